@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// The game's one random source. Our own generator (xoshiro128**) and our own range reductions, so
+// that a seed gives the same numbers with every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 1) { Seed(seed); }
+    void Seed(std::uint64_t seed);
+
+    // A whole number in [minimum, maximum); minimum when the range is empty.
+    int Range(int minimum, int maximum);
+    // A float in [minimum, maximum], both ends included.
+    float Range(float minimum, float maximum);
+    // A float in [0, 1].
+    float Value();
+
+    std::uint32_t NextBits();
+
+private:
+    std::uint32_t state_[4];
+};
+
+}  // namespace engine

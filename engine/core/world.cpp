@@ -1,0 +1,312 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_output.h"
+#include "engine/rendering/camera.h"
+#include "engine/storage/preferences.h"
+
+namespace engine {
+
+World::World(WorldSettings settings)
+    : random_(settings.seed),
+      log_(settings.logEcho),
+      screenWidth_(settings.screenWidth),
+      screenHeight_(settings.screenHeight),
+      audio_(std::make_unique<RecordingAudioOutput>()),
+      preferences_(std::make_unique<Preferences>(log_)) {}
+
+World::~World() {
+    // Routines first: their frames may hold handles into objects, never the reverse.
+    for (auto& object : objects_) object->destroyed_ = true;
+    for (Component* component : components_) component->destroyed_ = true;
+}
+
+void World::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+}
+
+void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {
+    if (audio) audio_ = std::move(audio);
+}
+
+void World::SetPreferences(std::unique_ptr<Preferences> preferences) {
+    if (preferences) preferences_ = std::move(preferences);
+}
+
+SceneObject& World::NewObject(std::string name) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& object = *objects_.back();
+    object.creationOrder_ = ++nextObjectOrder_;
+    object.sceneIndex_ = activeScene_;
+    return object;
+}
+
+SceneObject& World::CreateObject(std::string name) {
+    SceneObject& object = NewObject(std::move(name));
+    RefreshActivation(object);
+    return object;
+}
+
+SceneObject& World::CreateTemplate(std::string name) {
+    SceneObject& object = NewObject(std::move(name));
+    object.template_ = true;
+    return object;
+}
+
+SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* parent) {
+    SceneObject& copy = NewObject(parent ? original.name_ : original.name_ + "(Clone)");
+    copy.activeSelf_ = original.activeSelf_;
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+    }
+    for (const auto& component : original.components_)
+        if (!component->destroyed_) copy.Attach(component->Clone());
+    for (const SceneObject* child : original.children_)
+        if (!child->destroyed_) CopyHierarchy(*child, &copy);
+    return copy;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original) {
+    const std::size_t first = objects_.size();
+    ++deferDepth_;
+    SceneObject& copy = CopyHierarchy(original, nullptr);
+    --deferDepth_;
+    if (deferDepth_ == 0) ActivateDeferred(first);
+    return copy;
+}
+
+void World::ActivateDeferred(std::size_t firstObject) {
+    // Index walk: creation steps may create further objects, which activate themselves.
+    for (std::size_t index = firstObject; index < objects_.size(); ++index) {
+        SceneObject& object = *objects_[index];
+        if (!object.parent_ && !object.destroyed_) RefreshActivation(object);
+    }
+}
+
+void World::RegisterComponent(Component& component) {
+    component.creationOrder_ = ++nextComponentOrder_;
+    SceneObject& object = *component.object_;
+    if (object.template_) return;
+    components_.push_back(&component);
+    awaitingFirstFrame_.push_back(&component);
+    if (object.activeInHierarchy_) {
+        component.created_ = true;
+        component.OnCreate();
+        if (component.enabled_ && !component.enabledDelivered_ && object.activeInHierarchy_ && !component.destroyed_) {
+            component.enabledDelivered_ = true;
+            component.OnEnabled();
+        }
+    }
+}
+
+void World::RefreshActivation(SceneObject& object) {
+    const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
+    const bool shouldBeActive =
+        deferDepth_ == 0 && !object.template_ && !object.destroyed_ && object.activeSelf_ && parentActive;
+    if (shouldBeActive == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = shouldBeActive;
+    if (shouldBeActive) {
+        for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
+            Component& component = *object.components_[index];
+            if (component.destroyed_) continue;
+            if (!component.created_) {
+                component.created_ = true;
+                component.OnCreate();
+            }
+            if (object.activeInHierarchy_ && component.enabled_ && !component.enabledDelivered_) {
+                component.enabledDelivered_ = true;
+                component.OnEnabled();
+            }
+        }
+    } else {
+        for (std::size_t index = 0; index < object.components_.size(); ++index) {
+            Component& component = *object.components_[index];
+            if (component.enabledDelivered_) {
+                component.enabledDelivered_ = false;
+                component.OnDisabled();
+            }
+            routines_.StopAll(component);
+        }
+    }
+    for (std::size_t index = 0; index < object.children_.size(); ++index) RefreshActivation(*object.children_[index]);
+}
+
+void World::Destroy(SceneObject& object, double delaySeconds) {
+    if (object.destroyed_) return;
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({Handle<SceneObject>(object), clock_.NowTicks() + Clock::SecondsToTicks(delaySeconds)});
+    } else {
+        pendingDestroys_.push_back(Handle<SceneObject>(object));
+    }
+}
+
+void World::DestroyNow(SceneObject& object) {
+    if (object.destroyed_) return;
+    object.activeSelf_ = false;
+    RefreshActivation(object);
+    object.destroyed_ = true;
+    for (std::size_t index = 0; index < object.children_.size(); ++index) DestroyNow(*object.children_[index]);
+    for (auto& component : object.components_) {
+        routines_.StopAll(*component);
+        if (!component->destroyed_) {
+            component->destroyed_ = true;
+            if (component->created_) component->OnDestroyed();
+        }
+    }
+    hasDestroyed_ = true;
+}
+
+void World::Compact() {
+    if (!hasDestroyed_) return;
+    hasDestroyed_ = false;
+    routines_.Collect();
+    std::erase_if(components_, [](Component* component) { return component->destroyed_; });
+    std::erase_if(awaitingFirstFrame_, [](Component* component) { return component->destroyed_; });
+    std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
+    physics_.ForgetDestroyed();
+    for (auto& object : objects_) {
+        if (!object->destroyed_) continue;
+        if (object->parent_ && !object->parent_->destroyed_) std::erase(object->parent_->children_, object.get());
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& object) { return object->destroyed_; });
+}
+
+SceneObject* World::FindObject(std::string_view name) const {
+    for (const auto& object : objects_)
+        if (!object->destroyed_ && !object->template_ && object->name_ == name) return object.get();
+    return nullptr;
+}
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+const World::SceneDefinition* World::FindScene(int buildIndex) const {
+    for (const SceneDefinition& scene : scenes_)
+        if (scene.buildIndex == buildIndex) return &scene;
+    return nullptr;
+}
+
+bool World::LoadScene(int buildIndex) {
+    const SceneDefinition* scene = FindScene(buildIndex);
+    if (!scene) {
+        log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
+        return false;
+    }
+    requestedScene_ = scene;
+    return true;
+}
+
+bool World::LoadScene(std::string_view name) {
+    for (const SceneDefinition& scene : scenes_) {
+        if (scene.name == name) {
+            requestedScene_ = &scene;
+            return true;
+        }
+    }
+    log_.Error("Scene \"" + std::string(name) + "\" does not exist");
+    return false;
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    const SceneDefinition* scene = FindScene(buildIndex);
+    if (!scene) {
+        log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
+        return false;
+    }
+    PerformSceneLoad(*scene);
+    return true;
+}
+
+void World::PerformSceneLoad(const SceneDefinition& scene) {
+    const int previous = activeScene_;
+    for (std::size_t index = 0; index < objects_.size(); ++index) {
+        SceneObject& object = *objects_[index];
+        if (!object.parent_ && !object.persistent_) DestroyNow(object);
+    }
+    Compact();
+    activeScene_ = scene.buildIndex;
+    const std::size_t first = objects_.size();
+    ++deferDepth_;
+    scene.builder(*this);
+    --deferDepth_;
+    ActivateDeferred(first);
+    ActiveSceneChanged.Raise(previous, activeScene_);
+}
+
+void World::RunFrame(double realSeconds) {
+    input_.BeginFrame();
+    clock_.Advance(realSeconds);
+    physics_.ReportTriggerContacts();
+    RunFirstFrameSteps();
+    RunFrameSteps();
+    routines_.ResumeDue();
+    EndOfFrame();
+}
+
+void World::RunFirstFrameSteps() {
+    // Components created by a first-frame step get theirs in the same walk.
+    stillAwaiting_.clear();
+    for (std::size_t index = 0; index < awaitingFirstFrame_.size(); ++index) {
+        Component* component = awaitingFirstFrame_[index];
+        if (component->destroyed_ || component->firstFrameDone_) continue;
+        if (!component->IsActiveAndEnabled()) {
+            stillAwaiting_.push_back(component);
+            continue;
+        }
+        component->firstFrameDone_ = true;
+        component->OnFirstFrame();
+    }
+    std::swap(awaitingFirstFrame_, stillAwaiting_);
+}
+
+void World::RunFrameSteps() {
+    // Components created during the walk have not had their first frame, so they wait a frame.
+    const std::size_t count = components_.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        Component* component = components_[index];
+        if (component->firstFrameDone_ && component->IsActiveAndEnabled()) component->OnFrame();
+    }
+}
+
+void World::EndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        const std::int64_t now = clock_.NowTicks();
+        for (const DelayedDestroy& delayed : delayedDestroys_)
+            if (delayed.dueTicks <= now && delayed.object) pendingDestroys_.push_back(delayed.object);
+        std::erase_if(delayedDestroys_, [now](const DelayedDestroy& delayed) { return delayed.dueTicks <= now || !delayed.object; });
+    }
+    for (std::size_t index = 0; index < pendingDestroys_.size(); ++index)
+        if (SceneObject* object = pendingDestroys_[index].Get()) DestroyNow(*object);
+    pendingDestroys_.clear();
+    Compact();
+    if (requestedScene_) {
+        const SceneDefinition* scene = std::exchange(requestedScene_, nullptr);
+        PerformSceneLoad(*scene);
+    }
+}
+
+Camera* World::MainCamera() const {
+    for (Camera* camera : cameras_)
+        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
+    return nullptr;
+}
+
+void World::RegisterCamera(Camera& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) {
+        auto position = std::lower_bound(cameras_.begin(), cameras_.end(), &camera, [](Camera* a, Camera* b) {
+            return a->CreationOrder() < b->CreationOrder();
+        });
+        cameras_.insert(position, &camera);
+    }
+}
+
+void World::UnregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
+
+}  // namespace engine

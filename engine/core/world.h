@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_memory.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/pointer_input.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class AudioOutput;
+class Camera;
+class Preferences;
+class TriggerObserver;
+
+struct WorldSettings {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::uint64_t seed = 1;
+    Log::Echo logEcho = Log::Echo::ToStandardError;
+};
+
+// Everything that lives in one run of the game: the objects of the loaded scene and the
+// persistent ones, the templates, the clock, the random source, the log and the platform services.
+// RunFrame is the frame loop:
+//   1. poll input  2. advance the clock  3. trigger contacts  4. first-frame steps
+//   5. frame steps  6. resume due routines  7. deferred destructions, then a requested scene load
+class World {
+public:
+    explicit World(WorldSettings settings = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // Objects.
+    SceneObject& CreateObject(std::string name);
+    // A template lives outside every scene: it is never updated and never found by a scene search.
+    // It goes away with the scene that was active when it was made.
+    SceneObject& CreateTemplate(std::string name);
+    // A deep copy of `original` (a template or a live object) as a root object of the active scene,
+    // named like the original with "(Clone)" appended. Its creation steps run now if it is active.
+    SceneObject& Instantiate(const SceneObject& original);
+    // Destroys the object and its children at the end of this frame, or `delaySeconds` later.
+    void Destroy(SceneObject& object, double delaySeconds = 0);
+
+    // Scene search: enabled components on active objects of the loaded scenes, persistent objects
+    // included, templates excluded, in creation order.
+    template <class T>
+    T* FindFirst() const {
+        for (Component* component : components_)
+            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) return typed;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> found;
+        for (Component* component : components_)
+            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled())
+                found.push_back(typed);
+        return found;
+    }
+    // The first live, non-template object with this name (active or not). For tools and tests.
+    SceneObject* FindObject(std::string_view name) const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // Scenes, by build index.
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Requests a load at the end of the frame. Returns false, with a log line, for an unknown scene.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view name);
+    // Loads at once; for starting the game outside a frame.
+    bool LoadSceneNow(int buildIndex);
+    int ActiveSceneIndex() const { return activeScene_; }
+    int SceneCount() const { return static_cast<int>(scenes_.size()); }
+    // Raised after a loaded scene has been built, before its first frame: (previous, next) index.
+    Event<int, int> ActiveSceneChanged;
+
+    void Quit() { quitRequested_ = true; }
+    bool IsQuitRequested() const { return quitRequested_; }
+
+    void RunFrame(double realSeconds);
+
+    // Services.
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    double Time() const { return clock_.Now(); }
+    float FrameTime() const { return clock_.FrameTime(); }
+    Random& GetRandom() { return random_; }
+    Log& GetLog() { return log_; }
+    PointerInput& Input() { return input_; }
+    const PointerInput& Input() const { return input_; }
+    PhysicsWorld& Physics() { return physics_; }
+    RoutineScheduler& Routines() { return routines_; }
+    RoutineMemory& GetRoutineMemory() { return routineMemory_; }
+
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height);
+
+    // The first enabled main camera, kept up to date as cameras are enabled and disabled.
+    Camera* MainCamera() const;
+    void RegisterCamera(Camera& camera);
+    void UnregisterCamera(Camera& camera);
+
+    AudioOutput& Audio() { return *audio_; }
+    void SetAudioOutput(std::unique_ptr<AudioOutput> audio);
+    // The preferences store; the world has one kept in memory until a platform gives a file-backed one.
+    Preferences& Prefs() { return *preferences_; }
+    void SetPreferences(std::unique_ptr<Preferences> preferences);
+    // Told of every animator trigger change, when set (tests and tools record the timeline).
+    TriggerObserver* GetTriggerObserver() const { return triggerObserver_; }
+    void SetTriggerObserver(TriggerObserver* observer) { triggerObserver_ = observer; }
+    const std::string& DataDirectory() const { return dataDirectory_; }
+    void SetDataDirectory(std::string path) { dataDirectory_ = std::move(path); }
+
+    // Used by SceneObject and Component.
+    void RegisterComponent(Component& component);
+    void RefreshActivation(SceneObject& object);
+
+private:
+    struct SceneDefinition {
+        int buildIndex;
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct DelayedDestroy {
+        Handle<SceneObject> object;
+        std::int64_t dueTicks;
+    };
+
+    SceneObject& NewObject(std::string name);
+    SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
+    void ActivateDeferred(std::size_t firstObject);
+    void RunFirstFrameSteps();
+    void RunFrameSteps();
+    void EndOfFrame();
+    void DestroyNow(SceneObject& object);
+    void Compact();
+    void PerformSceneLoad(const SceneDefinition& scene);
+    const SceneDefinition* FindScene(int buildIndex) const;
+
+    // Declared first so that it outlives the routines that use it.
+    RoutineMemory routineMemory_;
+    Clock clock_;
+    Random random_;
+    Log log_;
+    PointerInput input_;
+    PhysicsWorld physics_;
+    RoutineScheduler routines_{clock_};
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> awaitingFirstFrame_;
+    std::vector<Component*> stillAwaiting_;
+    std::vector<Camera*> cameras_;
+    std::vector<Handle<SceneObject>> pendingDestroys_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool hasDestroyed_ = false;
+
+    std::vector<SceneDefinition> scenes_;
+    int activeScene_ = -1;
+    const SceneDefinition* requestedScene_ = nullptr;
+    int deferDepth_ = 0;
+    bool quitRequested_ = false;
+
+    int screenWidth_;
+    int screenHeight_;
+    std::uint64_t nextObjectOrder_ = 0;
+    std::uint64_t nextComponentOrder_ = 0;
+
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<Preferences> preferences_;
+    std::string dataDirectory_;
+    TriggerObserver* triggerObserver_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+// Named animation triggers. Game code sets and resets them; the presentation's animation of the
+// object reads the last trigger set and when. Every change is also reported to the world's trigger
+// observer, which tests use to read the timeline.
+class Animator : public ComponentOf<Animator> {
+public:
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+
+    const std::string& LastTrigger() const { return lastTrigger_; }
+    double LastTriggerTime() const { return lastTriggerTime_; }
+    // Called by the presentation when an animation transition has used a trigger.
+    void ConsumeTrigger(std::string_view name) { ResetTrigger(name); }
+
+private:
+    std::vector<std::string> setTriggers_;
+    std::string lastTrigger_;
+    double lastTriggerTime_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/panel_group.h"
+
+namespace engine {
+
+bool Button::AcceptsPresses() const {
+    if (!interactable || !IsActiveAndEnabled()) return false;
+    for (const SceneObject* object = &Object(); object; object = object->Parent()) {
+        if (auto* group = object->GetComponent<PanelGroup>(); group && group->IsEnabled() && !group->interactable)
+            return false;
+    }
+    return true;
+}
+
+bool Button::Press() {
+    if (!AcceptsPresses()) return false;
+    OnClick.Raise();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+ScreenRect RectTransform::Rect() const {
+    World& world = GetWorld();
+    ScreenRect parent{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
+    for (SceneObject* ancestor = Object().Parent(); ancestor; ancestor = ancestor->Parent()) {
+        if (auto* parentRect = ancestor->GetComponent<RectTransform>()) {
+            parent = parentRect->Rect();
+            break;
+        }
+    }
+    const float scale = static_cast<float>(world.ScreenHeight()) / referenceHeight;
+    const float left = parent.x + parent.width * anchorMin.x;
+    const float right = parent.x + parent.width * anchorMax.x;
+    const float bottom = parent.y + parent.height * anchorMin.y;
+    const float top = parent.y + parent.height * anchorMax.y;
+    const float width = (right - left) + sizeDelta.x * scale;
+    const float height = (top - bottom) + sizeDelta.y * scale;
+    const float pivotX = left + (right - left) * pivot.x + anchoredPosition.x * scale;
+    const float pivotY = bottom + (top - bottom) * pivot.y + anchoredPosition.y * scale;
+    return {pivotX - width * pivot.x, pivotY - height * pivot.y, width, height};
+}
+
+}  // namespace engine
