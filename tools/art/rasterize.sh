@@ -27,6 +27,13 @@ command -v rsvg-convert >/dev/null || { echo "rsvg-convert missing (apt-get inst
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Text in the sources (the logo) uses only the fonts shipped in assets/fonts, whatever the
+# machine has installed, so that every machine renders the same letters.
+fonts=$(cd "$src/../fonts" && pwd)
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$fonts" "$work/fontcache" > "$work/fonts.conf"
+export FONTCONFIG_FILE="$work/fonts.conf"
+
 python3 "$here/build_sharks.py" "$src/shark" "$src/shark_parts.json" "$work/shark"
 
 render() {  # render SVG PNG
@@ -35,12 +42,14 @@ render() {  # render SVG PNG
 }
 
 count=0
-# Plain sources: everything but the shark template and skins, which only feed build_sharks.py.
+# Plain sources: everything but the shark template and skins, which only feed build_sharks.py,
+# and common/ folders, which hold pieces that the sources next to them include (librsvg only
+# reads included files from the including file's folder or below).
 while IFS= read -r -d '' file; do
     rel=${file#"$src"/}
     render "$file" "$out/${rel%.svg}.png"
     count=$((count + 1))
-done < <(find "$src" -name '*.svg' -not -path "$src/shark/*" -print0 | LC_ALL=C sort -z)
+done < <(find "$src" -name '*.svg' -not -path "$src/shark/*" -not -path "*/common/*" -print0 | LC_ALL=C sort -z)
 
 while IFS= read -r -d '' file; do
     rel=${file#"$work"/}
