@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "board_entry.h"
+#include "submission.h"
+
+namespace chompstop::server {
+
+class Settings;
+
+// The durable board. Every submission is kept as a row of its own (so an operator can audit
+// or remove entries later); the board itself is each name's best score, ties going to whoever
+// reached that score first.
+class BoardStore {
+public:
+    class Failure : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    virtual ~BoardStore() = default;
+
+    // Stores every submission in one transaction: all of them or, on a Failure, none.
+    virtual void add_all(const std::vector<Submission>& submissions) = 0;
+
+    // The best `limit` entries, best first.
+    virtual std::vector<BoardEntry> best(std::size_t limit) = 0;
+
+    // Opens the store the settings name: a postgres:// (or postgresql://) address, else an
+    // SQLite file (the --db path, or a file in the data directory).
+    static std::unique_ptr<BoardStore> open(const Settings& settings);
+};
+
+}  // namespace chompstop::server

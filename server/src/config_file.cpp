@@ -1,0 +1,46 @@
+#include "config_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace chompstop::server {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+ConfigFile ConfigFile::read(const std::filesystem::path& path) {
+    std::ifstream stream(path);
+    if (!stream) throw std::invalid_argument("cannot read config file \"" + path.string() + "\"");
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return parse(text.str(), path.string());
+}
+
+ConfigFile ConfigFile::parse(const std::string& text, const std::string& origin) {
+    ConfigFile file;
+    std::istringstream lines(text);
+    std::string line;
+    int line_number = 0;
+    while (std::getline(lines, line)) {
+        ++line_number;
+        const std::string content = trimmed(line);
+        if (content.empty() || content.front() == '#') continue;
+        const auto equals = content.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            throw std::invalid_argument(origin + ":" + std::to_string(line_number) +
+                                        ": expected key=value");
+        }
+        file.entries_.emplace_back(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)));
+    }
+    return file;
+}
+
+}  // namespace chompstop::server

@@ -1,0 +1,102 @@
+#include "group_commit_writer.h"
+
+namespace chompstop::server {
+
+GroupCommitWriter::GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCache& cache, Log& log,
+                                     Limits limits)
+    : store_(std::move(store)), cache_(cache), log_(log), limits_(limits) {
+    cache_.publish(store_->best(BoardCache::board_size));
+    thread_ = std::thread([this] { run(); });
+}
+
+GroupCommitWriter::~GroupCommitWriter() { stop(); }
+
+void GroupCommitWriter::submit(Submission submission, Completion done) {
+    std::unique_lock lock(mutex_);
+    if (stopping_) {
+        lock.unlock();
+        done(AddOutcome::shutting_down);
+        return;
+    }
+    if (pending_.size() >= limits_.max_pending_adds) {
+        lock.unlock();
+        done(AddOutcome::overloaded);
+        return;
+    }
+    pending_.push_back({std::move(submission), std::move(done)});
+    lock.unlock();
+    wake_.notify_one();
+}
+
+void GroupCommitWriter::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void GroupCommitWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool woken = wake_.wait_for(lock, limits_.board_refresh,
+                                          [this] { return !pending_.empty() || stopping_; });
+        if (pending_.empty()) {
+            if (stopping_) return;
+            if (!woken) {
+                lock.unlock();
+                refresh_board();
+                lock.lock();
+            }
+            continue;
+        }
+        std::vector<PendingAdd> batch;
+        const std::size_t count = std::min(pending_.size(), limits_.max_batch_size);
+        batch.reserve(count);
+        for (std::size_t index = 0; index < count; ++index) {
+            batch.push_back(std::move(pending_.front()));
+            pending_.pop_front();
+        }
+        lock.unlock();
+        commit(batch);
+        lock.lock();
+    }
+}
+
+void GroupCommitWriter::commit(std::vector<PendingAdd>& batch) {
+    std::vector<Submission> submissions;
+    submissions.reserve(batch.size());
+    for (const PendingAdd& add : batch) submissions.push_back(add.submission);
+    AddOutcome outcome = AddOutcome::stored;
+    try {
+        store_->add_all(submissions);
+    } catch (const std::exception& error) {
+        log_.line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
+        outcome = AddOutcome::failed;
+    }
+    if (outcome == AddOutcome::stored) {
+        // The new board is in place before anyone hears "stored", so a read that follows an
+        // answered add sees it.
+        try {
+            cache_.publish(store_->best(BoardCache::board_size));
+        } catch (const std::exception& error) {
+            log_.line(std::string("reading the board after a commit failed: ") + error.what());
+        }
+    }
+    for (PendingAdd& add : batch) add.done(outcome);
+}
+
+void GroupCommitWriter::refresh_board() {
+    try {
+        cache_.publish(store_->best(BoardCache::board_size));
+        if (refresh_failing_) log_.line("reading the board works again");
+        refresh_failing_ = false;
+    } catch (const std::exception& error) {
+        // Logged once per outage rather than every refresh interval.
+        if (!refresh_failing_) log_.line(std::string("reading the board failed: ") + error.what());
+        refresh_failing_ = true;
+    }
+}
+
+}  // namespace chompstop::server

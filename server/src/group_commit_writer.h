@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "board_cache.h"
+#include "board_store.h"
+#include "log.h"
+#include "submission.h"
+
+namespace chompstop::server {
+
+enum class AddOutcome { stored, failed, overloaded, shutting_down };
+
+// Owns the store and is the only thread that touches it. Adds that arrive while a commit is
+// running wait and go into the next transaction together, so one commit (one fsync) answers
+// many requests; each request is answered only after the transaction holding it committed.
+// When no adds come, the board is re-read every refresh interval, which brings in scores that
+// other processes sharing the database committed.
+class GroupCommitWriter {
+public:
+    using Completion = std::function<void(AddOutcome)>;
+
+    struct Limits {
+        std::size_t max_batch_size;
+        std::size_t max_pending_adds;
+        std::chrono::milliseconds board_refresh;
+    };
+
+    // Reads the board once before returning, so a broken database stops the start-up.
+    GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCache& cache, Log& log, Limits limits);
+    ~GroupCommitWriter();
+
+    GroupCommitWriter(const GroupCommitWriter&) = delete;
+    GroupCommitWriter& operator=(const GroupCommitWriter&) = delete;
+
+    // `done` runs exactly once, on the writer thread (or at once when the add is refused).
+    void submit(Submission submission, Completion done);
+
+    // Commits and answers everything already submitted, then stops the thread.
+    void stop();
+
+private:
+    struct PendingAdd {
+        Submission submission;
+        Completion done;
+    };
+
+    void run();
+    void commit(std::vector<PendingAdd>& batch);
+    void refresh_board();
+
+    std::unique_ptr<BoardStore> store_;
+    BoardCache& cache_;
+    Log& log_;
+    const Limits limits_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<PendingAdd> pending_;
+    bool stopping_ = false;
+    bool refresh_failing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace chompstop::server

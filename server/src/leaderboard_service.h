@@ -1,0 +1,42 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <memory>
+
+#include "board_cache.h"
+#include "group_commit_writer.h"
+#include "http_server.h"
+#include "log.h"
+#include "rate_limiter.h"
+#include "request_router.h"
+#include "settings.h"
+
+namespace chompstop::server {
+
+// The whole service in one process: storage behind the group-commit writer, the cached board,
+// the router and the HTTP server on a pool of I/O threads.
+class LeaderboardService {
+public:
+    LeaderboardService(const Settings& settings, Log& log);
+
+    // Serves until SIGTERM or SIGINT, then stops accepting, answers the requests in progress
+    // (adds included, after their commit) and returns. A second signal ends the process.
+    void run();
+
+private:
+    void on_signal();
+
+    const Settings& settings_;
+    Log& log_;
+    BoardCache cache_;
+    GroupCommitWriter writer_;
+    RateLimiter rate_limiter_;
+    RequestRouter router_;
+    boost::asio::io_context context_;
+    boost::asio::signal_set signals_;
+    HttpServer server_;
+};
+
+}  // namespace chompstop::server

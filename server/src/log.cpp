@@ -1,0 +1,46 @@
+#include "log.h"
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+namespace chompstop::server {
+
+void Log::line(std::string_view text) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm calendar{};
+    gmtime_r(&seconds, &calendar);
+    char stamp[32];
+    const std::size_t stamp_length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
+    std::string output(stamp, stamp_length);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(milliseconds));
+    output += fraction;
+    output += text;
+    output += '\n';
+    const std::lock_guard lock(mutex_);
+    std::fwrite(output.data(), 1, output.size(), stream_);
+    std::fflush(stream_);
+}
+
+std::string Log::printable(std::string_view text, std::size_t maximum_length) {
+    std::string result;
+    result.reserve(std::min(text.size(), maximum_length) + 8);
+    for (const char character : text.substr(0, maximum_length)) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            result += escaped;
+        } else {
+            result += character;
+        }
+    }
+    if (text.size() > maximum_length) result += "...";
+    return result;
+}
+
+}  // namespace chompstop::server

@@ -1,0 +1,193 @@
+#include "postgres_board_store.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <numeric>
+
+namespace chompstop::server {
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Serialises schema creation across processes starting at the same moment: CREATE ... IF NOT
+// EXISTS alone can still collide in the catalogue.
+constexpr const char* schema_sql = R"sql(
+SELECT pg_advisory_lock(727372);
+CREATE TABLE IF NOT EXISTS submissions (
+    id BIGSERIAL PRIMARY KEY,
+    name TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    submitted_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS best_scores (
+    name TEXT PRIMARY KEY,
+    score INTEGER NOT NULL,
+    submission_id BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submission_id ASC);
+SELECT pg_advisory_unlock(727372);
+)sql";
+
+constexpr const char* insert_submission_sql =
+    "INSERT INTO submissions (name, score) VALUES ($1::text, $2::integer) RETURNING id";
+constexpr const char* upsert_best_sql =
+    "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
+    "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
+    "WHERE EXCLUDED.score > best_scores.score";
+constexpr const char* select_best_sql =
+    "SELECT name, score FROM best_scores ORDER BY score DESC, submission_id ASC LIMIT $1::integer";
+
+std::string error_text(pg_conn* connection) {
+    std::string text = PQerrorMessage(connection);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+bool is_retryable(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (!state) return false;
+    const std::string code = state;
+    return code == "40001" || code == "40P01";  // serialization failure, deadlock
+}
+
+Result run_prepared(pg_conn* connection, const char* name, int count, const char* const* values,
+                    const int* lengths) {
+    static constexpr int formats[3] = {0, 0, 0};
+    return Result(PQexecPrepared(connection, name, count, values, lengths, formats, 0));
+}
+
+}  // namespace
+
+PostgresBoardStore::PostgresBoardStore(std::string address) : address_(std::move(address)) {
+    try {
+        connect();
+    } catch (...) {
+        PQfinish(connection_);
+        throw;
+    }
+}
+
+PostgresBoardStore::~PostgresBoardStore() { PQfinish(connection_); }
+
+void PostgresBoardStore::connect() {
+    PQfinish(connection_);
+    connection_ = PQconnectdb(address_.c_str());
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        // The address may hold a password, so only libpq's message is passed on.
+        throw Failure("cannot connect to PostgreSQL: " + error_text(connection_));
+    }
+    execute("SET client_min_messages = warning");
+    execute(schema_sql);
+    prepare_statements();
+}
+
+void PostgresBoardStore::ensure_connected() {
+    if (PQstatus(connection_) != CONNECTION_OK) connect();
+}
+
+void PostgresBoardStore::prepare_statements() {
+    const std::pair<const char*, const char*> statements[] = {
+        {"insert_submission", insert_submission_sql},
+        {"upsert_best", upsert_best_sql},
+        {"select_best", select_best_sql},
+    };
+    for (const auto& [name, sql] : statements) {
+        Result result(PQprepare(connection_, name, sql, 0, nullptr));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+            throw Failure(std::string("PostgreSQL prepare ") + name + ": " + error_text(connection_));
+        }
+    }
+}
+
+void PostgresBoardStore::execute(const char* sql) {
+    Result result(PQexec(connection_, sql));
+    const auto status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw Failure("PostgreSQL: " + error_text(connection_));
+    }
+}
+
+void PostgresBoardStore::add_all(const std::vector<Submission>& submissions) {
+    ensure_connected();
+    std::string retryable_error;
+    // A deadlock or serialization failure against another process is answered by trying the
+    // batch once more; anything else goes back to the callers as a failure.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (try_add_all(submissions, retryable_error)) return;
+    }
+    throw Failure("PostgreSQL: " + retryable_error);
+}
+
+bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
+                                     std::string& retryable_error) {
+    execute("BEGIN");
+    auto give_up = [&](const PGresult* result) -> bool {
+        const std::string message = error_text(connection_);
+        const bool retry = result && is_retryable(result);
+        Result rollback(PQexec(connection_, "ROLLBACK"));
+        if (!retry) throw Failure("PostgreSQL: " + message);
+        retryable_error = message;
+        return false;
+    };
+
+    std::vector<std::string> identifiers;
+    identifiers.reserve(submissions.size());
+    for (const Submission& submission : submissions) {
+        const std::string score = std::to_string(submission.score());
+        const char* values[] = {submission.name().c_str(), score.c_str()};
+        const int lengths[] = {static_cast<int>(submission.name().size()), static_cast<int>(score.size())};
+        Result result = run_prepared(connection_, "insert_submission", 2, values, lengths);
+        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
+            return give_up(result.get());
+        }
+        identifiers.emplace_back(PQgetvalue(result.get(), 0, 0));
+    }
+    // Rows of best_scores are locked in name order so two processes' batches cannot wait on
+    // each other in a cycle; a stable sort keeps arrival order within one name.
+    std::vector<std::size_t> order(submissions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        return submissions[left].name() < submissions[right].name();
+    });
+    for (const std::size_t index : order) {
+        const Submission& submission = submissions[index];
+        const std::string score = std::to_string(submission.score());
+        const char* values[] = {submission.name().c_str(), score.c_str(), identifiers[index].c_str()};
+        const int lengths[] = {static_cast<int>(submission.name().size()), static_cast<int>(score.size()),
+                               static_cast<int>(identifiers[index].size())};
+        Result result = run_prepared(connection_, "upsert_best", 3, values, lengths);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return give_up(result.get());
+    }
+    Result commit(PQexec(connection_, "COMMIT"));
+    if (PQresultStatus(commit.get()) != PGRES_COMMAND_OK) return give_up(commit.get());
+    return true;
+}
+
+std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
+    ensure_connected();
+    const std::string limit_text = std::to_string(limit);
+    const char* values[] = {limit_text.c_str()};
+    const int lengths[] = {static_cast<int>(limit_text.size())};
+    Result result = run_prepared(connection_, "select_best", 1, values, lengths);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+    std::vector<BoardEntry> entries;
+    const int rows = PQntuples(result.get());
+    entries.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::int32_t score = 0;
+        const char* score_text = PQgetvalue(result.get(), row, 1);
+        std::from_chars(score_text, score_text + PQgetlength(result.get(), row, 1), score);
+        entries.push_back({std::string(PQgetvalue(result.get(), row, 0),
+                                       static_cast<std::size_t>(PQgetlength(result.get(), row, 0))),
+                           score});
+    }
+    return entries;
+}
+
+}  // namespace chompstop::server

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "access_code.h"
+#include "board_cache.h"
+#include "group_commit_writer.h"
+#include "rate_limiter.h"
+#include "reply.h"
+#include "static_files.h"
+
+namespace chompstop::server {
+
+// Decides what each request gets:
+//   GET /lb/<write code>/add/<name>/<score>   stores a score, answered once it is committed
+//   GET /lb/<read code>/pipe/                 the board, "name|score" lines, best first
+//   GET /<file>                               the web build, when a web directory is set
+// A wrong code is answered exactly like a path that does not exist.
+class RequestRouter {
+public:
+    using Deliver = std::function<void(Reply)>;
+
+    RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
+                  RateLimiter& rate_limiter, std::optional<StaticFiles> static_files);
+
+    // Calls `deliver` exactly once: at once, or for an add from the writer thread after the commit.
+    void route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
+               Deliver deliver) const;
+
+    // The target as it may appear in a log: whatever stands in the code position is masked,
+    // since a near miss of the write code would give most of it away, and the write code is
+    // masked wherever else a client put it.
+    std::string redacted(std::string_view target) const;
+
+private:
+    void route_leaderboard(boost::beast::http::verb method, std::string_view path, Deliver& deliver) const;
+
+    AccessCode write_code_;
+    std::string write_code_text_;
+    AccessCode read_code_;
+    BoardCache& cache_;
+    GroupCommitWriter& writer_;
+    RateLimiter& rate_limiter_;
+    std::optional<StaticFiles> static_files_;
+};
+
+}  // namespace chompstop::server

@@ -1,0 +1,169 @@
+// The two leaderboard requests over real HTTP, against whichever storage the run selects.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "server_fixture.h"
+#include "submission.h"
+
+namespace chompstop::server::testing {
+namespace {
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+class LeaderboardHttpTest : public ServerFixture {
+protected:
+    void SetUp() override { restart(); }
+};
+
+TEST_F(LeaderboardHttpTest, BoardKeepsEachNamesBestScoreBestFirstWithTiesToTheEarlier) {
+    EXPECT_EQ(read_board().body, "");
+    const std::vector<std::pair<std::string, std::string>> adds = {
+        {"Ann", "50"},  {"Bob", "70"},   {"Cy", "-20"}, {"Ann", "40"},
+        {"Dee", "70"},  {"Bob", "65"},   {"Ann", "90"}, {escape_segment("N/A"), "-2147483648"},
+        {"Eve", "2147483647"},
+    };
+    for (const auto& [name, score] : adds) {
+        const HttpAnswer answer = add(name, score);
+        EXPECT_EQ(answer.status, 200u) << name << " " << score << ": " << answer.body;
+        EXPECT_EQ(answer.body, "OK\n");
+    }
+    const HttpAnswer board = read_board();
+    EXPECT_EQ(board.content_type, "text/plain; charset=utf-8");
+    EXPECT_EQ(board.body,
+              "Eve|2147483647\nAnn|90\nBob|70\nDee|70\nCy|-20\nN/A|-2147483648\n");
+    // The read without the trailing slash is the same request.
+    EXPECT_EQ(client().get("/lb/" + read_code_ + "/pipe").body, board.body);
+}
+
+TEST_F(LeaderboardHttpTest, RefusedSubmissionsAre400AndStoreNothing) {
+    const std::string long_name(Submission::maximum_name_characters, 'x');
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"a%7Cb", "1"},           // "|" would split the board line
+        {"a%0Ab", "1"},           // line break
+        {"a%0Db", "1"},           // carriage return
+        {"%00", "1"},             // NUL
+        {"a%E2%80%A8b", "1"},     // Unicode line separator
+        {"%FF", "1"},             // not UTF-8
+        {"%C0%AF", "1"},          // overlong encoding of "/"
+        {"a%G1", "1"},            // broken escape
+        {std::string(4096, 'a'), "1"},
+        {long_name + "y", "1"},   // one character over the limit
+        {"Ann", "2147483648"},
+        {"Ann", "-2147483649"},
+        {"Ann", "+5"},
+        {"Ann", "5e3"},
+        {"Ann", "0x10"},
+        {"Ann", "12%20"},
+    };
+    for (const auto& [name, score] : refused) {
+        const HttpAnswer answer = add(name, score);
+        EXPECT_EQ(answer.status, 400u) << name.substr(0, 40) << " " << score;
+    }
+    // An empty name segment is refused too.
+    EXPECT_EQ(client().get("/lb/" + write_code_ + "/add//5").status, 400u);
+    EXPECT_EQ(read_board().body, "");
+    // The longest allowed name, in multi-byte characters, is fine.
+    std::string longest;
+    for (std::size_t index = 0; index < Submission::maximum_name_characters; ++index) longest += "\xC3\xAB";
+    EXPECT_EQ(add(escape_segment(longest), "3").status, 200u);
+    EXPECT_EQ(read_board().body, longest + "|3\n");
+}
+
+TEST_F(LeaderboardHttpTest, SqlLookingNameIsStoredLiterally) {
+    const std::string name = "x'); DROP TABLE best_scores;--";
+    EXPECT_EQ(add(escape_segment(name), "10").status, 200u);
+    EXPECT_EQ(add(escape_segment("' OR '1'='1"), "5").status, 200u);
+    EXPECT_EQ(add("Zed", "1").status, 200u);
+    EXPECT_EQ(board_lines(), (Lines{{name, "10"}, {"' OR '1'='1", "5"}, {"Zed", "1"}}));
+}
+
+TEST_F(LeaderboardHttpTest, WrongCodesAre404AndChangeNothing) {
+    std::string near_miss = write_code_;
+    near_miss.back() = near_miss.back() == 'a' ? 'b' : 'a';
+    const std::vector<std::string> targets = {
+        "/lb/" + near_miss + "/add/Mallory/99",
+        "/lb/" + write_code_.substr(0, 43) + "/add/Mallory/99",
+        "/lb/" + write_code_ + "x/add/Mallory/99",
+        "/lb/" + read_code_ + "/add/Mallory/99",
+        "/lb/" + write_code_ + "/pipe/",
+        "/lb/" + read_code_.substr(1) + "0/pipe/",
+        "/lb//add/Mallory/99",
+        "/lb/" + write_code_ + "/add/Mallory/99/extra",
+        "/lb/" + write_code_ + "/remove/Mallory",
+    };
+    for (const std::string& target : targets) {
+        EXPECT_EQ(client().get(target).status, 404u) << target;
+    }
+    EXPECT_EQ(client().request("HEAD", "/lb/" + write_code_ + "/add/Mallory/99").status, 405u);
+    EXPECT_EQ(client().request("POST", "/lb/" + write_code_ + "/add/Mallory/99").status, 405u);
+    EXPECT_EQ(read_board().body, "");
+}
+
+TEST_F(LeaderboardHttpTest, ScoresSurviveARestart) {
+    ASSERT_EQ(add("Ann", "12").status, 200u);
+    ASSERT_EQ(add("Bob", "-3").status, 200u);
+    EXPECT_EQ(server_->stop(), 0);
+    restart();
+    EXPECT_EQ(board_lines(), (Lines{{"Ann", "12"}, {"Bob", "-3"}}));
+    ASSERT_EQ(add("Cy", "20").status, 200u);
+    EXPECT_EQ(board_lines(), (Lines{{"Cy", "20"}, {"Ann", "12"}, {"Bob", "-3"}}));
+}
+
+TEST_F(LeaderboardHttpTest, WriteCodeNeverAppearsInTheLog) {
+    std::string near_miss = write_code_;
+    near_miss.back() = near_miss.back() == 'a' ? 'b' : 'a';
+    add("Ann", "1");
+    add("a%7Cb", "1");
+    client().get("/lb/" + near_miss + "/add/Ann/2");
+    client().get("/lb/" + read_code_ + "/pipe/?key=" + write_code_);
+    client().get("/" + write_code_);
+    read_board();
+    EXPECT_EQ(server_->stop(), 0);
+    const std::string log = server_->log();
+    EXPECT_NE(log.find("GET /lb/<code>/add/Ann/1 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find(write_code_), std::string::npos) << log;
+    EXPECT_EQ(log.find(near_miss.substr(0, 40)), std::string::npos) << log;
+}
+
+TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred) {
+    constexpr int threads = 8;
+    constexpr int adds_per_thread = 20;
+    std::vector<std::thread> senders;
+    std::atomic<int> stored{0};
+    for (int thread = 0; thread < threads; ++thread) {
+        senders.emplace_back([&, thread] {
+            for (int index = 0; index < adds_per_thread; ++index) {
+                const int number = thread * adds_per_thread + index;
+                if (add("p" + std::to_string(number), std::to_string(number)).status == 200u) ++stored;
+            }
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    EXPECT_EQ(stored.load(), threads * adds_per_thread);
+    const Lines lines = board_lines();
+    ASSERT_EQ(lines.size(), 100u);
+    for (std::size_t rank = 0; rank < lines.size(); ++rank) {
+        const int number = threads * adds_per_thread - 1 - static_cast<int>(rank);
+        EXPECT_EQ(lines[rank], (std::pair{"p" + std::to_string(number), std::to_string(number)}));
+    }
+}
+
+TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
+    restart({"--board-refresh-ms", "20"});
+    const std::unique_ptr<ServerProcess> second = start_server({"--board-refresh-ms", "20"});
+    ASSERT_EQ(add("Ann", "5").status, 200u);
+    const HttpTestClient second_client(second->port());
+    const std::string target = "/lb/" + read_code_ + "/pipe/";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string body;
+    while ((body = second_client.get(target).body) != "Ann|5\n" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(body, "Ann|5\n");
+    ASSERT_EQ(second_client.get("/lb/" + write_code_ + "/add/Bob/7").status, 200u);
+    EXPECT_EQ(second_client.get(target).body, "Bob|7\nAnn|5\n");
+}
+
+}  // namespace
+}  // namespace chompstop::server::testing

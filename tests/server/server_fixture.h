@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http_test_client.h"
+#include "server_process.h"
+#include "temporary_directory.h"
+#include "test_database.h"
+
+namespace chompstop::server::testing {
+
+// A real server on a free port, with codes drawn at random for each test and an empty board
+// of the storage under test. Rate limiting is off unless a test asks for it.
+class ServerFixture : public ::testing::Test {
+protected:
+    ServerFixture();
+    ~ServerFixture() override;
+
+    std::unique_ptr<ServerProcess> start_server(std::vector<std::string> extra_arguments = {});
+
+    // Starts the fixture's own server, replacing a previous one (which must be stopped first).
+    ServerProcess& restart(std::vector<std::string> extra_arguments = {});
+
+    HttpTestClient client() const { return HttpTestClient(server_->port()); }
+
+    HttpAnswer add(const std::string& escaped_name, const std::string& score) const;
+    HttpAnswer read_board() const;
+    std::vector<std::pair<std::string, std::string>> board_lines() const;
+
+    std::string write_code_;
+    std::string read_code_;
+    TemporaryDirectory directory_;
+    std::filesystem::path log_file_;
+    std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<ServerProcess> server_;
+
+    static std::string random_text(std::size_t length, std::string_view alphabet);
+};
+
+}  // namespace chompstop::server::testing
