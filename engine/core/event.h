@@ -46,9 +46,10 @@ public:
 
     // Drops every handler and subscribes one that does nothing.
     void ResetToDoNothing() {
-        handlers_ = std::make_shared<std::vector<Handler>>();
-        handlers_->reserve(8);
-        std::const_pointer_cast<std::vector<Handler>>(handlers_)->push_back({nullptr, [](Args...) {}, "do nothing"});
+        auto replacement = std::make_shared<std::vector<Handler>>();
+        replacement->reserve(8);
+        replacement->push_back({nullptr, [](Args...) {}, "do nothing"});
+        handlers_ = std::move(replacement);
     }
 
     void Raise(Args... args) const {

@@ -39,6 +39,7 @@ public:
     void SetActive(bool active);
 
     bool IsTemplate() const { return template_; }
+    // True from the moment the object starts being destroyed (also inside its when-disabled steps).
     bool IsDestroyed() const { return destroyed_; }
     // Keeps this root object (and its children) when another scene is loaded.
     void KeepAcrossScenes();

@@ -146,12 +146,29 @@ void World::Destroy(SceneObject& object, double delaySeconds) {
     }
 }
 
+namespace {
+
+// Marked before the when-disabled steps run, so that a component can tell that it is going away.
+void MarkDestroyed(SceneObject& object, std::vector<SceneObject*>& marked) {
+    marked.push_back(&object);
+    for (SceneObject* child : object.Children())
+        if (!child->IsDestroyed()) MarkDestroyed(*child, marked);
+}
+
+}  // namespace
+
 void World::DestroyNow(SceneObject& object) {
     if (object.destroyed_) return;
-    object.activeSelf_ = false;
+    std::vector<SceneObject*> marked;
+    MarkDestroyed(object, marked);
+    for (SceneObject* each : marked) each->destroyed_ = true;
+    // Destroyed objects count as inactive: this runs the when-disabled steps and ends routines.
     RefreshActivation(object);
-    object.destroyed_ = true;
-    for (std::size_t index = 0; index < object.children_.size(); ++index) DestroyNow(*object.children_[index]);
+    for (SceneObject* each : marked) FinishDestroy(*each);
+    hasDestroyed_ = true;
+}
+
+void World::FinishDestroy(SceneObject& object) {
     for (auto& component : object.components_) {
         routines_.StopAll(*component);
         if (!component->destroyed_) {
@@ -159,7 +176,6 @@ void World::DestroyNow(SceneObject& object) {
             if (component->created_) component->OnDestroyed();
         }
     }
-    hasDestroyed_ = true;
 }
 
 void World::Compact() {

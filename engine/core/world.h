@@ -149,6 +149,7 @@ private:
     void RunFrameSteps();
     void EndOfFrame();
     void DestroyNow(SceneObject& object);
+    void FinishDestroy(SceneObject& object);
     void Compact();
     void PerformSceneLoad(const SceneDefinition& scene);
     const SceneDefinition* FindScene(int buildIndex) const;

@@ -1,0 +1,175 @@
+#include "game/flow/game_manager.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/rendering/animator.h"
+#include "engine/storage/preferences.h"
+#include "game/adverts/ui_revive.h"
+#include "game/attacks/powerup_manager.h"
+#include "game/cards/experience_card.h"
+#include "game/effects/audio_manager.h"
+#include "game/effects/fade_panel.h"
+#include "game/highscores/global_highscores.h"
+#include "game/highscores/save_score.h"
+#include "game/highscores/score_panele.h"
+#include "game/progression/rounding.h"
+#include "game/progression/ui_drain_exp.h"
+#include "game/progression/ui_score_script.h"
+#include "game/sharks/pool.h"
+#include "game/sharks/shark.h"
+
+namespace game {
+namespace {
+
+// The live manager; it outlives every scene change, and reads as empty once it is gone.
+engine::Handle<GameManager> instance;
+
+}  // namespace
+
+GameManager* GameManager::Instance() { return instance.Get(); }
+
+GameManager::GameManager() {
+    OnSharkKilled.ResetToDoNothing();
+    OnGameStarted.ResetToDoNothing();
+}
+
+GameManager::GameManager(const GameManager& other) : ComponentOf(other) {
+    OnSharkKilled.ResetToDoNothing();
+    OnGameStarted.ResetToDoNothing();
+}
+
+void GameManager::OnCreate() {
+    if (!instance) {
+        instance = this;
+        Object().KeepAcrossScenes();
+        GetWorld().ActiveSceneChanged.Subscribe(*this, &GameManager::ActiveSceneChanged, "GameManager.ActiveSceneChanged");
+    } else {
+        GetWorld().Destroy(Object());
+    }
+    OnSharkKilled.Subscribe(*this, &GameManager::IncreaseDifficultyOnSharkKill, "GameManager.IncreaseDifficultyOnSharkKill");
+}
+
+void GameManager::OnFirstFrame() { difficultyMultiplier_ = startDifficulty; }
+
+void GameManager::OnDestroyed() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+engine::Routine GameManager::CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) {
+    if (name == "ContinueGame") return ContinueGame();
+    if (name == "SwitchSceneAfterDelay") return SwitchSceneAfterDelay(argument.AsFloat());
+    return ComponentOf::CreateNamedRoutine(name, argument);
+}
+
+void GameManager::ActiveSceneChanged(int /*current*/, int next) {
+    engine::World& world = GetWorld();
+    if (FadePanel* fade = world.FindFirst<FadePanel>()) fade->StartRoutine("FadeIn");
+    if (next == RoundScene) {
+        EnterRound();
+    } else if (next == PostRoundScene) {
+        EnterPostRound();
+    }
+}
+
+void GameManager::EnterRound() {
+    Gameover = false;
+    Frozen = false;
+    gameStarted_ = false;
+    watchedVideo = false;
+    hitSpree = 0;
+    difficultyMultiplier_ = startDifficulty;
+    // The pools of the previous round went with its scene.
+    Pool::ResetRegistry();
+    OnSharkKilled.ResetToDoNothing();
+    OnGameStarted.ResetToDoNothing();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        OnSharkKilled.Subscribe(*audio, &AudioManager::AudioOnSharkKilled, "AudioManager.AudioOnSharkKilled");
+    } else {
+        GetWorld().GetLog().Error("The round began without an AudioManager");
+    }
+    OnSharkKilled.Subscribe(*this, &GameManager::IncreaseDifficultyOnSharkKill, "GameManager.IncreaseDifficultyOnSharkKill");
+    if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = false;
+}
+
+void GameManager::EnterPostRound() {
+    engine::World& world = GetWorld();
+    const std::string storedName = world.Prefs().GetString("PlayerName");
+    const std::string leaderboardName = storedName.empty() ? "N/A" : storedName;
+    if (GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>()) {
+        leaderboard->AddNewHighscore(leaderboardName, localScore);
+    } else {
+        world.GetLog().Error("The post-round scene has no GlobalHighscores");
+    }
+    SetGameoverScore(localScore);
+    SaveScore::SaveGame(world, localScore, storedName);
+    const int experience = RoundHalfToEven(scoreMult * static_cast<float>(localScore));
+    if (UIDrainExp* drain = world.FindFirst<UIDrainExp>()) {
+        drain->StartRoutine("StartDrain", engine::RoutineArgument(experience));
+    } else {
+        world.GetLog().Error("The post-round scene has no UIDrainExp");
+    }
+}
+
+void GameManager::StartGame() {
+    gameStarted_ = true;
+    OnGameStarted.Raise();
+    ExperienceCard* card = GetWorld().FindFirst<ExperienceCard>();
+    clickCard = card;
+    scoreMult = card && card->IsActive ? card->ExpMult : 1.0f;
+}
+
+void GameManager::SharkKilled(float timeToKill, bool clicked) { OnSharkKilled.Raise(timeToKill, clicked); }
+
+void GameManager::IncreaseDifficultyOnSharkKill(float, bool) {
+    difficultyMultiplier_ += difficultyIncreasedFromSharkKill * extraDifficulty;
+}
+
+void GameManager::GameOver(Shark& sharkThatIsBiting) {
+    if (sharkThatIsBiting.animator) sharkThatIsBiting.animator->SetTrigger("Frozen");
+    if (switchingScene) {
+        // Another bite is already being handled: this shark dies as if tapped instead.
+        sharkThatIsBiting.OnClicked();
+        return;
+    }
+    killerShark = &sharkThatIsBiting;
+    switchingScene = true;
+    engine::World& world = GetWorld();
+    if (UIScoreScript* score = world.FindFirst<UIScoreScript>()) {
+        localScore = score->Score();
+    } else {
+        world.GetLog().Error("The round scene has no UIScoreScript");
+    }
+    if (watchedVideo) {
+        StartRoutine("SwitchSceneAfterDelay", SwitchSceneAfterDelay(0.5f));
+    } else if (UIRevive* revive = world.FindFirst<UIRevive>()) {
+        revive->ToggleRevive(true);
+    } else {
+        world.GetLog().Error("The round scene has no UIRevive");
+    }
+}
+
+engine::Routine GameManager::ContinueGame() {
+    watchedVideo = true;
+    if (Shark* killer = killerShark.Get()) killer->OnClicked();
+    co_await engine::WaitSeconds{3};
+    Gameover = false;
+    switchingScene = false;
+}
+
+engine::Routine GameManager::SwitchSceneAfterDelay(float delay) {
+    co_await engine::WaitSeconds{delay};
+    GetWorld().LoadScene(PostRoundScene);
+    switchingScene = false;
+}
+
+void GameManager::SetGameoverScore(int score) {
+    if (ScorePanele* panel = GetWorld().FindFirst<ScorePanele>()) {
+        panel->SkrivPoeng(score);
+    } else {
+        GetWorld().GetLog().Error("The post-round scene has no ScorePanele");
+    }
+}
+
+}  // namespace game
