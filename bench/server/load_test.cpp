@@ -4,6 +4,7 @@
 //
 //   chompstop-loadtest --port N [--host 127.0.0.1] [--connections 64] [--threads 2]
 //                      [--seconds 5] [--max-requests 1000000] (--target PATH | --add)
+//                      [--save-body FILE]
 //
 // --add sends "/lb/<CHOMPSTOP_WRITE_CODE>/add/<name>/<score>" with a new name per request.
 #include <boost/asio/connect.hpp>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -39,6 +41,7 @@ struct Plan {
     std::uint64_t max_requests = 1000000;
     std::string target;
     std::string add_prefix;  // set for adds
+    std::string save_body;   // file that receives one answer's body
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -49,10 +52,7 @@ public:
 
     void start(const asio::ip::tcp::endpoint& endpoint) {
         socket_.async_connect(endpoint, [self = shared_from_this()](beast::error_code error) {
-            if (error) {
-                std::cerr << "connect: " << error.message() << "\n";
-                return;
-            }
+            if (error) return self->fail(error);
             self->socket_.set_option(asio::ip::tcp::no_delay(true));
             self->send();
         });
@@ -85,6 +85,9 @@ private:
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error) return self->fail(error);
             self->report_.record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
+            if (!self->plan_.save_body.empty() && self->number_ == 0) {
+                std::ofstream(self->plan_.save_body, std::ios::binary) << self->parser_->get().body();
+            }
             if (!self->parser_->get().keep_alive()) {
                 std::cerr << "server closed a keep-alive connection\n";
                 return;
@@ -129,6 +132,7 @@ Plan parse(int argc, char** argv) {
         else if (flag == "--seconds") plan.seconds = std::stod(value);
         else if (flag == "--max-requests") plan.max_requests = std::stoull(value);
         else if (flag == "--target") plan.target = value;
+        else if (flag == "--save-body") plan.save_body = value;
         else throw std::invalid_argument("unknown flag " + flag);
     }
     if (add) {

@@ -42,7 +42,7 @@ started=""
 for attempt in 1 2 3 4 5; do
   port="$(free_port)"
   if "${as_owner[@]}" "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster/socket -c fsync=off -c max_connections=200" \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster/socket -c fsync=${CHOMPSTOP_POSTGRES_FSYNC:-off} -c max_connections=200" \
       start >/dev/null; then
     started=yes
     break

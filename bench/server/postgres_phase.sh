@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Part of run.sh: the PostgreSQL reads and adds. Prints the read result, then the add result.
+# Expects the functions' inputs in the environment run.sh exported.
+set -euo pipefail
+db_flag="$1"; db_url="$2"; build="$3"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-bench-pg-XXXXXX")"
+server_pid=""
+trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+printf '# bench\n' >"$work/empty.conf"
+load() { "$build/chompstop-loadtest" --threads "${CLIENT_THREADS:-2}" --seconds "${BENCH_SECONDS:-5}" --max-requests 3000000 "$@"; }
+
+"$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "${SERVER_THREADS:-2}" \
+  --rate-limit-per-second 0 --access-log off --max-connections 4096 "$db_flag" "$db_url" 2>"$work/server.log" &
+server_pid=$!
+port=""
+for _ in $(seq 1 500); do
+  port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/server.log")"
+  [[ -n "$port" ]] && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  sleep 0.02
+done
+[[ -n "$port" ]] || { cat "$work/server.log" >&2; exit 1; }
+connections="${BENCH_CONNECTIONS:-64}"
+load --port "$port" --connections 4 --add --max-requests 200 >/dev/null
+load --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/"
+load --port "$port" --connections "$connections" --add
+kill "$server_pid"; wait "$server_pid" || true; server_pid=""

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Load test of the leaderboard service over loopback, 64 keep-alive connections:
+#   1. SQLite: reads of a 100-line board, then adds (each answered after its commit);
+#   2. nginx serving a static file of the same size, for the read-rate ratio;
+#   3. the same reads and adds with PostgreSQL (a throw-away cluster, fsync on).
+# Every phase is bounded by a request count and a time limit. Prints a table at the end.
+#
+#   bench/server/run.sh [BUILD_DIR]        (default: build; built here when missing)
+# Environment: BENCH_SECONDS (5), BENCH_CONNECTIONS (64), SERVER_THREADS (2), CLIENT_THREADS (2).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build}"
+seconds="${BENCH_SECONDS:-5}"
+connections="${BENCH_CONNECTIONS:-64}"
+server_threads="${SERVER_THREADS:-2}"
+client_threads="${CLIENT_THREADS:-2}"
+max_requests=3000000
+
+if [[ ! -x "$build/chompstop-server" || ! -x "$build/chompstop-loadtest" ]]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target chompstop-server chompstop-loadtest
+fi
+
+# The benchmark's own packages (nginx) are not installed by test.sh.
+missing=()
+while read -r package _; do
+  [[ -z "$package" || "$package" == \#* ]] && continue
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done <"$root/tools/packages/server-bench.txt"
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-bench-XXXXXX")"
+chmod 755 "$work"
+server_pid=""
+nginx_pid=""
+cleanup() {
+  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [[ -n "$nginx_pid" ]] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Codes for this run only, handed over in the environment as in production.
+CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
+CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
+export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+printf '# bench\n' >"$work/empty.conf"
+
+load() { "$build/chompstop-loadtest" --threads "$client_threads" --seconds "$seconds" --max-requests "$max_requests" "$@"; }
+field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
+
+start_server() {  # start_server LOG ARGS...
+  local log="$1"; shift
+  "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
+    --rate-limit-per-second 0 --access-log off --max-connections 4096 "$@" 2>"$log" &
+  server_pid=$!
+  for _ in $(seq 1 500); do
+    port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$log")"
+    [[ -n "$port" ]] && return 0
+    kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; return 1; }
+    sleep 0.02
+  done
+  cat "$log" >&2
+  return 1
+}
+
+stop_server() { kill "$server_pid"; wait "$server_pid" || true; server_pid=""; }
+
+# One storage: seed a full board, then reads, then adds. Sets read_result and add_result.
+measure_storage() {  # measure_storage NAME ARGS...
+  local name="$1"; shift
+  start_server "$work/$name.log" "$@"
+  load --port "$port" --connections 4 --add --max-requests 200 >/dev/null
+  load --port "$port" --connections 1 --max-requests 1 --target "/lb/$CHOMPSTOP_READ_CODE/pipe/" \
+    --save-body "$work/board.txt" >/dev/null
+  read_result="$(load --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/")"
+  add_result="$(load --port "$port" --connections "$connections" --add)"
+  stop_server
+}
+
+measure_storage sqlite --data-dir "$work/sqlite"
+sqlite_read="$read_result"
+sqlite_add="$add_result"
+board_bytes="$(wc -c <"$work/board.txt")"
+
+mkdir -p "$work/www"
+cp "$work/board.txt" "$work/www/board.txt"
+nginx_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+cat >"$work/nginx.conf" <<NGINX
+worker_processes $server_threads;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+$( [[ $(id -u) -eq 0 ]] && echo "user root;" )
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx-body;
+  proxy_temp_path $work/nginx-proxy;
+  fastcgi_temp_path $work/nginx-fastcgi;
+  uwsgi_temp_path $work/nginx-uwsgi;
+  scgi_temp_path $work/nginx-scgi;
+  keepalive_requests 100000000;
+  server { listen 127.0.0.1:$nginx_port; root $work/www; default_type text/plain; }
+}
+NGINX
+nginx -c "$work/nginx.conf" &
+nginx_pid=$!
+for _ in $(seq 1 250); do
+  load --port "$nginx_port" --connections 1 --max-requests 1 --target /board.txt >/dev/null 2>&1 && break
+  sleep 0.02
+done
+nginx_read="$(load --port "$nginx_port" --connections "$connections" --target /board.txt)"
+kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
+
+postgres_read=""
+postgres_add=""
+if [[ -x /usr/lib/postgresql/15/bin/initdb ]]; then
+  # The PostgreSQL phase runs inside a throw-away cluster; its figures come back in a file.
+  CHOMPSTOP_POSTGRES_FSYNC=on "$root/tests/server/with_postgres.sh" bash -c '
+    set -euo pipefail
+    "$0" --db "$CHOMPSTOP_TEST_POSTGRES_URL" "$1" >"$2"' "$root/bench/server/postgres_phase.sh" "$build" "$work/postgres.txt"
+  postgres_read="$(sed -n 1p "$work/postgres.txt")"
+  postgres_add="$(sed -n 2p "$work/postgres.txt")"
+fi
+
+row() {  # row LABEL RESULT
+  if [[ -z "$2" ]]; then printf '%-34s %12s\n' "$1" "not run"; return; fi
+  printf '%-34s %12s %10s %10s %10s\n' "$1" "$(field per_second "$2")" "$(field p50_ms "$2")" \
+    "$(field p99_ms "$2")" "$(field failures "$2")"
+}
+echo
+echo "Leaderboard load test: $connections connections, ${seconds}s per phase, server/nginx threads $server_threads, client threads $client_threads, board $board_bytes bytes"
+printf '%-34s %12s %10s %10s %10s\n' "phase" "requests/s" "p50 ms" "p99 ms" "failures"
+row "SQLite read board" "$sqlite_read"
+row "SQLite add score (committed)" "$sqlite_add"
+row "nginx static file, same size" "$nginx_read"
+row "PostgreSQL read board" "$postgres_read"
+row "PostgreSQL add score (committed)" "$postgres_add"
+ratio="$(awk -v ours="$(field per_second "$sqlite_read")" -v theirs="$(field per_second "$nginx_read")" \
+  'BEGIN { printf "%.2f", ours / theirs }')"
+echo "read rate / nginx rate (SQLite): $ratio"
+
+verdict() {  # verdict LABEL RESULT MIN_RATE MAX_P99
+  local rate p99
+  rate="$(field per_second "$2")"; p99="$(field p99_ms "$2")"
+  if awk -v r="$rate" -v p="$p99" -v mr="$3" -v mp="$4" -v f="$(field failures "$2")" \
+      'BEGIN { exit !(r >= mr && p < mp && f == 0) }'; then
+    echo "target met:    $1 (>= $3/s, p99 < $4 ms)"
+  else
+    echo "target MISSED: $1 (>= $3/s, p99 < $4 ms)"
+    missed=1
+  fi
+}
+missed=0
+verdict "SQLite reads" "$sqlite_read" 20000 10
+verdict "SQLite adds" "$sqlite_add" 5000 1000000
+exit "$missed"
