@@ -14,45 +14,31 @@ bool EarlierCreated(const Collider* a, const Collider* b) { return a->CreationOr
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
-    walk_.reserve(64);
+    triggers_.reserve(64);
     previousContacts_.reserve(64);
     currentContacts_.reserve(64);
     beginning_.reserve(64);
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    auto& list = collider.isTrigger ? triggers_ : colliders_;
-    auto position = std::lower_bound(list.begin(), list.end(), &collider, EarlierCreated);
-    if (position == list.end() || *position != &collider) list.insert(position, &collider);
+    auto position = std::lower_bound(colliders_.begin(), colliders_.end(), &collider, EarlierCreated);
+    if (position == colliders_.end() || *position != &collider) colliders_.insert(position, &collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    for (auto* list : {&colliders_, &triggers_}) {
-        auto position = std::lower_bound(list->begin(), list->end(), &collider, EarlierCreated);
-        if (position != list->end() && *position == &collider) list->erase(position);
-    }
+    auto position = std::lower_bound(colliders_.begin(), colliders_.end(), &collider, EarlierCreated);
+    if (position != colliders_.end() && *position == &collider) colliders_.erase(position);
 }
 
 void PhysicsWorld::ForgetDestroyed() {
     std::erase_if(colliders_, [](Collider* collider) { return collider->IsDestroyed(); });
-    std::erase_if(triggers_, [](Collider* collider) { return collider->IsDestroyed(); });
 }
 
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results) const {
     results.clear();
     const Collider::WorldSphere sphere{center, radius};
-    // Both lists are in creation order; merge them so the answer is too.
-    auto plain = colliders_.begin();
-    auto trigger = triggers_.begin();
-    while (plain != colliders_.end() || trigger != triggers_.end()) {
-        Collider* next;
-        if (trigger == triggers_.end() || (plain != colliders_.end() && EarlierCreated(*plain, *trigger))) {
-            next = *plain++;
-        } else {
-            next = *trigger++;
-        }
-        if (next->OverlapsSphere(sphere)) results.push_back(next);
-    }
+    for (Collider* collider : colliders_)
+        if (collider->OverlapsSphere(sphere)) results.push_back(collider);
 }
 
 void PhysicsWorld::Deliver(Collider& receiver, Collider& other) {
@@ -66,23 +52,22 @@ void PhysicsWorld::Deliver(Collider& receiver, Collider& other) {
 void PhysicsWorld::ReportTriggerContacts() {
     currentContacts_.clear();
     beginning_.clear();
-    if (triggers_.empty()) {
-        previousContacts_.clear();
-        return;
-    }
+    // Whether a collider is a trigger is read now, so it may be set after the collider was added.
+    triggers_.clear();
+    for (Collider* collider : colliders_)
+        if (collider->isTrigger) triggers_.push_back(collider);
     for (Collider* trigger : triggers_) {
-        auto check = [&](Collider* other) {
-            if (other == trigger || &other->Object() == &trigger->Object()) return;
-            if (!trigger->Overlaps(*other)) return;
+        for (Collider* other : colliders_) {
+            if (other == trigger || &other->Object() == &trigger->Object()) continue;
+            // A pair of triggers is looked at once, from the earlier one.
+            if (other->isTrigger && other->CreationOrder() < trigger->CreationOrder()) continue;
+            if (!trigger->Overlaps(*other)) continue;
             const Contact contact{std::min(trigger->CreationOrder(), other->CreationOrder()),
                                   std::max(trigger->CreationOrder(), other->CreationOrder())};
-            if (std::find(currentContacts_.begin(), currentContacts_.end(), contact) != currentContacts_.end()) return;
             currentContacts_.push_back(contact);
             if (std::find(previousContacts_.begin(), previousContacts_.end(), contact) == previousContacts_.end())
                 beginning_.push_back({trigger, other});
-        };
-        for (Collider* other : colliders_) check(other);
-        for (Collider* other : triggers_) check(other);
+        }
     }
     std::swap(previousContacts_, currentContacts_);
     // Deliver after the walk: a receiver may deactivate colliders. Skip contacts whose colliders

@@ -34,7 +34,6 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Collider*> triggers_;
-    std::vector<Collider*> walk_;
     std::vector<Contact> previousContacts_;
     std::vector<Contact> currentContacts_;
     std::vector<std::pair<Collider*, Collider*>> beginning_;

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/preferences.h"
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                      ("chompstop-preferences-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string path = (directory / "preferences").string();
+    engine::Log log{engine::Log::Echo::Silent};
+
+    void SetUp() override {
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+};
+
+TEST_F(PreferencesTest, ValuesSurviveAReloadIncludingAwkwardStrings) {
+    {
+        engine::Preferences preferences(log, path);
+        EXPECT_EQ(preferences.GetInt("UnlockedPump"), 0) << "a key never written reads as 0";
+        EXPECT_EQ(preferences.GetString("PlayerName"), "");
+        preferences.SetInt("UnlockedPump", 1);
+        preferences.SetString("PlayerName", "A\tB\nC\\");
+        preferences.SetString("ActiveShark", "GoldShark");
+    }
+    engine::Preferences reloaded(log, path);
+    EXPECT_EQ(reloaded.GetInt("UnlockedPump"), 1);
+    EXPECT_EQ(reloaded.GetString("PlayerName"), "A\tB\nC\\");
+    EXPECT_EQ(reloaded.GetString("ActiveShark"), "GoldShark");
+    EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndReplaced) {
+    {
+        engine::Preferences preferences(log, path);
+        preferences.SetString("PlayerName", "BOB");
+    }
+    const std::string whole = *engine::ReadWholeFile(path);
+    for (const std::string& damaged : {whole.substr(0, whole.size() - 3), std::string("garbage\n"), std::string()}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        engine::Preferences preferences(log, path);
+        EXPECT_EQ(preferences.GetString("PlayerName"), "");
+        preferences.SetString("PlayerName", "BOB");
+    }
+    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-1"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-3"));
+    EXPECT_EQ(*engine::ReadWholeFile(path + ".damaged-2"), "garbage\n");
+}
+
+}  // namespace
