@@ -1,10 +1,23 @@
 #pragma once
-// Contract header: completed by the power-up state work.
+
 #include "engine/core/component.h"
+
 namespace game {
+
+// The long-lived holder of the game-wide flag that a gun is out. The gun offer raises it at the
+// hand-out, the gun lowers it when it puts itself away, and the score keeper reads it for every
+// kill. It keeps its object across scene changes; a later copy stays inert in its scene.
 class PowerupManager : public engine::ComponentOf<PowerupManager> {
 public:
     static PowerupManager* Instance();
+
     bool gunActive = false;
+
+protected:
+    void OnCreate() override;
+
+private:
+    void ActiveSceneChanged(int previous, int next);
 };
+
 }  // namespace game

@@ -1,9 +1,23 @@
 #pragma once
-// Contract header: completed by the score work.
+
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+class Animator;
+class Label;
+}  // namespace engine
+
 namespace game {
+
+// The spree counter: the current spree followed by "x". Every part that changes
+// GameManager::hitSpree calls UpdateHitSpree right after.
 class UIHitSpree : public engine::ComponentOf<UIHitSpree> {
 public:
+    engine::Handle<engine::Animator> animator;
+    engine::Handle<engine::Label> spreeText;
+
     void UpdateHitSpree();
 };
+
 }  // namespace game

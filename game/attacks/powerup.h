@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace game {
+
+// A scene component without fields or behaviour. The type is kept for scenes that carry it; no
+// part of the game reads it.
+class Powerup : public engine::ComponentOf<Powerup> {};
+
+}  // namespace game

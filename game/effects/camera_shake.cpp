@@ -1,0 +1,29 @@
+#include "game/effects/camera_shake.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace game {
+
+engine::Routine CameraShake::ScreenShakeSinWave(ShakeParameters parms) {
+    const engine::Vector2 shakeAmplitude = parms[0];
+    const engine::Vector2 shakeFrequency = parms[1];
+    const engine::Vector2 shakeAmountOfTimes = parms[2];
+    engine::Vector2 shakeTime{0, 0};
+    // The count is compared as a float, so a count of 2.5 runs three steps.
+    for (std::int64_t i = 0; static_cast<float>(i) < shakeAmountOfTimes.x; ++i) {
+        // Advanced before the first position is set, so the first frame already shows an offset.
+        const float frameTime = GetWorld().FrameTime();
+        shakeTime.x += frameTime * shakeFrequency.x;
+        shakeTime.y += frameTime * shakeFrequency.y;
+        Object().SetLocalPosition({std::sin(shakeTime.x) * shakeAmplitude.x, std::sin(shakeTime.y) * shakeAmplitude.y, 0});
+        co_await engine::WaitSeconds{0.001};
+    }
+    Object().SetLocalPosition({0, 0, 0});
+    co_await engine::WaitSeconds{0.1};
+}
+
+}  // namespace game
