@@ -56,6 +56,9 @@ void HttpSession::read_request() {
 
 void HttpSession::on_read(beast::error_code error) {
     waiting_for_request_ = false;
+    // A request that arrived just as shut_down() closed the connection is dropped unread: it
+    // can no longer be answered, so it must not be stored either.
+    if (closed_) return;
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::connection_reset ||
         error == asio::error::eof) {
@@ -164,6 +167,7 @@ void HttpSession::log_request(unsigned status, std::uint64_t bytes) {
 }
 
 void HttpSession::close() {
+    closed_ = true;
     beast::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);

@@ -64,6 +64,7 @@ private:
     std::chrono::steady_clock::time_point request_started_;
     bool waiting_for_request_ = false;
     bool shutting_down_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace chompstop::server
