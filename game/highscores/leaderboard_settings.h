@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine { class Log; }
+
+namespace game {
+
+// The three settings of the web leaderboard, read from the key=value file shared with the
+// leaderboard service (config/leaderboard.conf): "base_url", "write_code" and "read_code". Other
+// keys in the file belong to the service and are ignored here. The program reads the file at
+// start and hands the values to the scene's GlobalHighscores.
+struct LeaderboardSettings {
+    std::string webURL;
+    std::string privateCode;
+    std::string publicCode;
+
+    // Reads the file's text. Lines are key=value with spaces around either ignored; "#" starts a
+    // comment line. Answers nothing, with a log line naming the key, when a setting is missing or
+    // malformed: the address must be http(s) and end with "/lb/", the write code 44 letters or
+    // digits, the read code 24 lowercase hexadecimal digits. The codes go into request paths as
+    // they are, so anything else could change where a request goes.
+    static std::optional<LeaderboardSettings> Parse(std::string_view text, engine::Log& log);
+    static std::optional<LeaderboardSettings> LoadFile(const std::string& path, engine::Log& log);
+};
+
+}  // namespace game
