@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/attacks/i_clickable.h"
+
+namespace game {
+
+class UIGunText;
+
+// The button that takes up the offered gun. Its object carries a collider, so the tap's hit test
+// finds it like a shark, and the tap counts as a hit there.
+class ActivateGun : public engine::ComponentOf<ActivateGun>, public IClickable {
+public:
+    // The button's place on screen, as fractions of the screen size, and its depth from the camera.
+    static constexpr float ScreenX = 0.8f;
+    static constexpr float ScreenY = 0.05f;
+    static constexpr float DepthOffset = 10;
+
+    engine::Handle<UIGunText> gunText;
+
+    // Hands out the gun through the offer.
+    void OnClicked() override;
+
+protected:
+    void OnFirstFrame() override;
+};
+
+}  // namespace game

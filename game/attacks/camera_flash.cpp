@@ -1,0 +1,72 @@
+#include "game/attacks/camera_flash.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/rendering/camera.h"
+#include "game/cards/more_camera_card.h"
+#include "game/effects/audio_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/sharks/shark.h"
+#include "game/sharks/shark_spawner.h"
+
+namespace game {
+
+void CameraFlash::OnCreate() {
+    OnFlash.ResetToDoNothing();
+    engine::World& world = GetWorld();
+    sharkSpawner = world.FindFirst<SharkSpawner>();
+    if (!sharkSpawner) world.GetLog().Error("The camera flash found no SharkSpawner");
+    const engine::Camera* camera = world.MainCamera();
+    if (!camera) {
+        world.GetLog().Error("The camera flash found no main camera to place itself by");
+        return;
+    }
+    const engine::Vector3 screenPoint{ScreenX * static_cast<float>(camera->PixelWidth()),
+                                      ScreenY * static_cast<float>(camera->PixelHeight()), 0};
+    Object().SetPosition(camera->ScreenToWorldPoint(screenPoint) + engine::Vector3{0, 0, DepthOffset});
+}
+
+void CameraFlash::OnFirstFrame() {
+    if (GameManager* manager = GameManager::Instance())
+        manager->OnGameStarted.Subscribe(*this, &CameraFlash::Instance_OnGameStarted, "CameraFlash.Instance_OnGameStarted");
+}
+
+engine::Routine CameraFlash::CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) {
+    if (name == "DeactivateSharkSpawnerForDelay") return DeactivateSharkSpawnerForDelay(argument.AsFloat());
+    return ComponentOf::CreateNamedRoutine(name, argument);
+}
+
+void CameraFlash::Instance_OnGameStarted() {
+    const auto& children = Object().Children();
+    if (!children.empty()) children.front()->SetActive(true);
+    const MoreCameraCard* card = GetWorld().FindFirst<MoreCameraCard>();
+    if (card && card->IsActive) cameraFlashes += card->AdditionalCameraFlashes;
+}
+
+void CameraFlash::OnClicked() {
+    if (cameraFlashes >= 1) Flash();
+}
+
+void CameraFlash::Flash() {
+    engine::World& world = GetWorld();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlaySoundEffect(cameraFlashSFX, 1);
+    } else {
+        world.GetLog().Error("The camera flash went off without an AudioManager");
+    }
+    // Cleared, not killed: no kill event, no score, no spree change. Any bite under way ends with
+    // its shark.
+    for (Shark* shark : world.FindAll<Shark>()) shark->Object().SetActive(false);
+    cameraFlashes -= 1;
+    OnFlash.Raise();
+    StartRoutine("DeactivateSharkSpawnerForDelay", DeactivateSharkSpawnerForDelay(SpawnerPauseSeconds));
+}
+
+engine::Routine CameraFlash::DeactivateSharkSpawnerForDelay(float delay) {
+    // The spawner's object is looked up again after the wait: the scene may have ended it.
+    if (SharkSpawner* spawner = sharkSpawner.Get()) spawner->Object().SetActive(false);
+    co_await engine::WaitSeconds{delay};
+    if (SharkSpawner* spawner = sharkSpawner.Get()) spawner->Object().SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+#include "game/attacks/i_clickable.h"
+
+namespace game {
+
+class SharkSpawner;
+class SimpleAudioEvent;
+
+// The camera-flash button. A tap on it while flashes are left clears the screen: every shark in
+// play goes back to its pool without scoring, the spawner pauses for 3 s, and the panel and label
+// that listen to OnFlash fade and count.
+class CameraFlash : public engine::ComponentOf<CameraFlash>, public IClickable {
+public:
+    static constexpr int StartingFlashes = 3;
+    static constexpr float SpawnerPauseSeconds = 3;
+    // The button's place on screen, as fractions of the screen size, and its depth from the camera.
+    static constexpr float ScreenX = 0.9f;
+    static constexpr float ScreenY = 0.15f;
+    static constexpr float DepthOffset = 9;
+
+    std::shared_ptr<const SimpleAudioEvent> cameraFlashSFX;
+    // Found at creation; the flash pauses it by deactivating its object.
+    engine::Handle<SharkSpawner> sharkSpawner;
+    // Raised once per flash, after the count has been lowered. Reset at creation, so its listeners
+    // subscribe at their first frame.
+    engine::Event<> OnFlash;
+    // Flashes left in this round.
+    int cameraFlashes = StartingFlashes;
+
+    // Fires a flash if one is left; otherwise nothing happens.
+    void OnClicked() override;
+    void Flash();
+    // Handler of GameManager::OnGameStarted: shows the button's first child and adds the camera
+    // card's flashes.
+    void Instance_OnGameStarted();
+
+    // Timed routine, also started by name with the delay: pauses the spawner for `delay` seconds.
+    // Each flash runs its own, so the first to end enables the spawner again.
+    engine::Routine DeactivateSharkSpawnerForDelay(float delay);
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    engine::Routine CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) override;
+};
+
+}  // namespace game

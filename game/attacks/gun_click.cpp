@@ -1,0 +1,97 @@
+#include "game/attacks/gun_click.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/rendering/camera.h"
+#include "game/attacks/click_script.h"
+#include "game/attacks/i_clickable.h"
+#include "game/cards/better_glock_card.h"
+#include "game/effects/simple_audio_event.h"
+#include "game/flow/game_manager.h"
+#include "game/progression/ui_hit_spree.h"
+
+namespace game {
+namespace {
+
+IClickable* ClickableOf(const engine::SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (auto* clickable = dynamic_cast<IClickable*>(component.get()); clickable && !component->IsDestroyed())
+            return clickable;
+    return nullptr;
+}
+
+}  // namespace
+
+void GunClick::OnCreate() {
+    engine::World& world = GetWorld();
+    hitSpree = world.FindFirst<UIHitSpree>();
+    punchScript = world.FindFirst<ClickScript>();
+    audioSource = Object().GetComponent<engine::AudioSource>();
+    // A shot finds a handful of colliders at most; reserving keeps the query from allocating.
+    overlaps_.reserve(16);
+}
+
+void GunClick::OnEnabled() {
+    enabledInFrame_ = GetWorld().GetClock().FrameIndex();
+    if (ClickScript* punch = punchScript.Get()) punch->SetEnabled(false);
+    // The gun's pool is made at the first hand-out, after the round's start, so OnGameStarted never
+    // reaches a gun object. The flag is therefore taken from the card at every enabling once the
+    // round is running, just as GunScript takes its extra shots, and always matches the card.
+    if (const GameManager* manager = GameManager::Instance(); manager && manager->GameStarted()) LookUpGunCard();
+}
+
+void GunClick::OnDisabled() {
+    if (ClickScript* punch = punchScript.Get()) punch->SetEnabled(true);
+}
+
+void GunClick::OnFirstFrame() {
+    if (GameManager* manager = GameManager::Instance())
+        manager->OnGameStarted.Subscribe(*this, &GunClick::Instance_OnGameStarted, "GunClick.Instance_OnGameStarted");
+}
+
+void GunClick::Instance_OnGameStarted() { LookUpGunCard(); }
+
+void GunClick::LookUpGunCard() {
+    BetterGlockCard* card = GetWorld().FindFirst<BetterGlockCard>();
+    gunCard = card;
+    gunBonus = card && card->IsActive;
+}
+
+void GunClick::OnFrame() {
+    engine::World& world = GetWorld();
+    if (!world.Input().PressedThisFrame() || world.GetClock().FrameIndex() == enabledInFrame_) return;
+    GameManager* manager = GameManager::Instance();
+    // A gun exists only during a round, so only the freeze is checked.
+    if (!manager || manager->Frozen) return;
+    if (gunshotSFX && audioSource) gunshotSFX->Play(*audioSource);
+    const engine::Camera* camera = world.MainCamera();
+    if (!camera) {
+        world.GetLog().Error("A gun fired without a main camera");
+        return;
+    }
+    const engine::Vector3 pointer = world.Input().Position();
+    const bool hit = TryClickAtPosition(camera->ScreenToWorldPoint({pointer.x, pointer.y, ShotDepth})) != nullptr;
+    // A killed shark has already added its own 1 inside the hit test, so a kill raises the spree
+    // by 3 in all.
+    if (hit) {
+        const BetterGlockCard* card = gunCard.Get();
+        manager->hitSpree += gunBonus && card ? card->AdditionalCombo + SpreePerHit : SpreePerHit;
+    } else {
+        manager->hitSpree = 0;
+    }
+    if (UIHitSpree* spree = hitSpree.Get()) spree->UpdateHitSpree();
+}
+
+IClickable* GunClick::TryClickAtPosition(engine::Vector3 point) {
+    GetWorld().Physics().OverlapSphere(point, ShotRadius, overlaps_);
+    IClickable* last = nullptr;
+    for (engine::Collider* collider : overlaps_) {
+        last = ClickableOf(collider->Object());
+        if (last) last->OnClicked();
+    }
+    return last;
+}
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/cards/missile_card.h"
+
+// The card holds only numbers; the tap attack applies them.
