@@ -6,7 +6,8 @@ namespace game {
 
 // The long-lived holder of the game-wide flag that a gun is out. The gun offer raises it at the
 // hand-out, the gun lowers it when it puts itself away, and the score keeper reads it for every
-// kill. It keeps its object across scene changes; a later copy stays inert in its scene.
+// kill; the game manager lowers it whenever a round scene begins. It keeps its object across scene
+// changes; a later copy stays inert in its scene.
 class PowerupManager : public engine::ComponentOf<PowerupManager> {
 public:
     static PowerupManager* Instance();
@@ -15,9 +16,6 @@ public:
 
 protected:
     void OnCreate() override;
-
-private:
-    void ActiveSceneChanged(int previous, int next);
 };
 
 }  // namespace game
