@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/text_input_field.h"
+
+namespace game {
+
+// Keeps the player's name, entered in a text input field, in the preference "PlayerName". At its
+// first frame a stored name is put into the field. The name is stored when SetPlayerName is
+// invoked: the component binds it to the field's end-of-edit event itself, and a scene may bind
+// further edit events to it.
+//
+// Scene: put it on the object of the name's TextInputField (taken at the first frame).
+class PlayerName : public engine::ComponentOf<PlayerName> {
+public:
+    static constexpr const char* PreferenceKey = "PlayerName";
+
+    engine::Handle<engine::TextInputField> nameField;
+
+    void SetPlayerName();
+
+protected:
+    void OnFirstFrame() override;
+
+private:
+    void NameField_OnEndEdit(const std::string& text);
+};
+
+}  // namespace game

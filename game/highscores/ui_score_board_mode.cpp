@@ -1,0 +1,59 @@
+#include "game/highscores/ui_score_board_mode.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/world.h"
+#include "game/highscores/global_highscores.h"
+#include "game/highscores/local_highscore_list.h"
+
+namespace game {
+
+void UIScoreBoardMode::OnFirstFrame() {
+    localHighscores = GetWorld().FindFirst<LocalHighscoreList>();
+    globalHighscores = GetWorld().FindFirst<GlobalHighscores>();
+}
+
+void UIScoreBoardMode::ShowTabs(bool localSelected) {
+    const engine::Color selectedText = engine::Color::White(), selectedBack = engine::Color::Black();
+    const engine::Color otherText = engine::Color::Black(), otherBack = engine::Color::White();
+    if (engine::Label* caption = localText.Get()) caption->color = localSelected ? selectedText : otherText;
+    if (engine::Image* back = localImage.Get()) back->color = localSelected ? selectedBack : otherBack;
+    if (engine::Label* caption = globalText.Get()) caption->color = localSelected ? otherText : selectedText;
+    if (engine::Image* back = globalImage.Get()) back->color = localSelected ? otherBack : selectedBack;
+}
+
+void UIScoreBoardMode::ClearColumns() {
+    if (engine::Label* column = names.Get()) column->text.clear();
+    if (engine::Label* column = scores.Get()) column->text.clear();
+}
+
+void UIScoreBoardMode::SetLocal() {
+    ShowTabs(true);
+    ClearColumns();
+    if (LocalHighscoreList* local = localHighscores.Get()) local->ShowScores();
+}
+
+void UIScoreBoardMode::SetGlobal() {
+    ShowTabs(false);
+    ClearColumns();
+    static const std::optional<std::vector<Highscore>> noBoard;
+    const GlobalHighscores* global = globalHighscores.Get();
+    SetScoresToGlobal(global ? global->Highscores() : noBoard);
+}
+
+void UIScoreBoardMode::SetScoresToGlobal(const std::optional<std::vector<Highscore>>& highscores) {
+    if (!highscores) return;
+    const std::size_t count = std::min<std::size_t>(highscores->size(), LinesShown);
+    if (engine::Label* column = names.Get()) {
+        for (std::size_t index = 0; index < count; ++index) {
+            const std::string& name = (*highscores)[index].username;
+            column->text += (name.empty() ? std::string("N/A") : name) + "\n";
+        }
+    }
+    if (engine::Label* column = scores.Get()) {
+        for (std::size_t index = 0; index < count; ++index) column->text += std::to_string((*highscores)[index].score) + "\n";
+    }
+}
+
+}  // namespace game

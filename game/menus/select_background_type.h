@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/menus/selector_panels.h"
+
+namespace game {
+
+// The background screen: one panel per background, locked until the player's level reaches the
+// background's unlock level (the interval times its index). Tapping an unlocked panel stores its
+// name under "ActiveBackground" and moves the marker to it. Locks are decided once, at the first
+// frame.
+//
+// Scene: set backgroundPanelsParent to the object whose children are the panels, one per name in
+// table order, each with its picture, lock (shown) and marker (hidden) as children 0, 1 and 2.
+// Bind each panel's button to SelectBackground with its index. Reads the level file; looks up
+// nothing else.
+class SelectBackgroundType : public engine::ComponentOf<SelectBackgroundType> {
+public:
+    static constexpr const char* BackgroundPlayerPref = "ActiveBackground";
+    static constexpr std::array<const char*, 4> BackgroundNames = {"Default", "Dawn", "UpsideDown", "BloodMoon"};
+
+    int backgroundUnlockInterval = 20;
+    engine::Handle<engine::SceneObject> backgroundPanelsParent;
+    std::vector<engine::Handle<engine::SceneObject>> backgroundPanels;
+    std::vector<engine::Handle<engine::SceneObject>> backgroundLocks;
+    std::vector<engine::Handle<engine::SceneObject>> backgroundMarkers;
+    std::vector<bool> unlocked;
+    int currentSelectedIndex = -1;
+
+    void SelectBackground(int index);
+
+protected:
+    void OnFirstFrame() override;
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "game/menus/select_shark_type.h"
+
+#include <string_view>
+
+#include "engine/core/world.h"
+#include "engine/storage/preferences.h"
+#include "game/progression/level.h"
+
+namespace game {
+
+void SelectSharkType::OnFirstFrame() {
+    engine::World& world = GetWorld();
+    SelectorPanels gathered = SelectorPanels::Gather(sharkPanelsParent.Get(), SharkNames.size(), "The skin screen", world.GetLog());
+    sharkPanels = gathered.panels;
+    sharkLocks = gathered.locks;
+    sharkMarkers = gathered.markers;
+    unlocked.assign(SharkNames.size(), false);
+
+    const int level = Level::CurrentLevel(world);
+    for (std::size_t index = 0; index < sharkPanels.size(); ++index) {
+        const bool open = std::string_view(SharkNames[index]) == "PumpShark"
+                              ? world.Prefs().GetInt("UnlockedPump") == 1
+                              : static_cast<long long>(level) >= static_cast<long long>(sharkUnlockInterval) * static_cast<long long>(index);
+        if (!open) continue;
+        gathered.ShowLock(index, false);
+        unlocked[index] = true;
+    }
+
+    const std::string stored = world.Prefs().GetString(SharkPlayerPref);
+    if (stored.empty()) {
+        currentSelectedIndex = 0;
+        world.Prefs().SetString(SharkPlayerPref, SharkNames[0]);
+        gathered.ShowMarker(0, true);
+        return;
+    }
+    for (std::size_t index = 0; index < SharkNames.size(); ++index) {
+        if (stored != SharkNames[index]) continue;
+        gathered.ShowMarker(index, true);
+        currentSelectedIndex = static_cast<int>(index);
+        return;
+    }
+}
+
+void SelectSharkType::SelectShark(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size()) {
+        GetWorld().GetLog().Warning("The skin screen has no panel " + std::to_string(index));
+        return;
+    }
+    if (!unlocked[static_cast<std::size_t>(index)]) return;
+    engine::World& world = GetWorld();
+    world.Prefs().SetString(SharkPlayerPref, SharkNames[static_cast<std::size_t>(index)]);
+    world.GetLog().Info(world.Prefs().GetString(SharkPlayerPref));
+    SelectorPanels panels{sharkPanels, sharkLocks, sharkMarkers};
+    if (currentSelectedIndex != -1) panels.ShowMarker(static_cast<std::size_t>(currentSelectedIndex), false);
+    panels.ShowMarker(static_cast<std::size_t>(index), true);
+    currentSelectedIndex = index;
+}
+
+}  // namespace game

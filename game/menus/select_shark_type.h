@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/menus/selector_panels.h"
+
+namespace game {
+
+// The skin screen: one panel per skin, locked until the player's level reaches the skin's unlock
+// level (the interval times its index); "PumpShark" is unlocked only by the preference
+// "UnlockedPump" being 1. Tapping an unlocked panel stores its name under "ActiveShark" and moves
+// the marker to it. Locks are decided once, at the first frame.
+//
+// Scene: set sharkPanelsParent to the object whose children are the panels, one per name in table
+// order, each with its picture, lock (shown) and marker (hidden) as children 0, 1 and 2. Bind each
+// panel's button to SelectShark with its index. Reads the level file; looks up nothing else.
+class SelectSharkType : public engine::ComponentOf<SelectSharkType> {
+public:
+    static constexpr const char* SharkPlayerPref = "ActiveShark";
+    static constexpr std::array<const char*, 8> SharkNames = {"OGShark",    "CyanShark", "RedShark",  "GreenShark",
+                                                              "WhiteShark", "GoldShark", "AntiShark", "PumpShark"};
+
+    int sharkUnlockInterval = 10;
+    engine::Handle<engine::SceneObject> sharkPanelsParent;
+    std::vector<engine::Handle<engine::SceneObject>> sharkPanels;
+    std::vector<engine::Handle<engine::SceneObject>> sharkLocks;
+    std::vector<engine::Handle<engine::SceneObject>> sharkMarkers;
+    std::vector<bool> unlocked;
+    int currentSelectedIndex = -1;
+
+    void SelectShark(int index);
+
+protected:
+    void OnFirstFrame() override;
+};
+
+}  // namespace game

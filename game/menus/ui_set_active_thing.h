@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/math/vector3.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace game {
+
+// A carousel of panels side by side in a horizontal strip: GoLeft and GoRight slide the strip by
+// one panel width over about half a second, SelectThing stores the name of the panel in view under
+// "ActiveShark" and highlights it in green. Panels whose unlock level (the interval times the
+// index) is above the player's level keep their lock and cannot be chosen. It always opens on panel
+// 0 with nothing highlighted; the stored choice is not shown.
+//
+// Scene: set ThingPanels (at most seven interface rectangles, each with an Image used as its
+// highlight, all placed at one spot: the first frame spreads them into a strip), Locks (one lock
+// image per name, at most as many as names) and bind three buttons to GoLeft, GoRight and
+// SelectThing. Reads the level file once at the first frame; looks up nothing else.
+class UISetActiveThing : public engine::ComponentOf<UISetActiveThing> {
+public:
+    static constexpr int MaxPanels = 7;
+
+    const std::string Thing = "ActiveShark";
+    std::vector<std::string> ThingNames = {"OGShark", "CyanShark", "RedShark", "GreenShark",
+                                           "WhiteShark", "GoldShark", "AntiShark"};
+    std::vector<engine::Handle<engine::RectTransform>> ThingPanels = std::vector<engine::Handle<engine::RectTransform>>(MaxPanels);
+    std::vector<engine::Handle<engine::Image>> Locks = std::vector<engine::Handle<engine::Image>>(MaxPanels);
+    int LevelIntervalToUnlockTheThing___Yes = 0;
+    std::vector<bool> unlocked;
+    int thingIndex = 0;
+    float thingWidth = 0;
+    int previousIndex = -1;
+    // Slide progress per second.
+    const float speed = 2;
+    bool changing = false;
+
+    void GoLeft();
+    void GoRight();
+    void SelectThing();
+
+protected:
+    void OnFirstFrame() override;
+
+private:
+    enum class Direction { Left, Right };
+    engine::Routine Slide(Direction direction);
+    // Panel positions are anchored positions, in the interface's reference pixels.
+    void PlacePanels(const std::array<engine::Vector2, MaxPanels>& start, float offset);
+    void SetHighlight(int index, engine::Color color);
+};
+
+}  // namespace game
