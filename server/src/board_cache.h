@@ -2,30 +2,27 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "board_entry.h"
+#include "rendered_board.h"
 
 namespace chompstop::server {
 
-// The board's answer text, rendered once per change and shared by every read, so a read costs
-// no database work and no formatting.
+// The current board, shared by every read: a read costs no database work, no formatting and
+// no lock, only the copy of a pointer.
 class BoardCache {
 public:
     static constexpr std::size_t board_size = 100;
 
-    BoardCache() : rendered_(std::make_shared<const std::string>()) {}
+    BoardCache() : rendered_(std::make_shared<const RenderedBoard>(std::vector<BoardEntry>{})) {}
 
-    // Renders `entries` as "name|score" lines, each ended by "\n".
     void publish(const std::vector<BoardEntry>& entries);
 
-    std::shared_ptr<const std::string> current() const { return rendered_.load(); }
-
-    static std::string render(const std::vector<BoardEntry>& entries);
+    std::shared_ptr<const RenderedBoard> current() const { return rendered_.load(); }
 
 private:
-    std::atomic<std::shared_ptr<const std::string>> rendered_;
+    std::atomic<std::shared_ptr<const RenderedBoard>> rendered_;
 };
 
 }  // namespace chompstop::server

@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
 namespace chompstop::server {
 namespace beast = boost::beast;
@@ -78,17 +79,22 @@ void HttpSession::on_read(beast::error_code error) {
         log_method_ = std::string(request.method_string());
         log_target_ = router_.redacted(request.target());
     }
+    auto outcome = router_.route(request.method(), request.target(), client_address_);
+    if (auto* reply = std::get_if<Reply>(&outcome)) {
+        send(std::move(*reply), keep_alive, head_request, request.version());
+        return;
+    }
     auto executor = stream_.get_executor();
     // The work guard keeps the I/O threads running while an add waits for its commit, so a
     // graceful shutdown still answers it.
-    router_.route(request.method(), request.target(), client_address_,
-                  [self = shared_from_this(), executor, guard = asio::make_work_guard(executor), keep_alive,
-                   head_request](Reply reply) mutable {
-                      asio::dispatch(executor, [self, reply = std::move(reply), keep_alive, head_request]() mutable {
-                          self->send(std::move(reply), keep_alive, head_request);
-                      });
-                      guard.reset();
-                  });
+    router_.submit(std::move(std::get<Submission>(outcome)),
+                   [self = shared_from_this(), executor, guard = asio::make_work_guard(executor),
+                    keep_alive](Reply reply) mutable {
+                       asio::dispatch(executor, [self, reply = std::move(reply), keep_alive]() mutable {
+                           self->send(std::move(reply), keep_alive, false, 11);
+                       });
+                       guard.reset();
+                   });
 }
 
 void HttpSession::answer_bad_request(beast::error_code error) {
@@ -105,12 +111,22 @@ void HttpSession::answer_bad_request(beast::error_code error) {
         log_target_ = "(unreadable request: " + error.message() + ")";
     }
     request_started_ = std::chrono::steady_clock::now();
-    send(std::move(reply), false, false);
+    send(std::move(reply), false, false, 11);
 }
 
-void HttpSession::send(Reply reply, bool keep_alive, bool head_request) {
+void HttpSession::send(Reply reply, bool keep_alive, bool head_request, unsigned version) {
     keep_alive = keep_alive && !shutting_down_;
     const unsigned status = static_cast<unsigned>(reply.status);
+    if (reply.board && !head_request && version == 11) {
+        // The board's response is ready-made; only HEAD and HTTP/1.0 need one built.
+        if (access_log_) log_request(status, reply.board->body.size());
+        send_board(std::move(reply.board), keep_alive);
+        return;
+    }
+    if (reply.board) {
+        reply.body = reply.board->body;
+        reply.headers.emplace_back(http::field::cache_control, "no-store");
+    }
     auto prepare = [&](auto& response) {
         response.result(reply.status);
         response.version(11);
@@ -147,6 +163,14 @@ void HttpSession::send(Reply reply, bool keep_alive, bool head_request) {
             }
         },
         response_);
+}
+
+void HttpSession::send_board(std::shared_ptr<const RenderedBoard> board, bool keep_alive) {
+    const std::string& bytes = keep_alive ? board->keep_alive_response : board->closing_response;
+    stream_.expires_after(limits_.request_timeout);
+    boost::asio::async_write(stream_, asio::buffer(bytes),
+                             [self = shared_from_this(), board = std::move(board), keep_alive](
+                                 beast::error_code error, std::size_t) { self->on_written(error, keep_alive); });
 }
 
 void HttpSession::on_written(beast::error_code error, bool keep_alive) {

@@ -44,7 +44,8 @@ private:
     void read_request();
     void on_read(boost::beast::error_code error);
     void answer_bad_request(boost::beast::error_code error);
-    void send(Reply reply, bool keep_alive, bool head_request);
+    void send(Reply reply, bool keep_alive, bool head_request, unsigned version);
+    void send_board(std::shared_ptr<const RenderedBoard> board, bool keep_alive);
     void on_written(boost::beast::error_code error, bool keep_alive);
     void log_request(unsigned status, std::uint64_t bytes);
     void close();

@@ -2,20 +2,25 @@
 
 #include <boost/beast/http.hpp>
 
+#include "rendered_board.h"
+
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace chompstop::server {
 
-// What the service answers to one request, before it is put on the wire. A reply carries
-// either a text body or an open file.
+// What the service answers to one request, before it is put on the wire. A reply carries a
+// text body, an open file, or the board with its ready-made responses.
 struct Reply {
     boost::beast::http::status status = boost::beast::http::status::ok;
-    std::string content_type = "text/plain; charset=utf-8";
+    std::string_view content_type = "text/plain; charset=utf-8";  // always a static text
     std::string body;
     std::optional<boost::beast::http::file_body::value_type> file;
+    std::shared_ptr<const RenderedBoard> board;
     std::vector<std::pair<boost::beast::http::field, std::string>> headers;
 
     static Reply text(boost::beast::http::status status, std::string body) {

@@ -1,6 +1,6 @@
 #include "request_router.h"
 
-#include <vector>
+#include <array>
 
 namespace chompstop::server {
 namespace http = boost::beast::http;
@@ -9,12 +9,19 @@ namespace {
 
 constexpr std::string_view leaderboard_prefix = "/lb/";
 
-std::vector<std::string_view> split_segments(std::string_view path) {
-    std::vector<std::string_view> segments;
+// The segments of a leaderboard path; no request has more than four, so a longer path is
+// reported as five and matches nothing.
+struct Segments {
+    std::array<std::string_view, 5> parts;
+    std::size_t size = 0;
+};
+
+Segments split_segments(std::string_view path) {
+    Segments segments;
     for (;;) {
         const auto slash = path.find('/');
-        segments.push_back(path.substr(0, slash));
-        if (slash == std::string_view::npos) return segments;
+        segments.parts[segments.size++] = path.substr(0, slash);
+        if (slash == std::string_view::npos || segments.size == segments.parts.size()) return segments;
         path = path.substr(slash + 1);
     }
 }
@@ -61,60 +68,47 @@ RequestRouter::RequestRouter(const std::string& write_code, const std::string& r
       rate_limiter_(rate_limiter),
       static_files_(std::move(static_files)) {}
 
-void RequestRouter::route(http::verb method, std::string_view target, const std::string& client_address,
-                          Deliver deliver) const {
+RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
+                                             const std::string& client_address) const {
     if (!rate_limiter_.allow(client_address)) {
         Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
-        deliver(std::move(reply));
-        return;
+        return reply;
     }
     const std::string_view path = target.substr(0, target.find('?'));
     if (path.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
-        route_leaderboard(method, path.substr(leaderboard_prefix.size()), deliver);
-        return;
+        return route_leaderboard(method, path.substr(leaderboard_prefix.size()));
     }
-    if (method != http::verb::get && method != http::verb::head) {
-        deliver(method_not_allowed("GET, HEAD"));
-        return;
-    }
-    deliver(static_files_ ? static_files_->serve(target) : not_found());
+    if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
+    return static_files_ ? static_files_->serve(target) : not_found();
 }
 
-void RequestRouter::route_leaderboard(http::verb method, std::string_view path, Deliver& deliver) const {
-    if (method != http::verb::get && method != http::verb::head) {
-        deliver(method_not_allowed("GET, HEAD"));
-        return;
-    }
-    const std::vector<std::string_view> segments = split_segments(path);
-    const bool is_read = segments.size() >= 2 && segments.size() <= 3 && segments[1] == "pipe" &&
-                         (segments.size() == 2 || segments[2].empty());
+RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path) const {
+    if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
+    const Segments split = split_segments(path);
+    const auto& segments = split.parts;
+    const bool is_read = split.size >= 2 && split.size <= 3 && segments[1] == "pipe" &&
+                         (split.size == 2 || segments[2].empty());
     if (is_read) {
-        if (!read_code_.matches(segments[0])) {
-            deliver(not_found());
-            return;
-        }
+        if (!read_code_.matches(segments[0])) return not_found();
+        // The board's ready-made responses carry their own headers.
         Reply reply;
-        reply.body = *cache_.current();
-        deliver(leaderboard_reply(std::move(reply)));
-        return;
+        reply.board = cache_.current();
+        return reply;
     }
-    const bool is_add = segments.size() == 4 && segments[1] == "add";
-    if (!is_add || !write_code_.matches(segments[0])) {
-        deliver(not_found());
-        return;
-    }
+    const bool is_add = split.size == 4 && segments[1] == "add";
+    if (!is_add || !write_code_.matches(segments[0])) return not_found();
     // An add changes the board, so it is never done for a HEAD request.
-    if (method != http::verb::get) {
-        deliver(method_not_allowed("GET"));
-        return;
-    }
+    if (method != http::verb::get) return method_not_allowed("GET");
     auto parsed = Submission::parse(segments[2], segments[3]);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
-        deliver(leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + *problem + "\n")));
-        return;
+        return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + *problem + "\n"));
     }
-    writer_.submit(std::move(std::get<Submission>(parsed)),
+    return std::move(std::get<Submission>(parsed));
+}
+
+void RequestRouter::submit(Submission submission, Deliver deliver) const {
+    writer_.submit(std::move(submission),
                    [deliver = std::move(deliver)](AddOutcome outcome) { deliver(reply_for(outcome)); });
 }
 

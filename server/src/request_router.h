@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "access_code.h"
 #include "board_cache.h"
@@ -22,13 +23,17 @@ namespace chompstop::server {
 class RequestRouter {
 public:
     using Deliver = std::function<void(Reply)>;
+    // A checked add, for submit(); everything else is answered at once.
+    using Outcome = std::variant<Reply, Submission>;
 
     RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
                   RateLimiter& rate_limiter, std::optional<StaticFiles> static_files);
 
-    // Calls `deliver` exactly once: at once, or for an add from the writer thread after the commit.
-    void route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
-               Deliver deliver) const;
+    Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address) const;
+
+    // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
+    // the add is refused).
+    void submit(Submission submission, Deliver deliver) const;
 
     // The target as it may appear in a log: whatever stands in the code position is masked,
     // since a near miss of the write code would give most of it away, and the write code is
@@ -36,7 +41,7 @@ public:
     std::string redacted(std::string_view target) const;
 
 private:
-    void route_leaderboard(boost::beast::http::verb method, std::string_view path, Deliver& deliver) const;
+    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path) const;
 
     AccessCode write_code_;
     std::string write_code_text_;

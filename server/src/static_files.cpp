@@ -69,7 +69,7 @@ Reply StaticFiles::serve(std::string_view target) const {
     reply.file.emplace();
     reply.file->open(resolved.c_str(), boost::beast::file_mode::scan, open_error);
     if (open_error) return not_found();
-    reply.content_type = std::string(content_type_of(resolved));
+    reply.content_type = content_type_of(resolved);
     return reply;
 }
 

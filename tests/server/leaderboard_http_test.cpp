@@ -1,6 +1,8 @@
 // The two leaderboard requests over real HTTP, against whichever storage the run selects.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "server_fixture.h"
@@ -34,6 +36,10 @@ TEST_F(LeaderboardHttpTest, BoardKeepsEachNamesBestScoreBestFirstWithTiesToTheEa
               "Eve|2147483647\nAnn|90\nBob|70\nDee|70\nCy|-20\nN/A|-2147483648\n");
     // The read without the trailing slash is the same request.
     EXPECT_EQ(client().get("/lb/" + read_code_ + "/pipe").body, board.body);
+    const HttpAnswer head = client().request("HEAD", "/lb/" + read_code_ + "/pipe/");
+    EXPECT_EQ(head.status, 200u);
+    EXPECT_EQ(head.content_length, std::to_string(board.body.size()));
+    EXPECT_EQ(head.body, "");
 }
 
 TEST_F(LeaderboardHttpTest, RefusedSubmissionsAre400AndStoreNothing) {
@@ -147,6 +153,38 @@ TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred)
         const int number = threads * adds_per_thread - 1 - static_cast<int>(rank);
         EXPECT_EQ(lines[rank], (std::pair{"p" + std::to_string(number), std::to_string(number)}));
     }
+}
+
+TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne) {
+    constexpr int threads = 4;
+    constexpr int adds_per_thread = 24;  // all of them fit on the board
+    std::mutex mutex;
+    std::set<std::string> answered;
+    std::atomic<int> answered_count{0};
+    std::vector<std::thread> senders;
+    for (int thread = 0; thread < threads; ++thread) {
+        senders.emplace_back([&, thread] {
+            for (int index = 0; index < adds_per_thread; ++index) {
+                const std::string name = "t" + std::to_string(thread) + "_" + std::to_string(index);
+                try {
+                    if (add(name, std::to_string(index)).status != 200u) return;
+                } catch (const std::exception&) {
+                    return;  // the server has stopped accepting
+                }
+                const std::lock_guard lock(mutex);
+                answered.insert(name);
+                ++answered_count;
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered_count.load() < 20 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(server_->stop(), 0);
+    for (std::thread& sender : senders) sender.join();
+    restart();
+    std::set<std::string> on_board;
+    for (const auto& [name, score] : board_lines()) on_board.insert(name);
+    EXPECT_EQ(on_board, answered);
 }
 
 TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {

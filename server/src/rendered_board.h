@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board_entry.h"
+
+namespace chompstop::server {
+
+// The board's answer, rendered once per change: the body ("name|score" lines, each ended by
+// "\n"), and the complete HTTP/1.1 responses around it, so that a read is one buffer write.
+struct RenderedBoard {
+    explicit RenderedBoard(const std::vector<BoardEntry>& entries);
+
+    std::string body;
+    std::string keep_alive_response;
+    std::string closing_response;
+};
+
+}  // namespace chompstop::server
