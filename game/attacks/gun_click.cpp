@@ -13,16 +13,6 @@
 #include "game/progression/ui_hit_spree.h"
 
 namespace game {
-namespace {
-
-IClickable* ClickableOf(const engine::SceneObject& object) {
-    for (const auto& component : object.Components())
-        if (auto* clickable = dynamic_cast<IClickable*>(component.get()); clickable && !component->IsDestroyed())
-            return clickable;
-    return nullptr;
-}
-
-}  // namespace
 
 void GunClick::OnCreate() {
     engine::World& world = GetWorld();
@@ -88,7 +78,7 @@ IClickable* GunClick::TryClickAtPosition(engine::Vector3 point) {
     GetWorld().Physics().OverlapSphere(point, ShotRadius, overlaps_);
     IClickable* last = nullptr;
     for (engine::Collider* collider : overlaps_) {
-        last = ClickableOf(collider->Object());
+        last = collider->Object().GetComponent<IClickable>();
         if (last) last->OnClicked();
     }
     return last;

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "game/attacks/gun_fixture.h"
+
+namespace {
+
+using testing_support::GunRound;
+
+bool Offered(const GunRound& round) {
+    return round.button->Object().IsActiveSelf() && round.label->text == "Press To\nActivate GUN!";
+}
+
+TEST(UIGunText, TheOfferIsDecidedAtEachKillBySpreeAndCooldown) {
+    struct Case {
+        int spreeAtKill;
+        int framesSinceSceneStart;
+        bool offered;
+    };
+    // The cooldown counts from the offer's first frame, the first frame of the scene.
+    for (const Case& row : {Case{20, 1200, true}, Case{19, 1200, false}, Case{20, 1199, false}, Case{35, 3000, true}}) {
+        GunRound round;
+        round.test.RunFrames(row.framesSinceSceneStart - 2);
+        EXPECT_FLOAT_EQ(round.offer->coolDownTimer, row.framesSinceSceneStart / 60.0f);
+        round.Manager().hitSpree = row.spreeAtKill;
+        round.Manager().SharkKilled(0.5f, true);
+        EXPECT_EQ(Offered(round), row.offered) << row.spreeAtKill << " at frame " << row.framesSinceSceneStart;
+    }
+}
+
+TEST(UIGunText, ACooldownOfExactlyTwentySecondsIsEnough) {
+    GunRound round;
+    round.test.RunFrames(1198);
+    EXPECT_EQ(round.offer->coolDownTimer, 20.0f) << "summed frame by frame to exactly 20";
+    round.Manager().hitSpree = 20;
+    round.Manager().SharkKilled(0.5f, true);
+    EXPECT_TRUE(Offered(round));
+    EXPECT_FALSE(round.test.triggers.TimesOf("Breath").empty());
+}
+
+TEST(UIGunText, TheOfferStaysUntilTheNextKillAndIsWithdrawnThere) {
+    GunRound round;
+    round.test.RunFor(20);
+    round.Manager().hitSpree = 20;
+    round.Manager().SharkKilled(0.5f, true);
+    ASSERT_TRUE(Offered(round));
+    round.TapEmptyWater();
+    EXPECT_EQ(round.Manager().hitSpree, 0);
+    EXPECT_TRUE(Offered(round)) << "a miss alone does not withdraw it";
+    round.Manager().hitSpree = 1;
+    round.Manager().SharkKilled(0.5f, true);
+    EXPECT_FALSE(Offered(round));
+    EXPECT_FALSE(round.button->Object().IsActiveSelf());
+    EXPECT_EQ(round.label->text, "");
+}
+
+TEST(UIGunText, TappingTheButtonHandsOutAGunAndNoOfferComesForTwentySeconds) {
+    GunRound round;
+    round.test.RunFor(21);
+    round.Manager().hitSpree = 24;
+    round.Manager().SharkKilled(0.5f, true);
+    round.test.RunFrames(1);  // The button places itself at its first frame.
+    const engine::Vector3 buttonAt = round.button->Object().Position();
+    const engine::Vector3 expected = round.test.world.MainCamera()->ScreenToWorldPoint({0.8f * 1080, 0.05f * 1920, 0});
+    EXPECT_NEAR(buttonAt.x, expected.x, 1e-4f);
+    EXPECT_NEAR(buttonAt.y, expected.y, 1e-4f);
+    EXPECT_NEAR(buttonAt.z, expected.z + 10, 1e-4f);
+
+    round.TapAt(buttonAt);
+    ASSERT_NE(round.GunInPlay(), nullptr);
+    EXPECT_TRUE(round.GunActive());
+    EXPECT_EQ(round.Manager().hitSpree, 24) << "the tap counted as a hit for the tap attack";
+    EXPECT_FALSE(Offered(round));
+    EXPECT_FALSE(round.test.triggers.TimesOf("Reset").empty());
+
+    round.test.RunFor(19.9);
+    round.Manager().hitSpree = 40;
+    round.Manager().SharkKilled(0.5f, true);
+    EXPECT_FALSE(Offered(round)) << "cooling down after the hand-out";
+    round.test.RunFor(0.2);
+    round.Manager().SharkKilled(0.5f, true);
+    EXPECT_TRUE(Offered(round));
+}
+
+}  // namespace
