@@ -1,0 +1,112 @@
+#include "game/menus/ui_set_active_thing.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/preferences.h"
+#include "game/progression/level_info.h"
+#include "support/temporary_data_directory.h"
+#include "support/test_world.h"
+
+namespace {
+
+// Seven panels of 200 reference pixels placed at one spot, each with its highlight image and a
+// lock image.
+class CarouselTest : public ::testing::Test {
+protected:
+    CarouselTest() {
+        test.world.SetDataDirectory(directory.Path());
+        carousel = &test.world.CreateObject("Carousel").AddComponent<game::UISetActiveThing>();
+        for (int index = 0; index < 7; ++index) {
+            engine::SceneObject& panel = test.world.CreateObject("Panel " + std::to_string(index));
+            engine::RectTransform& rect = panel.AddComponent<engine::RectTransform>();
+            rect.sizeDelta = {200, 300};
+            rect.anchoredPosition = {10, 20};
+            panel.AddComponent<engine::Image>().color = engine::Color::Clear();
+            carousel->ThingPanels[index] = rect;
+            carousel->Locks[index] = test.world.CreateObject("Lock").AddComponent<engine::Image>();
+        }
+    }
+
+    float X(int index) const { return carousel->ThingPanels[index]->anchoredPosition.x; }
+    engine::Color Highlight(int index) const {
+        return carousel->ThingPanels[index]->Object().GetComponent<engine::Image>()->color;
+    }
+
+    testing_support::TemporaryDataDirectory directory;
+    testing_support::TestWorld test;
+    game::UISetActiveThing* carousel;
+};
+
+TEST_F(CarouselTest, TheFirstFrameSpreadsThePanelsIntoAStripWithNothingHighlighted) {
+    test.world.Prefs().SetString("ActiveShark", "RedShark");
+    test.RunFrames(1);
+    EXPECT_FLOAT_EQ(carousel->thingWidth, 200);
+    for (int index = 0; index < 7; ++index) {
+        EXPECT_FLOAT_EQ(X(index), 10 + 200.0f * index);
+        EXPECT_FALSE(carousel->Locks[index]->IsEnabled()) << "interval 0 unlocks every panel";
+        EXPECT_EQ(Highlight(index), engine::Color::Clear());
+    }
+    EXPECT_EQ(carousel->thingIndex, 0);
+}
+
+TEST_F(CarouselTest, ASlideMovesExactlyOneWidthInAboutHalfASecondAndIgnoresPressesMeanwhile) {
+    test.RunFrames(1);
+    carousel->GoLeft();
+    EXPECT_FALSE(carousel->changing) << "nothing left of panel 0";
+
+    const double start = test.Time();
+    carousel->GoRight();
+    EXPECT_EQ(carousel->thingIndex, 1);
+    EXPECT_FLOAT_EQ(X(1), 210) << "the first frame of a slide leaves the panels in place";
+    test.RunFor(0.25);
+    EXPECT_NEAR(X(1), 210 - 100, 200.0 / 30 + 0.01);
+    carousel->GoRight();
+    carousel->SelectThing();
+    EXPECT_EQ(carousel->thingIndex, 1);
+    EXPECT_FALSE(test.world.Prefs().HasKey("ActiveShark"));
+    while (carousel->changing) test.RunFrames(1);
+    EXPECT_NEAR(test.Time() - start, 0.5, 1.5 / 60);
+    EXPECT_FLOAT_EQ(X(1), 10);
+    EXPECT_FLOAT_EQ(X(0), -190);
+}
+
+TEST_F(CarouselTest, ChoosingHighlightsThePanelInViewAndStoresItsName) {
+    test.RunFrames(1);
+    auto slideRight = [&] {
+        carousel->GoRight();
+        while (carousel->changing) test.RunFrames(1);
+    };
+    slideRight();
+    slideRight();
+    carousel->SelectThing();
+    slideRight();
+    slideRight();
+    carousel->SelectThing();
+    EXPECT_EQ(Highlight(2), engine::Color::Clear());
+    EXPECT_EQ(Highlight(4), (engine::Color{0, 1, 0, 1}));
+    EXPECT_EQ(test.world.Prefs().GetString("ActiveShark"), "WhiteShark");
+
+    slideRight();
+    slideRight();
+    carousel->GoRight();
+    EXPECT_FALSE(carousel->changing) << "nothing right of the last name";
+    EXPECT_EQ(carousel->thingIndex, 6);
+}
+
+TEST_F(CarouselTest, ALockedPanelCannotBeChosen) {
+    ASSERT_TRUE(engine::WriteFileAtomically(directory.File("SaveData.LevelInfo"), game::LevelInfo::Encode({10, 0})));
+    carousel->LevelIntervalToUnlockTheThing___Yes = 10;
+    test.RunFrames(1);
+    EXPECT_FALSE(carousel->Locks[1]->IsEnabled());
+    EXPECT_TRUE(carousel->Locks[2]->IsEnabled());
+    for (int step = 0; step < 2; ++step) {
+        carousel->GoRight();
+        while (carousel->changing) test.RunFrames(1);
+    }
+    carousel->SelectThing();
+    EXPECT_FALSE(test.world.Prefs().HasKey("ActiveShark"));
+    EXPECT_EQ(carousel->previousIndex, -1);
+}
+
+}  // namespace
