@@ -126,28 +126,15 @@ void PostgresBoardStore::add_all(const std::vector<Submission>& submissions) {
 
 bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
                                      std::string& retryable_error) {
-    execute("BEGIN");
-    auto give_up = [&](const PGresult* result) -> bool {
-        const std::string message = error_text(connection_);
-        const bool retry = result && is_retryable(result);
-        Result rollback(PQexec(connection_, "ROLLBACK"));
-        if (!retry) throw Failure("PostgreSQL: " + message);
-        retryable_error = message;
-        return false;
-    };
-
-    std::vector<std::string> identifiers;
-    identifiers.reserve(submissions.size());
+    std::vector<Query> inserts;
+    inserts.reserve(submissions.size() + 1);
+    inserts.push_back({nullptr, "BEGIN", {}});
     for (const Submission& submission : submissions) {
-        const std::string score = std::to_string(submission.score());
-        const char* values[] = {submission.name().c_str(), score.c_str()};
-        const int lengths[] = {static_cast<int>(submission.name().size()), static_cast<int>(score.size())};
-        Result result = run_prepared(connection_, "insert_submission", 2, values, lengths);
-        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
-            return give_up(result.get());
-        }
-        identifiers.emplace_back(PQgetvalue(result.get(), 0, 0));
+        inserts.push_back({"insert_submission", nullptr, {submission.name(), std::to_string(submission.score())}});
     }
+    const PipelineResults inserted = run_pipeline(inserts);
+    if (!inserted.ok) return give_up(inserted, retryable_error);
+
     // Rows of best_scores are locked in name order so two processes' batches cannot wait on
     // each other in a cycle; a stable sort keeps arrival order within one name.
     std::vector<std::size_t> order(submissions.size());
@@ -155,18 +142,92 @@ bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
     std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
         return submissions[left].name() < submissions[right].name();
     });
+    std::vector<Query> upserts;
+    upserts.reserve(submissions.size() + 1);
     for (const std::size_t index : order) {
-        const Submission& submission = submissions[index];
-        const std::string score = std::to_string(submission.score());
-        const char* values[] = {submission.name().c_str(), score.c_str(), identifiers[index].c_str()};
-        const int lengths[] = {static_cast<int>(submission.name().size()), static_cast<int>(score.size()),
-                               static_cast<int>(identifiers[index].size())};
-        Result result = run_prepared(connection_, "upsert_best", 3, values, lengths);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return give_up(result.get());
+        // inserts[index + 1] is this submission's insert (BEGIN comes first).
+        upserts.push_back({"upsert_best", nullptr,
+                           {submissions[index].name(), inserts[index + 1].values[1], inserted.first_values[index + 1]}});
     }
-    Result commit(PQexec(connection_, "COMMIT"));
-    if (PQresultStatus(commit.get()) != PGRES_COMMAND_OK) return give_up(commit.get());
+    upserts.push_back({nullptr, "COMMIT", {}});
+    const PipelineResults upserted = run_pipeline(upserts);
+    if (!upserted.ok) return give_up(upserted, retryable_error);
     return true;
+}
+
+bool PostgresBoardStore::give_up(const PipelineResults& results, std::string& retryable_error) {
+    Result rollback(PQexec(connection_, "ROLLBACK"));
+    if (!results.retryable) throw Failure("PostgreSQL: " + results.error);
+    retryable_error = results.error;
+    return false;
+}
+
+PostgresBoardStore::PipelineResults PostgresBoardStore::run_pipeline(const std::vector<Query>& queries) {
+    // Pipeline mode sends many queries before reading any answer, so a batch costs a few round
+    // trips instead of one per score. A sync after every chunk keeps the answers waiting to be
+    // read small enough that neither side's socket buffer can fill and stall the other.
+    constexpr std::size_t chunk_size = 64;
+    PipelineResults results;
+    results.ok = true;
+    if (PQenterPipelineMode(connection_) != 1) {
+        results.ok = false;
+        results.error = error_text(connection_);
+        return results;
+    }
+    for (std::size_t first = 0; results.ok && first < queries.size(); first += chunk_size) {
+        const std::size_t last = std::min(queries.size(), first + chunk_size);
+        bool sent = true;
+        for (std::size_t index = first; sent && index < last; ++index) sent = send(queries[index]);
+        if (!sent || PQpipelineSync(connection_) != 1) {
+            results.ok = false;
+            results.error = error_text(connection_);
+            break;
+        }
+        for (std::size_t index = first; index < last; ++index) {
+            // Each query answers with its result and then a null.
+            Result result(PQgetResult(connection_));
+            if (!result) {
+                results.ok = false;
+                results.error = error_text(connection_);
+                break;
+            }
+            const auto status = PQresultStatus(result.get());
+            if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+                results.first_values.emplace_back(PQntuples(result.get()) == 1 ? PQgetvalue(result.get(), 0, 0) : "");
+            } else if (results.ok) {
+                results.ok = false;
+                std::string message = PQresultErrorMessage(result.get());
+                while (!message.empty() && message.back() == '\n') message.pop_back();
+                results.error = message.empty() ? error_text(connection_) : message;
+                results.retryable = is_retryable(result.get());
+            }
+            Result end_of_query(PQgetResult(connection_));
+        }
+        // Then the sync's own result.
+        for (;;) {
+            Result result(PQgetResult(connection_));
+            if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+        }
+    }
+    PQexitPipelineMode(connection_);
+    return results;
+}
+
+bool PostgresBoardStore::send(const Query& query) {
+    if (!query.prepared_statement) {
+        return PQsendQueryParams(connection_, query.sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    // Every value travels as a parameter, never inside the SQL text; libpq copies them before
+    // returning.
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    for (const std::string& value : query.values) {
+        pointers.push_back(value.c_str());
+        lengths.push_back(static_cast<int>(value.size()));
+    }
+    const std::vector<int> formats(query.values.size(), 0);
+    return PQsendQueryPrepared(connection_, query.prepared_statement, static_cast<int>(query.values.size()),
+                               pointers.data(), lengths.data(), formats.data(), 0) == 1;
 }
 
 std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "board_store.h"
 
@@ -27,7 +29,23 @@ private:
     void ensure_connected();
     void prepare_statements();
     void execute(const char* sql);
+    struct Query {
+        const char* prepared_statement;  // or nullptr for `sql`, which takes no values
+        const char* sql;
+        std::vector<std::string> values;
+    };
+
+    struct PipelineResults {
+        bool ok = false;
+        bool retryable = false;
+        std::string error;
+        std::vector<std::string> first_values;  // per query: the first column of its single row, or empty
+    };
+
     bool try_add_all(const std::vector<Submission>& submissions, std::string& retryable_error);
+    PipelineResults run_pipeline(const std::vector<Query>& queries);
+    bool send(const Query& query);
+    bool give_up(const PipelineResults& results, std::string& retryable_error);
 
     std::string address_;
     pg_conn* connection_ = nullptr;

@@ -1,0 +1,90 @@
+// The stores themselves, against whichever storage the run selects, and the group-commit
+// writer's handling of a store that fails.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "board_store.h"
+#include "group_commit_writer.h"
+#include "settings.h"
+#include "temporary_directory.h"
+#include "test_database.h"
+
+namespace chompstop::server {
+namespace {
+
+using testing::TemporaryDirectory;
+using testing::TestDatabase;
+
+std::unique_ptr<BoardStore> open_store(const TestDatabase& database) {
+    const std::vector<std::string> arguments = database.server_arguments();
+    Settings settings;
+    settings.apply(arguments[0] == "--db" ? "db" : "data_dir", arguments[1]);
+    return BoardStore::open(settings);
+}
+
+TEST(BoardStoreTest, ALargeBatchIsStoredWholeAndRankedByBestScore) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.path());
+    const auto store = open_store(database);
+    std::vector<Submission> batch;
+    // Long enough to span several pipeline chunks in the PostgreSQL store.
+    for (int index = 0; index < 300; ++index) batch.emplace_back("n" + std::to_string(index % 150), index);
+    batch.emplace_back("tie", 299);  // same score as n149's best, but later
+    store->add_all(batch);
+    const std::vector<BoardEntry> best = store->best(4);
+    EXPECT_EQ(best, (std::vector<BoardEntry>{{"n149", 299}, {"tie", 299}, {"n148", 298}, {"n147", 297}}));
+    EXPECT_EQ(store->best(1000).size(), 151u);
+}
+
+TEST(BoardStoreTest, AFailingBatchStoresNothingInPostgres) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.path());
+    if (!database.is_postgres()) GTEST_SKIP() << "only PostgreSQL rejects text that is not UTF-8";
+    const auto store = open_store(database);
+    // Bypasses the name checks on purpose: the database itself refuses the bytes.
+    EXPECT_THROW(store->add_all({Submission("fine", 1), Submission("\xFF", 2)}), BoardStore::Failure);
+    EXPECT_TRUE(store->best(10).empty());
+    store->add_all({Submission("after", 3)});
+    EXPECT_EQ(store->best(10), (std::vector<BoardEntry>{{"after", 3}}));
+}
+
+// A store whose writes fail until told otherwise; reads return what was stored.
+class FlakyStore final : public BoardStore {
+public:
+    explicit FlakyStore(bool& failing) : failing_(failing) {}
+    void add_all(const std::vector<Submission>& submissions) override {
+        if (failing_) throw Failure("disk full");
+        for (const Submission& submission : submissions) stored_.push_back({submission.name(), submission.score()});
+    }
+    std::vector<BoardEntry> best(std::size_t) override { return stored_; }
+
+private:
+    bool& failing_;
+    std::vector<BoardEntry> stored_;
+};
+
+TEST(GroupCommitWriterTest, AFailedCommitIsReportedAndLeavesTheBoardAsItWas) {
+    bool failing = true;
+    BoardCache cache;
+    std::FILE* sink = std::tmpfile();
+    Log log(sink);
+    GroupCommitWriter writer(std::make_unique<FlakyStore>(failing), cache, log,
+                             {512, 10, std::chrono::milliseconds(3600000)});
+    auto add = [&](const std::string& name) {
+        std::promise<AddOutcome> outcome;
+        writer.submit(Submission(name, 1), [&](AddOutcome result) { outcome.set_value(result); });
+        return outcome.get_future().get();
+    };
+    EXPECT_EQ(add("lost"), AddOutcome::failed);
+    EXPECT_EQ(cache.current()->body, "");
+    failing = false;
+    EXPECT_EQ(add("kept"), AddOutcome::stored);
+    EXPECT_EQ(cache.current()->body, "kept|1\n");
+    writer.stop();
+    EXPECT_EQ(add("late"), AddOutcome::shutting_down);
+    std::fclose(sink);
+}
+
+}  // namespace
+}  // namespace chompstop::server
