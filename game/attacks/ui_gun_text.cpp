@@ -57,6 +57,11 @@ void UIGunText::GunNotActivatible() {
     if (engine::Label* label = activateGunText.Get()) label->text.clear();
 }
 
+bool UIGunText::IsOffered() const {
+    const ::game::ActivateGun* button = gunObject.Get();
+    return button && button->Object().IsActiveInHierarchy();
+}
+
 void UIGunText::ActivateGun() {
     coolDown_.Reset();
     coolDownTimer = 0;

@@ -32,7 +32,8 @@ public:
     int gunHitSpreeRequirement = 20;
     float gunCooldown = 20;
     // Seconds since the last hand-out or since the scene began; it keeps running through the card
-    // phase and while the round is frozen.
+    // phase and while the round is frozen. It mirrors a tick count, so it is for reading: ActivateGun
+    // restarts it.
     float coolDownTimer = 0;
 
     // Hands out a gun now and withdraws the offer.
@@ -41,6 +42,8 @@ public:
     void TryActivateGun(float timeToKill, bool clicked);
     void GunActivatible();
     void GunNotActivatible();
+    // Whether the activation button is up now (for tools that play the game).
+    bool IsOffered() const;
 
 protected:
     void OnFirstFrame() override;

@@ -7,7 +7,9 @@ namespace {
 using testing_support::GunRound;
 
 bool Offered(const GunRound& round) {
-    return round.button->Object().IsActiveSelf() && round.label->text == "Press To\nActivate GUN!";
+    const bool shown = round.button->Object().IsActiveSelf() && round.label->text == "Press To\nActivate GUN!";
+    EXPECT_EQ(round.offer->IsOffered(), shown);
+    return shown;
 }
 
 TEST(UIGunText, TheOfferIsDecidedAtEachKillBySpreeAndCooldown) {
