@@ -34,9 +34,10 @@ public:
         prototype.AddComponent<engine::AudioSource>();
         prototype.AddComponent<engine::BoxCollider>().size = {2, 1, 1};
         auto& shark = prototype.AddComponent<game::Shark>();
-        // Long phases keep biting sharks biting; a slow swim keeps swimming sharks swimming.
+        // Long phases keep biting sharks biting; a swim at no speed keeps swimming sharks swimming
+        // (the whole swimming step still runs every frame).
         shark.totalTimeBeforeChomp = 1e6f;
-        if (activity == SharkActivity::Swimming) shark.startMoveSpeed = 0.001f;
+        if (activity == SharkActivity::Swimming) shark.startMoveSpeed = 0.0f;
 
         for (int index = 0; index < count; ++index) {
             const float side = index % 2 == 0 ? 1.0f : -1.0f;

@@ -10,13 +10,13 @@ namespace engine {
 
 void Animator::SetTrigger(std::string_view name) {
     if (!IsTriggerSet(name)) {
-        // The set of distinct trigger names is small and fixed, so this stops growing at once.
         auto unused = std::find_if(setTriggers_.begin(), setTriggers_.end(), [](const std::string& n) { return n.empty(); });
-        if (unused != setTriggers_.end()) {
-            unused->assign(name);
-        } else {
-            setTriggers_.emplace_back(name);
+        if (unused == setTriggers_.end()) {
+            // Every slot holds a trigger nobody used: the oldest one gives way.
+            unused = setTriggers_.begin() + static_cast<std::ptrdiff_t>(nextSlot_);
+            nextSlot_ = (nextSlot_ + 1) % slotCount;
         }
+        unused->assign(name);
     }
     lastTrigger_.assign(name);
     lastTriggerTime_ = GetWorld().Time();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/component.h"
 
@@ -23,7 +24,11 @@ public:
     void ConsumeTrigger(std::string_view name) { ResetTrigger(name); }
 
 private:
-    std::vector<std::string> setTriggers_;
+    // A fixed set of slots: an animation controller has a handful of triggers, and short names
+    // stay inside the strings, so setting triggers never allocates.
+    static constexpr std::size_t slotCount = 16;
+    std::array<std::string, slotCount> setTriggers_;
+    std::size_t nextSlot_ = 0;
     std::string lastTrigger_;
     double lastTriggerTime_ = 0;
 };
