@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/flow/game_manager.h"
 
@@ -36,6 +37,13 @@ void UIRevive::WatchedAd(bool watched) {
         manager->StartRoutine("SwitchSceneAfterDelay", 0.5f);
     }
 }
+
+void UIRevive::OnFirstFrame() {
+    if (engine::Button* button = declineButton.Get())
+        button->OnClick.Subscribe(*this, &UIRevive::DeclineButton_OnClick, "UIRevive.DeclineButton_OnClick");
+}
+
+void UIRevive::DeclineButton_OnClick() { WatchedAd(false); }
 
 void UIRevive::OnFrame() {
     if (!activated) return;

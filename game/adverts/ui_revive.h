@@ -4,6 +4,7 @@
 #include "engine/core/handle.h"
 
 namespace engine {
+class Button;
 class Label;
 class SceneObject;
 }  // namespace engine
@@ -22,6 +23,9 @@ public:
     bool activated = false;
     // Seconds left before the offer lapses. Set once per round scene, not when the panel opens.
     float timer = 6;
+    // The panel's decline control: it declines the offer at once, as a lapsed countdown does. A
+    // player whose advert never becomes ready can always leave the frozen round through it.
+    engine::Handle<engine::Button> declineButton;
 
     // Opens (true) or closes (false) the offer.
     void ToggleRevive(bool show);
@@ -32,10 +36,12 @@ public:
     void WatchedAd(bool watched);
 
 protected:
+    void OnFirstFrame() override;
     void OnFrame() override;
 
 private:
     void ShowSecondsLeft();
+    void DeclineButton_OnClick();
 
     // An offer has been opened and not yet decided. Reports that arrive while no offer is pending
     // (a card panel advert that ends after the round started, a second press of the decline
