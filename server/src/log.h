@@ -14,8 +14,8 @@ public:
 
     void line(std::string_view text);
 
-    // Replaces bytes that could forge or split a log line (control characters, quotes are
-    // kept) with \xNN escapes.
+    // Escapes control characters and backslashes as \xNN, so text a client sent can neither
+    // split a log line nor forge one.
     static std::string printable(std::string_view text, std::size_t maximum_length = 300);
 
 private:
