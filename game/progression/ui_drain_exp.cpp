@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/scene_object.h"
@@ -13,7 +14,13 @@
 namespace game {
 namespace {
 
-int RoundHalfToEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+// Clamped, since the float nearest a huge amount can lie just outside the range of int.
+int RoundHalfToEven(float value) {
+    const float rounded = std::nearbyint(value);
+    if (!(rounded > -2147483648.0f)) return std::numeric_limits<int>::min();
+    if (rounded >= 2147483648.0f) return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
 
 }  // namespace
 
