@@ -2,7 +2,6 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <vector>
 
@@ -10,8 +9,8 @@ namespace chompstop::server {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-HttpServer::HttpServer(asio::io_context& context, const Options& options, const RequestRouter& router, Log& log)
-    : context_(context), acceptor_(context), options_(options), router_(router), log_(log) {
+HttpServer::HttpServer(IoContextPool& contexts, const Options& options, const RequestRouter& router, Log& log)
+    : contexts_(contexts), acceptor_(contexts.main_context()), options_(options), router_(router), log_(log) {
     boost::system::error_code error;
     const auto address = asio::ip::make_address(options.bind_address, error);
     if (error) throw std::invalid_argument("--bind: \"" + options.bind_address + "\" is not an IP address");
@@ -36,7 +35,7 @@ std::string HttpServer::address() const {
 void HttpServer::start() { accept(); }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(context_), [this](boost::system::error_code error, tcp::socket socket) {
+    acceptor_.async_accept(contexts_.next_context(), [this](boost::system::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
         if (!error) on_accepted(std::move(socket));
         accept();

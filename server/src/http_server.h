@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "http_session.h"
+#include "io_context_pool.h"
 #include "log.h"
 #include "request_router.h"
 
@@ -26,7 +27,7 @@ public:
         bool access_log;
     };
 
-    HttpServer(boost::asio::io_context& context, const Options& options, const RequestRouter& router, Log& log);
+    HttpServer(IoContextPool& contexts, const Options& options, const RequestRouter& router, Log& log);
 
     std::uint16_t port() const { return port_; }
     std::string address() const;
@@ -40,7 +41,7 @@ private:
     void accept();
     void on_accepted(boost::asio::ip::tcp::socket socket);
 
-    boost::asio::io_context& context_;
+    IoContextPool& contexts_;
     boost::asio::ip::tcp::acceptor acceptor_;
     const Options options_;
     const RequestRouter& router_;

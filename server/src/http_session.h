@@ -18,8 +18,8 @@
 namespace chompstop::server {
 
 // One client connection: reads requests one after another (keep-alive), hands each to the
-// router and writes its reply. Everything of a session runs on its own strand; a reply that
-// the writer thread produces is posted back onto it.
+// router and writes its reply. Everything of a session runs on the one thread of its I/O
+// context; a reply that the writer thread produces is posted back onto it.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     struct Limits {

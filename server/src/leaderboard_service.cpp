@@ -26,9 +26,9 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
               {settings.max_batch_size, settings.max_pending_adds, settings.board_refresh}),
       rate_limiter_(settings.rate_limit_per_second, settings.rate_limit_burst),
       router_(settings.write_code, settings.read_code, cache_, writer_, rate_limiter_, static_files_of(settings)),
-      context_(static_cast<int>(io_thread_count(settings))),
-      signals_(context_, SIGTERM, SIGINT),
-      server_(context_,
+      contexts_(io_thread_count(settings)),
+      signals_(contexts_.main_context(), SIGTERM, SIGINT),
+      server_(contexts_,
               {settings.bind_address, static_cast<std::uint16_t>(*settings.port), settings.max_connections,
                {settings.max_header_bytes, settings.request_timeout}, settings.access_log},
               router_, log) {}
@@ -43,11 +43,7 @@ void LeaderboardService::run() {
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
               (settings_.web_directory ? settings_.web_directory->string() : std::string("none")) + ")");
 
-    std::vector<std::thread> threads;
-    const std::size_t count = io_thread_count(settings_);
-    for (std::size_t index = 1; index < count; ++index) threads.emplace_back([this] { context_.run(); });
-    context_.run();
-    for (std::thread& thread : threads) thread.join();
+    contexts_.run();
     writer_.stop();
     log_.line("stopped");
 }
@@ -59,6 +55,7 @@ void LeaderboardService::on_signal() {
     boost::system::error_code ignored;
     signals_.clear(ignored);
     server_.stop();
+    contexts_.release();
 }
 
 }  // namespace chompstop::server

@@ -8,6 +8,7 @@
 #include "board_cache.h"
 #include "group_commit_writer.h"
 #include "http_server.h"
+#include "io_context_pool.h"
 #include "log.h"
 #include "rate_limiter.h"
 #include "request_router.h"
@@ -34,7 +35,7 @@ private:
     GroupCommitWriter writer_;
     RateLimiter rate_limiter_;
     RequestRouter router_;
-    boost::asio::io_context context_;
+    IoContextPool contexts_;
     boost::asio::signal_set signals_;
     HttpServer server_;
 };
