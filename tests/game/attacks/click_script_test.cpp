@@ -33,7 +33,7 @@ public:
     void OnClicked() override { ++clicks; }
 };
 
-// The part of the round scene the tap attack works with: the manager, the spree display, the
+// What the tap attack works with in the round scene: the manager, the spree display, the
 // camera 10 units in front of the play plane, and a pool of sharks standing still.
 class ClickScriptTest : public ::testing::Test {
 protected:
