@@ -23,6 +23,15 @@ done
 [[ -n "$port" ]] || { cat "$work/server.log" >&2; exit 1; }
 connections="${BENCH_CONNECTIONS:-64}"
 load --port "$port" --connections 4 --add --max-requests 200 >/dev/null
-load --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/"
-load --port "$port" --connections "$connections" --add
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+measured() {
+  local before after result
+  before="$(cpu_ticks)"
+  result="$(load "$@")"
+  after="$(cpu_ticks)"
+  n="$(sed -n 's/.*requests=\([0-9]*\).*/\1/p' <<<"$result")"
+  echo "$result cpu_us=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v n="$n" 'BEGIN { printf "%.1f", (n > 0 ? t * 1e6 / hz / n : 0) }')"
+}
+measured --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/"
+measured --port "$port" --connections "$connections" --add
 kill "$server_pid"; wait "$server_pid" || true; server_pid=""

@@ -52,6 +52,20 @@ export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
 printf '# bench\n' >"$work/empty.conf"
 
 load() { "$build/chompstop-loadtest" --threads "$client_threads" --seconds "$seconds" --max-requests "$max_requests" "$@"; }
+
+# CPU time (user + system, in clock ticks) used so far by the given processes. Rates swing with
+# whatever else the machine runs; CPU time per request is the steadier figure.
+cpu_ticks() { local total=0 pid; for pid in "$@"; do total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat"))); done; echo "$total"; }
+# measured PIDS -- LOAD ARGS: a load run, with " cpu_us=<server CPU microseconds per request>" appended.
+measured() {
+  local pids=() result before after
+  while [[ "$1" != "--" ]]; do pids+=("$1"); shift; done; shift
+  before="$(cpu_ticks "${pids[@]}")"
+  result="$(load "$@")"
+  after="$(cpu_ticks "${pids[@]}")"
+  echo "$result cpu_us=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v n="$(field requests "$result")" \
+    'BEGIN { printf "%.1f", (n > 0 ? t * 1e6 / hz / n : 0) }')"
+}
 field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 
 start_server() {  # start_server LOG ARGS...
@@ -120,13 +134,13 @@ done
 # and the best of each counts.
 ours=(); theirs=()
 for round in 1 2 3; do
-  ours+=("$(load --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/")")
-  theirs+=("$(load --port "$nginx_port" --connections "$connections" --target /board.txt)")
+  ours+=("$(measured "$server_pid" -- --port "$port" --connections "$connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/")")
+  theirs+=("$(measured $(pgrep -P "$nginx_pid") -- --port "$nginx_port" --connections "$connections" --target /board.txt)")
 done
 sqlite_read="$(best_of "${ours[@]}")"
 nginx_read="$(best_of "${theirs[@]}")"
 kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
-sqlite_add="$(load --port "$port" --connections "$connections" --add)"
+sqlite_add="$(measured "$server_pid" -- --port "$port" --connections "$connections" --add)"
 stop_server
 
 postgres_read=""
@@ -142,12 +156,13 @@ fi
 
 row() {  # row LABEL RESULT
   if [[ -z "$2" ]]; then printf '%-34s %12s\n' "$1" "not run"; return; fi
-  printf '%-34s %12s %10s %10s %10s\n' "$1" "$(field per_second "$2")" "$(field p50_ms "$2")" \
-    "$(field p99_ms "$2")" "$(field failures "$2")"
+  local cpu; cpu="$(field cpu_us "$2")"
+  printf '%-34s %12s %10s %10s %10s %14s\n' "$1" "$(field per_second "$2")" "$(field p50_ms "$2")" \
+    "$(field p99_ms "$2")" "$(field failures "$2")" "${cpu:--}"
 }
 echo
 echo "Leaderboard load test: $connections connections, ${seconds}s per phase (reads: best of 3), server/nginx threads $server_threads, client threads $client_threads, board $board_bytes bytes"
-printf '%-34s %12s %10s %10s %10s\n' "phase" "requests/s" "p50 ms" "p99 ms" "failures"
+printf '%-34s %12s %10s %10s %10s %14s\n' "phase" "requests/s" "p50 ms" "p99 ms" "failures" "server CPU us"
 row "SQLite read board" "$sqlite_read"
 row "SQLite add score (committed)" "$sqlite_add"
 row "nginx static file, same size" "$nginx_read"
@@ -156,6 +171,7 @@ row "PostgreSQL add score (committed)" "$postgres_add"
 ratio="$(awk -v ours="$(field per_second "$sqlite_read")" -v theirs="$(field per_second "$nginx_read")" \
   'BEGIN { printf "%.2f", ours / theirs }')"
 echo "read rate / nginx rate (SQLite): $ratio"
+echo "server CPU per read / nginx CPU per read: $(awk -v ours="$(field cpu_us "$sqlite_read")" -v theirs="$(field cpu_us "$nginx_read")" 'BEGIN { printf "%.2f", ours / theirs }')"
 
 verdict() {  # verdict LABEL RESULT MIN_RATE [MAX_P99]
   local rate p99 goal="at least $3/s${4:+, p99 under $4 ms}, no failures"
