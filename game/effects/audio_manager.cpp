@@ -1,5 +1,9 @@
 #include "game/effects/audio_manager.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -38,10 +42,16 @@ void AudioManager::OnCreate() {
 void AudioManager::OnFirstFrame() {
     // A duplicate lives on until the end of the frame in which it was made; it must not subscribe.
     if (!IsTheInstance()) return;
-    if (GameManager* gameManager = GameManager::Instance())
-        gameManager->OnSharkKilled.Subscribe(*this, &AudioManager::AudioOnSharkKilled, "AudioManager.AudioOnSharkKilled");
-    else
+    GameManager* gameManager = GameManager::Instance();
+    if (!gameManager) {
         GetWorld().GetLog().Error("AudioManager found no GameManager");
+        return;
+    }
+    // When this manager is built with the round scene itself, the game manager has already
+    // subscribed it on entering the round; a second subscription would play every quick kill twice.
+    const std::vector<std::string> handlers = gameManager->OnSharkKilled.HandlerLabels();
+    if (std::find(handlers.begin(), handlers.end(), HandlerLabel) != handlers.end()) return;
+    gameManager->OnSharkKilled.Subscribe(*this, &AudioManager::AudioOnSharkKilled, std::string(HandlerLabel));
 }
 
 void AudioManager::OnFrame() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -25,6 +26,9 @@ public:
     // The chain starts here, so that its first quick kill plays one step up, at 1.0.
     static constexpr float StackingPitchStart = 0.9f;
     static constexpr float StackingPitchStep = 0.1f;
+    // The label of AudioOnSharkKilled among the handlers of GameManager::OnSharkKilled; whoever
+    // subscribes it uses this label, so that the manager can tell it is already subscribed.
+    static constexpr std::string_view HandlerLabel = "AudioManager.AudioOnSharkKilled";
 
     static AudioManager* Instance();
 

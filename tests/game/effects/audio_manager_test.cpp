@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
@@ -180,6 +181,22 @@ TEST(AudioManager, ASecondManagerInALaterSceneRemovesItselfAndTheChainCarriesOve
     fixture.gameManager->SharkKilled(0.3f, true);
     EXPECT_FLOAT_EQ(fixture.DoubleEffectPitch(), 1.2f);
     EXPECT_EQ(fixture.QuickKillPlays(), 3u);
+}
+
+TEST(AudioManager, BuiltWithTheRoundSceneItIsSubscribedOnlyOnce) {
+    testing_support::TestWorld test;
+    game::SoundBank bank;
+    test.world.RegisterScene(game::GameManager::RoundScene, "Round", [&bank](engine::World& world) {
+        world.CreateObject("GameManager").AddComponent<game::GameManager>();
+        auto& audio = world.CreateObject("AudioManager").AddComponent<game::AudioManager>();
+        audio.doubleSFX = bank.Event(game::SoundBank::QuickKill);
+    });
+    test.world.LoadSceneNow(game::GameManager::RoundScene);
+    test.RunFrames(1);
+    const auto labels = game::GameManager::Instance()->OnSharkKilled.HandlerLabels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), game::AudioManager::HandlerLabel), 1);
+    game::GameManager::Instance()->SharkKilled(0.2f, true);
+    EXPECT_EQ(test.Audio().TotalPlays(), 1u);
 }
 
 }  // namespace
