@@ -4,8 +4,8 @@
 
 namespace game {
 
-// A scene component without fields or behaviour. The type is kept for scenes that carry it; no
-// part of the game reads it.
+// A scene component without fields or behaviour. The type is kept for scenes that carry it;
+// nothing in the game reads it.
 class Powerup : public engine::ComponentOf<Powerup> {};
 
 }  // namespace game

@@ -22,7 +22,7 @@ public:
     // Edited within these bounds by the authoring tools.
     static constexpr MinMaxRangeAttribute pitchRange{0, 2};
 
-    // A name for log lines and tools; it plays no part in the sound.
+    // A name for log lines and tools; it does not change the sound.
     std::string name;
     std::vector<std::shared_ptr<const engine::AudioClip>> Clips;
     RangedFloat volume{1, 1};

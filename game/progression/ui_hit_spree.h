@@ -10,7 +10,7 @@ class Label;
 
 namespace game {
 
-// The spree counter: the current spree followed by "x". Every part that changes
+// The spree counter: the current spree followed by "x". Every component that changes
 // GameManager::hitSpree calls UpdateHitSpree right after.
 class UIHitSpree : public engine::ComponentOf<UIHitSpree> {
 public:
