@@ -1,0 +1,70 @@
+#include "game/effects/particle_manager.h"
+
+#include "engine/core/world.h"
+#include "engine/math/quaternion.h"
+#include "engine/rendering/camera.h"
+#include "game/effects/click_particle.h"
+#include "game/effects/shark_killed_particle_system.h"
+#include "game/flow/game_manager.h"
+
+namespace game {
+namespace {
+
+// The pointer's screen position at a depth in front of the main camera, or nothing without a camera.
+bool PointerInWorld(engine::World& world, float depth, engine::Vector3& point) {
+    const engine::Camera* camera = world.MainCamera();
+    if (!camera) return false;
+    const engine::Vector3 screen = world.Input().Position();
+    point = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
+    return true;
+}
+
+}  // namespace
+
+void ParticleManager::OnFirstFrame() {
+    if (GameManager* manager = GameManager::Instance())
+        manager->OnSharkKilled.Subscribe(*this, &ParticleManager::PlayParticleSystemOnSharkKilled,
+                                         "ParticleManager.PlayParticleSystemOnSharkKilled");
+    else
+        GetWorld().GetLog().Error("The particle manager found no GameManager");
+}
+
+void ParticleManager::OnFrame() {
+    engine::World& world = GetWorld();
+    if (!world.Input().PressedThisFrame()) return;
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->GameStarted() || manager->Frozen) return;
+    ClickParticle* burst = clickParticle.Get();
+    if (!burst) {
+        world.GetLog().Error("The particle manager has no click particle to spawn");
+        return;
+    }
+    // The click burst sits in the play plane, 10 units in front of the camera.
+    engine::Vector3 point;
+    if (!PointerInWorld(world, 10, point)) {
+        world.GetLog().Error("The particle manager found no main camera");
+        return;
+    }
+    burst->GetAtPosAndRot<ClickParticle>(point, engine::Quaternion::Identity());
+}
+
+void ParticleManager::PlayParticleSystemOnSharkKilled(float sharkTimeToKill, bool clicked) {
+    (void)sharkTimeToKill;
+    if (!clicked) return;
+    engine::World& world = GetWorld();
+    SharkKilledParticleSystem* burst = sharkKillParticleSystem.Get();
+    if (!burst) {
+        world.GetLog().Error("The particle manager has no kill particle system to spawn");
+        return;
+    }
+    // The kill burst lies in the camera's own plane; the orthographic camera still puts it under
+    // the pointer.
+    engine::Vector3 point;
+    if (!PointerInWorld(world, 0, point)) {
+        world.GetLog().Error("The particle manager found no main camera");
+        return;
+    }
+    burst->GetAtPosAndRot<SharkKilledParticleSystem>(point, engine::Quaternion::Identity());
+}
+
+}  // namespace game
