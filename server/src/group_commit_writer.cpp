@@ -1,11 +1,13 @@
 #include "group_commit_writer.h"
 
+#include <algorithm>
+
 namespace chompstop::server {
 
 GroupCommitWriter::GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCache& cache, Log& log,
                                      Limits limits)
     : store_(std::move(store)), cache_(cache), log_(log), limits_(limits) {
-    cache_.publish(store_->best(BoardCache::board_size));
+    publish(store_->best(BoardCache::board_size));
     thread_ = std::thread([this] { run(); });
 }
 
@@ -75,11 +77,11 @@ void GroupCommitWriter::commit(std::vector<PendingAdd>& batch) {
         log_.line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
         outcome = AddOutcome::failed;
     }
-    if (outcome == AddOutcome::stored) {
+    if (outcome == AddOutcome::stored && may_change_board(batch)) {
         // The new board is in place before anyone hears "stored", so a read that follows an
         // answered add sees it.
         try {
-            cache_.publish(store_->best(BoardCache::board_size));
+            publish(store_->best(BoardCache::board_size));
         } catch (const std::exception& error) {
             log_.line(std::string("reading the board after a commit failed: ") + error.what());
         }
@@ -87,9 +89,24 @@ void GroupCommitWriter::commit(std::vector<PendingAdd>& batch) {
     for (PendingAdd& add : batch) add.done(outcome);
 }
 
+void GroupCommitWriter::publish(std::vector<BoardEntry> board) {
+    cache_.publish(board);
+    board_ = std::move(board);
+}
+
+bool GroupCommitWriter::may_change_board(const std::vector<PendingAdd>& batch) const {
+    // Scores on the board only ever rise and ties go to the earlier score, so once the board
+    // is full a score no higher than its last line can enter it neither as a new name nor as
+    // a player's new best. Such batches spare the re-read.
+    if (board_.size() < BoardCache::board_size) return true;
+    const std::int32_t lowest = board_.back().score;
+    return std::any_of(batch.begin(), batch.end(),
+                       [lowest](const PendingAdd& add) { return add.submission.score() > lowest; });
+}
+
 void GroupCommitWriter::refresh_board() {
     try {
-        cache_.publish(store_->best(BoardCache::board_size));
+        publish(store_->best(BoardCache::board_size));
         if (refresh_failing_) log_.line("reading the board works again");
         refresh_failing_ = false;
     } catch (const std::exception& error) {

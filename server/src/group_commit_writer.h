@@ -54,6 +54,8 @@ private:
     void run();
     void commit(std::vector<PendingAdd>& batch);
     void refresh_board();
+    void publish(std::vector<BoardEntry> board);
+    bool may_change_board(const std::vector<PendingAdd>& batch) const;
 
     std::unique_ptr<BoardStore> store_;
     BoardCache& cache_;
@@ -65,6 +67,7 @@ private:
     std::deque<PendingAdd> pending_;
     bool stopping_ = false;
     bool refresh_failing_ = false;
+    std::vector<BoardEntry> board_;  // as last read; only the writer thread touches it
     std::thread thread_;
 };
 

@@ -155,6 +155,26 @@ TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred)
     }
 }
 
+TEST_F(LeaderboardHttpTest, AFullBoardTakesOnlyScoresAboveItsLastLine) {
+    for (int score = 100; score < 200; ++score) ASSERT_EQ(add("p" + std::to_string(score), std::to_string(score)).status, 200u);
+    const Lines full = board_lines();
+    ASSERT_EQ(full.size(), 100u);
+    EXPECT_EQ(full.back(), (std::pair<std::string, std::string>{"p100", "100"}));
+
+    EXPECT_EQ(add("low", "100").status, 200u);  // ties with the last line, which came first
+    EXPECT_EQ(add("p150", "120").status, 200u);  // below that player's best
+    EXPECT_EQ(board_lines(), full);
+
+    EXPECT_EQ(add("p100", "500").status, 200u);  // the last line's player climbs to the top
+    EXPECT_EQ(add("new", "150").status, 200u);   // enters right after the earlier 150
+    const Lines changed = board_lines();
+    ASSERT_EQ(changed.size(), 100u);
+    EXPECT_EQ(changed.front(), (std::pair<std::string, std::string>{"p100", "500"}));
+    EXPECT_EQ(changed[50], (std::pair<std::string, std::string>{"p150", "150"}));
+    EXPECT_EQ(changed[51], (std::pair<std::string, std::string>{"new", "150"}));
+    EXPECT_EQ(changed.back(), (std::pair<std::string, std::string>{"p102", "102"}));
+}
+
 TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne) {
     constexpr int threads = 4;
     constexpr int adds_per_thread = 24;  // all of them fit on the board
