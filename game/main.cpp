@@ -1,52 +1,149 @@
+// chompstop: the game. `--headless` runs it without a window or a sound device, on a fixed
+// frame step, for tests, benchmarks and the autoplay tool.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/adverts/local_advert_service.h"
 #include "engine/core/world.h"
 #include "engine/headless/fixed_step_driver.h"
+#include "engine/http/curl_http_client.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/preferences.h"
+#include "game/autoplay/autoplay_player.h"
+#include "game/flow/game_manager.h"
+#include "game/scenes/scenes.h"
 
 namespace {
 
 struct Options {
     bool headless = false;
-    long frames = 600;
+    bool autoplay = false;
+    bool verbose = false;
+    long long frames = -1;
+    int rounds = 1;
     unsigned long long seed = 1;
+    std::string dataDirectory;
+    std::string leaderboardUrl;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+const char* const usage =
+    "usage: chompstop --headless [--frames N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
+    "       chompstop --headless --autoplay [--rounds N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
+    "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
+    "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
+    "  --verbose         also print the log while autoplaying\n"
+    "  --leaderboard URL the leaderboard's base address, ending in /lb/\n";
+
+bool ParseNumber(const char* text, long long& value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *end == '\0';
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
-        auto value = [&]() -> const char* { return index + 1 < argc ? argv[++index] : nullptr; };
+        const char* value = index + 1 < argc ? argv[index + 1] : nullptr;
+        long long number = 0;
         if (argument == "--headless") {
             options.headless = true;
-        } else if (argument == "--frames") {
-            const char* text = value();
-            if (!text) return false;
-            options.frames = std::strtol(text, nullptr, 10);
-        } else if (argument == "--seed") {
-            const char* text = value();
-            if (!text) return false;
-            options.seed = std::strtoull(text, nullptr, 10);
+        } else if (argument == "--autoplay") {
+            options.autoplay = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
+        } else if (argument == "--frames" && ParseNumber(value, number) && number >= 0) {
+            options.frames = number;
+            ++index;
+        } else if (argument == "--rounds" && ParseNumber(value, number) && number >= 1 && number <= 1'000'000) {
+            options.rounds = static_cast<int>(number);
+            ++index;
+        } else if (argument == "--seed" && ParseNumber(value, number) && number >= 0) {
+            options.seed = static_cast<unsigned long long>(number);
+            ++index;
+        } else if (argument == "--data-dir" && value) {
+            options.dataDirectory = value;
+            ++index;
+        } else if (argument == "--leaderboard" && value) {
+            options.leaderboardUrl = value;
+            ++index;
+        } else if (argument == "--help") {
+            std::fputs(usage, stdout);
+            std::exit(0);
         } else {
-            std::fprintf(stderr, "unknown option: %s\n", argv[index]);
-            return false;
+            std::fprintf(stderr, "chompstop: bad or incomplete option \"%s\"\n", argv[index]);
+            return std::nullopt;
         }
     }
-    return true;
+    return options;
+}
+
+// The platform's services, on an object that every scene keeps.
+void AddPlatformServices(engine::World& world) {
+    engine::SceneObject& services = world.CreateObject("Platform Services");
+    services.KeepAcrossScenes();
+    services.AddComponent<engine::HttpService>().client = std::make_shared<engine::CurlHttpClient>();
+    services.AddComponent<engine::LocalAdvertService>();
+}
+
+int RunHeadless(const Options& options) {
+    engine::World world({.seed = options.seed,
+                         .logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+    const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
+    if (dataDirectory.empty()) {
+        std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
+        return 1;
+    }
+    world.SetDataDirectory(dataDirectory);
+    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences"));
+
+    game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
+    if (!options.leaderboardUrl.empty() && settings.leaderboard) {
+        if (!options.leaderboardUrl.ends_with("/lb/")) {
+            std::fprintf(stderr, "chompstop: the leaderboard address must end with /lb/\n");
+            return 2;
+        }
+        settings.leaderboard->webURL = options.leaderboardUrl;
+    }
+    AddPlatformServices(world);
+    game::RegisterScenes(world, settings);
+
+    if (options.autoplay) {
+        engine::SceneObject& playerObject = world.CreateObject("Autoplay");
+        auto& player = playerObject.AddComponent<game::AutoplayPlayer>();
+        player.roundsToPlay = options.rounds;
+        player.seed = options.seed;
+        player.onRoundFinished = [](const game::RoundReport& report) {
+            std::printf("%s\n", report.ToJson().c_str());
+            std::fflush(stdout);
+        };
+    }
+    world.LoadSceneNow(game::GameManager::MenuScene);
+
+    engine::FixedStepDriver driver(world);
+    const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
+    for (long long frame = 0; (frames < 0 || frame < frames) && !world.IsQuitRequested(); ++frame) driver.RunFrames(1);
+    if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: chompstop --headless [--frames N] [--seed S]\n");
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    engine::World world({.seed = options.seed});
-    engine::FixedStepDriver driver(world);
-    driver.RunFrames(options.frames);
-    std::printf("ran %ld frames, t = %.3f s\n", options.frames, world.Time());
-    return 0;
+    if (!options->headless) {
+        std::fputs("chompstop: this build has no window yet; run with --headless\n", stderr);
+        return 2;
+    }
+    return RunHeadless(*options);
 }

@@ -85,6 +85,8 @@ void SceneObject::SetParent(SceneObject* parent, KeepWorldPlacement keep) {
     if (parent_) {
         parent_->children_.push_back(this);
         persistent_ = false;
+        // A child of a template is part of the template: it stays out of every scene.
+        if (parent_->template_ && !template_) world_->MakeTemplate(*this);
     }
     if (keep == KeepWorldPlacement::Yes) {
         SetPosition(position);

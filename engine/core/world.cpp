@@ -55,6 +55,16 @@ SceneObject& World::CreateTemplate(std::string name) {
     return object;
 }
 
+void World::MakeTemplate(SceneObject& object) {
+    object.template_ = true;
+    RefreshActivation(object);
+    for (auto& component : object.components_) {
+        std::erase(components_, component.get());
+        std::erase(awaitingFirstFrame_, component.get());
+    }
+    for (SceneObject* child : object.children_) MakeTemplate(*child);
+}
+
 SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* parent) {
     SceneObject& copy = NewObject(parent ? original.name_ : original.name_ + "(Clone)");
     copy.activeSelf_ = original.activeSelf_;

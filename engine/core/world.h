@@ -130,6 +130,7 @@ public:
     // Used by SceneObject and Component.
     void RegisterComponent(Component& component);
     void RefreshActivation(SceneObject& object);
+    void MakeTemplate(SceneObject& object);
 
 private:
     struct SceneDefinition {

@@ -1,0 +1,195 @@
+#include "game/autoplay/autoplay_player.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/rendering/camera.h"
+#include "engine/ui/button.h"
+#include "game/adverts/ui_revive.h"
+#include "game/attacks/activate_gun.h"
+#include "game/attacks/camera_flash.h"
+#include "game/attacks/ui_gun_text.h"
+#include "game/cards/card_option.h"
+#include "game/flow/game_manager.h"
+#include "game/sharks/shark.h"
+
+namespace game {
+namespace {
+
+// How much a shark has grown when its last bite phase begins (scale 1 plus 6.4 s of growth at
+// the default rate): the moment to reach for the camera flash.
+constexpr float aboutToBiteScale = 4.2f;
+
+engine::Button* FindButton(engine::World& world, std::string_view objectName) {
+    for (engine::Button* button : world.FindAll<engine::Button>())
+        if (button->Object().Name() == objectName) return button;
+    return nullptr;
+}
+
+std::string CardName(const CardOption& card) {
+    std::string name = card.Object().Name();
+    const std::string suffix = "(Clone)";
+    if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+    return name;
+}
+
+}  // namespace
+
+std::string RoundReport::ToJson() const {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "{\"round\":%d,\"seed\":%llu,\"score\":%d,\"kills\":%d,\"seconds\":%.3f,\"card\":\"%s\",\"revived\":%s,"
+                  "\"guns\":%d,\"flashes\":%d,\"taps\":%d}",
+                  round, static_cast<unsigned long long>(seed), score, kills, seconds, card.c_str(),
+                  revived ? "true" : "false", gunsTaken, flashesUsed, taps);
+    return line;
+}
+
+void AutoplayPlayer::OnCreate() {
+    Object().KeepAcrossScenes();
+    GetWorld().ActiveSceneChanged.Subscribe(*this, &AutoplayPlayer::ActiveSceneChanged, "AutoplayPlayer.ActiveSceneChanged");
+    scene_ = GetWorld().ActiveSceneIndex();
+}
+
+void AutoplayPlayer::ActiveSceneChanged(int, int next) {
+    scene_ = next;
+    Pause(0.6f, 1.2f);
+    if (next == GameManager::RoundScene) {
+        report_ = RoundReport{};
+        report_.round = roundsFinished_ + 1;
+        report_.seed = seed;
+        roundStarted_ = cardPicked_ = reviveDecided_ = false;
+    } else if (next == GameManager::PostRoundScene && report_.round == roundsFinished_ + 1) {
+        const GameManager* manager = GameManager::Instance();
+        report_.score = manager->localScore;
+        report_.revived = manager->watchedVideo;
+        report_.seconds = GetWorld().Time() - roundStartedAt_;
+        ++roundsFinished_;
+        if (onRoundFinished) onRoundFinished(report_);
+        if (roundsFinished_ >= roundsToPlay) GetWorld().Quit();
+    }
+}
+
+bool AutoplayPlayer::Ready() const { return GetWorld().Time() >= nextActionTime_; }
+
+void AutoplayPlayer::Pause(float minimum, float maximum) {
+    nextActionTime_ = GetWorld().Time() + GetWorld().GetRandom().Range(minimum, maximum);
+}
+
+void AutoplayPlayer::OnFrame() {
+    switch (scene_) {
+        case GameManager::MenuScene: PlayMenu(); break;
+        case GameManager::RoundScene: PlayRound(); break;
+        case GameManager::PostRoundScene: PlayPostRound(); break;
+        default: break;
+    }
+}
+
+void AutoplayPlayer::PlayMenu() {
+    if (!Ready()) return;
+    if (engine::Button* play = FindButton(GetWorld(), "Play"); play && play->Press()) Pause(2, 3);
+}
+
+void AutoplayPlayer::PlayCardPhase() {
+    if (cardPicked_ || !Ready()) return;
+    const std::vector<CardOption*> cards = GetWorld().FindAll<CardOption>();
+    if (cards.size() < 3) return;
+    CardOption* chosen = cards[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(cards.size())))];
+    if (engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>(); press && press->Press()) {
+        cardPicked_ = true;
+        report_.card = CardName(*chosen);
+    }
+}
+
+void AutoplayPlayer::KillHeard(float, bool) { ++report_.kills; }
+
+void AutoplayPlayer::PlayRound() {
+    engine::World& world = GetWorld();
+    GameManager* manager = GameManager::Instance();
+    if (!manager) return;
+    if (!manager->GameStarted()) {
+        PlayCardPhase();
+        return;
+    }
+    if (!roundStarted_) {
+        roundStarted_ = true;
+        roundStartedAt_ = world.Time();
+        manager->OnSharkKilled.Subscribe(*this, &AutoplayPlayer::KillHeard, "AutoplayPlayer.KillHeard");
+    }
+    if (manager->switchingScene && !reviveDecided_) {
+        UIRevive* revive = world.FindFirst<UIRevive>();
+        if (revive && revive->activated && Ready()) {
+            reviveDecided_ = true;
+            const bool watch = world.GetRandom().Range(0, 2) == 0;
+            if (engine::Button* button = FindButton(world, watch ? "Watch Advert" : "No Thanks")) button->Press();
+        }
+        return;
+    }
+    if (manager->Frozen || !Ready() || world.Time() - roundStartedAt_ > giveUpAfterSeconds) return;
+
+    if (UIGunText* offer = world.FindFirst<UIGunText>(); offer && offer->IsOffered()) {
+        if (ActivateGun* button = offer->gunObject.Get()) {
+            TapWorldPoint(button->Object().Position());
+            ++report_.gunsTaken;
+            Pause(0.3f, 0.5f);
+            return;
+        }
+    }
+    Shark* target = PickTarget();
+    if (!target) return;
+    CameraFlash* flash = world.FindFirst<CameraFlash>();
+    if (flash && flash->cameraFlashes > 0 && target->inPosition && target->Object().LocalScale().x >= aboutToBiteScale) {
+        TapWorldPoint(flash->Object().Position());
+        ++report_.flashesUsed;
+        Pause(0.3f, 0.6f);
+        return;
+    }
+    engine::Vector3 aim = target->Object().Position();
+    // One tap in five lands beside the shark.
+    if (world.GetRandom().Range(0, 5) == 0) aim += engine::Vector3{world.GetRandom().Range(-1.0f, 1.0f), 0.9f, 0};
+    TapWorldPoint(aim);
+    Pause(0.35f, 0.8f);
+}
+
+Shark* AutoplayPlayer::PickTarget() const {
+    // Half the time the player goes for the oldest shark on screen, the one closest to biting;
+    // otherwise for whichever caught the eye.
+    engine::World& world = GetWorld();
+    Shark* oldest = nullptr;
+    int onScreen = 0;
+    for (Shark* shark : world.FindAll<Shark>()) {
+        if (!OnScreen(shark->Object().Position())) continue;
+        ++onScreen;
+        if (!oldest || shark->killTimer > oldest->killTimer) oldest = shark;
+    }
+    if (onScreen < 2 || world.GetRandom().Range(0, 2) == 0) return oldest;
+    int pick = world.GetRandom().Range(0, onScreen);
+    for (Shark* shark : world.FindAll<Shark>())
+        if (OnScreen(shark->Object().Position()) && pick-- == 0) return shark;
+    return oldest;
+}
+
+bool AutoplayPlayer::OnScreen(engine::Vector3 point) const {
+    const engine::Camera* camera = GetWorld().MainCamera();
+    if (!camera) return false;
+    const engine::Vector3 screen = camera->WorldToScreenPoint(point);
+    return screen.x >= 20 && screen.x <= static_cast<float>(camera->PixelWidth()) - 20 && screen.y >= 0 &&
+           screen.y <= static_cast<float>(camera->PixelHeight());
+}
+
+void AutoplayPlayer::TapWorldPoint(engine::Vector3 point) {
+    const engine::Camera* camera = GetWorld().MainCamera();
+    if (!camera) return;
+    const engine::Vector3 screen = camera->WorldToScreenPoint(point);
+    GetWorld().Input().QueuePress(screen.x, screen.y);
+    ++report_.taps;
+}
+
+void AutoplayPlayer::PlayPostRound() {
+    if (!Ready()) return;
+    if (engine::Button* again = FindButton(GetWorld(), "Play Again"); again && again->Press()) Pause(2, 3);
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/vector3.h"
+
+namespace game {
+
+class Shark;
+
+// What one round of autoplay came to; printed as one JSON line per round.
+struct RoundReport {
+    int round = 0;
+    std::uint64_t seed = 0;
+    int score = 0;
+    int kills = 0;
+    double seconds = 0;
+    std::string card;
+    bool revived = false;
+    int gunsTaken = 0;
+    int flashesUsed = 0;
+    int taps = 0;
+
+    std::string ToJson() const;
+};
+
+// Plays the game as a person would: presses Play, picks a card after a moment's thought, taps the
+// sharks on screen a few hundred milliseconds after it notices them (and now and then misses),
+// takes the gun when it is offered, fires a camera flash when a shark is about to bite, accepts or
+// declines the revive, waits for the experience to drain and plays again. Taps on the play field
+// go through the pointer input, presses of interface controls straight to their buttons.
+// It lives on a persistent object and reports every finished round.
+class AutoplayPlayer : public engine::ComponentOf<AutoplayPlayer> {
+public:
+    int roundsToPlay = 1;
+    std::uint64_t seed = 0;
+    // Called with each finished round; the world is asked to quit after the last.
+    std::function<void(const RoundReport&)> onRoundFinished;
+
+    // A round that runs this long is played no further, so that it ends by itself.
+    static constexpr double giveUpAfterSeconds = 300;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    void ActiveSceneChanged(int previous, int next);
+    void PlayMenu();
+    void PlayCardPhase();
+    void PlayRound();
+    void PlayPostRound();
+    bool Ready() const;
+    void Pause(float minimum, float maximum);
+    void TapWorldPoint(engine::Vector3 point);
+    Shark* PickTarget() const;
+    bool OnScreen(engine::Vector3 point) const;
+    void KillHeard(float timeToKill, bool clicked);
+
+    RoundReport report_;
+    int roundsFinished_ = 0;
+    double nextActionTime_ = 0;
+    double roundStartedAt_ = 0;
+    bool roundStarted_ = false;
+    bool cardPicked_ = false;
+    bool reviveDecided_ = false;
+    int scene_ = -1;
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class CardOption;
+class GunScript;
+class Missile;
+class Shark;
+class SoundBank;
+
+// The templates of the round scene: pooled sharks of every skin, the missile with its explosion,
+// the gun, and one card of each kind.
+struct RoundTemplates {
+    // One per skin, each named as its skin, "OGShark" first.
+    std::vector<engine::Handle<Shark>> sharks;
+    engine::Handle<Missile> missile;
+    engine::Handle<GunScript> gun;
+    // One per kind, the pump card first.
+    std::vector<engine::Handle<CardOption>> cards;
+
+    static RoundTemplates Build(engine::World& world, const SoundBank& sounds);
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/scenes/scene_settings.h"
+
+namespace engine {
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// Registers the three scenes by build index: 0 the menu, 1 the round, 2 the post-round screen.
+void RegisterScenes(engine::World& world, const SceneSettings& settings);
+
+void BuildMenuScene(engine::World& world, const SceneSettings& settings);
+void BuildRoundScene(engine::World& world, const SceneSettings& settings);
+void BuildPostRoundScene(engine::World& world, const SceneSettings& settings);
+
+// Parts that several scenes share: the main camera, the background, the fade panel, the canvas.
+namespace scene_parts {
+engine::SceneObject& MainCamera(engine::World& world);
+engine::SceneObject& Background(engine::World& world);
+engine::SceneObject& Canvas(engine::World& world);
+void FadePanelOver(engine::World& world, engine::SceneObject& canvas);
+}  // namespace scene_parts
+
+}  // namespace game
