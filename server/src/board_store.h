@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +30,10 @@ public:
 
     // The best `limit` entries, best first.
     virtual std::vector<BoardEntry> best(std::size_t limit) = 0;
+
+    // Asks to be told (from another thread) when another process may have changed the board.
+    // Stores that cannot tell leave it to the periodic refresh.
+    virtual void watch_changes(std::function<void()> on_change) { static_cast<void>(on_change); }
 
     // Opens the store the settings name: a postgres:// (or postgresql://) address, else an
     // SQLite file (the --db path, or a file in the data directory).

@@ -1,6 +1,7 @@
 #include "group_commit_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chompstop::server {
 
@@ -9,9 +10,23 @@ GroupCommitWriter::GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCac
     : store_(std::move(store)), cache_(cache), log_(log), limits_(limits) {
     publish(store_->best(BoardCache::board_size));
     thread_ = std::thread([this] { run(); });
+    store_->watch_changes([this] { request_refresh(); });
 }
 
-GroupCommitWriter::~GroupCommitWriter() { stop(); }
+void GroupCommitWriter::request_refresh() {
+    {
+        const std::lock_guard lock(mutex_);
+        refresh_requested_ = true;
+    }
+    wake_.notify_one();
+}
+
+GroupCommitWriter::~GroupCommitWriter() {
+    stop();
+    // The store goes first: its change listener calls request_refresh(), which needs the
+    // mutex and condition variable that are destroyed after it otherwise.
+    store_.reset();
+}
 
 void GroupCommitWriter::submit(Submission submission, Completion done) {
     std::unique_lock lock(mutex_);
@@ -42,11 +57,13 @@ void GroupCommitWriter::stop() {
 void GroupCommitWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const bool woken = wake_.wait_for(lock, limits_.board_refresh,
-                                          [this] { return !pending_.empty() || stopping_; });
+        const bool woken = wake_.wait_for(lock, limits_.board_refresh, [this] {
+            return !pending_.empty() || stopping_ || refresh_requested_;
+        });
         if (pending_.empty()) {
             if (stopping_) return;
-            if (!woken) {
+            if (!woken || refresh_requested_) {
+                refresh_requested_ = false;
                 lock.unlock();
                 refresh_board();
                 lock.lock();
@@ -60,13 +77,14 @@ void GroupCommitWriter::run() {
             batch.push_back(std::move(pending_.front()));
             pending_.pop_front();
         }
+        const bool refresh = std::exchange(refresh_requested_, false);
         lock.unlock();
-        commit(batch);
+        commit(batch, refresh);
         lock.lock();
     }
 }
 
-void GroupCommitWriter::commit(std::vector<PendingAdd>& batch) {
+void GroupCommitWriter::commit(std::vector<PendingAdd>& batch, bool refresh_requested) {
     std::vector<Submission> submissions;
     submissions.reserve(batch.size());
     for (const PendingAdd& add : batch) submissions.push_back(add.submission);
@@ -77,7 +95,7 @@ void GroupCommitWriter::commit(std::vector<PendingAdd>& batch) {
         log_.line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
         outcome = AddOutcome::failed;
     }
-    if (outcome == AddOutcome::stored && may_change_board(batch)) {
+    if (refresh_requested || (outcome == AddOutcome::stored && may_change_board(batch))) {
         // The new board is in place before anyone hears "stored", so a read that follows an
         // answered add sees it.
         try {

@@ -45,6 +45,9 @@ public:
     // Commits and answers everything already submitted, then stops the thread.
     void stop();
 
+    // Re-reads the board soon, from the writer thread; for news of another process's commit.
+    void request_refresh();
+
 private:
     struct PendingAdd {
         Submission submission;
@@ -52,7 +55,7 @@ private:
     };
 
     void run();
-    void commit(std::vector<PendingAdd>& batch);
+    void commit(std::vector<PendingAdd>& batch, bool refresh_requested);
     void refresh_board();
     void publish(std::vector<BoardEntry> board);
     bool may_change_board(const std::vector<PendingAdd>& batch) const;
@@ -66,6 +69,7 @@ private:
     std::condition_variable wake_;
     std::deque<PendingAdd> pending_;
     bool stopping_ = false;
+    bool refresh_requested_ = false;
     bool refresh_failing_ = false;
     std::vector<BoardEntry> board_;  // as last read; only the writer thread touches it
     std::thread thread_;

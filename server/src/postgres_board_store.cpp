@@ -6,6 +6,7 @@
 #include <charconv>
 #include <memory>
 #include <numeric>
+#include <random>
 
 namespace chompstop::server {
 namespace {
@@ -43,6 +44,13 @@ constexpr const char* upsert_best_sql =
 constexpr const char* select_best_sql =
     "SELECT name, score FROM best_scores ORDER BY score DESC, submission_id ASC LIMIT $1::integer";
 
+std::string random_token() {
+    std::random_device device;
+    std::string token;
+    for (int index = 0; index < 16; ++index) token += "0123456789abcdef"[device() % 16];
+    return token;
+}
+
 std::string error_text(pg_conn* connection) {
     std::string text = PQerrorMessage(connection);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -64,7 +72,8 @@ Result run_prepared(pg_conn* connection, const char* name, int count, const char
 
 }  // namespace
 
-PostgresBoardStore::PostgresBoardStore(std::string address) : address_(std::move(address)) {
+PostgresBoardStore::PostgresBoardStore(std::string address)
+    : address_(std::move(address)), notice_token_(random_token()) {
     try {
         connect();
     } catch (...) {
@@ -73,7 +82,14 @@ PostgresBoardStore::PostgresBoardStore(std::string address) : address_(std::move
     }
 }
 
-PostgresBoardStore::~PostgresBoardStore() { PQfinish(connection_); }
+PostgresBoardStore::~PostgresBoardStore() {
+    listener_.reset();
+    PQfinish(connection_);
+}
+
+void PostgresBoardStore::watch_changes(std::function<void()> on_change) {
+    listener_ = std::make_unique<PostgresChangeListener>(address_, notice_token_, std::move(on_change));
+}
 
 void PostgresBoardStore::connect() {
     PQfinish(connection_);
@@ -96,6 +112,7 @@ void PostgresBoardStore::prepare_statements() {
         {"insert_submission", insert_submission_sql},
         {"upsert_best", upsert_best_sql},
         {"select_best", select_best_sql},
+        {"notify_change", "SELECT pg_notify($1::text, $2::text)"},
     };
     for (const auto& [name, sql] : statements) {
         Result result(PQprepare(connection_, name, sql, 0, nullptr));
@@ -149,6 +166,8 @@ bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
         upserts.push_back({"upsert_best", nullptr,
                            {submissions[index].name(), inserts[index + 1].values[1], inserted.first_values[index + 1]}});
     }
+    // Delivered at commit to every process listening; the token lets this one skip its own.
+    upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, notice_token_}});
     upserts.push_back({nullptr, "COMMIT", {}});
     const PipelineResults upserted = run_pipeline(upserts);
     if (!upserted.ok) return give_up(upserted, retryable_error);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board_store.h"
+#include "postgres_change_listener.h"
 
 struct pg_conn;
 
@@ -23,6 +25,7 @@ public:
 
     void add_all(const std::vector<Submission>& submissions) override;
     std::vector<BoardEntry> best(std::size_t limit) override;
+    void watch_changes(std::function<void()> on_change) override;
 
 private:
     void connect();
@@ -49,6 +52,8 @@ private:
 
     std::string address_;
     pg_conn* connection_ = nullptr;
+    std::string notice_token_;  // marks this process's own change notices
+    std::unique_ptr<PostgresChangeListener> listener_;
 };
 
 }  // namespace chompstop::server

@@ -208,8 +208,11 @@ TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne)
 }
 
 TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
-    restart({"--board-refresh-ms", "20"});
-    const std::unique_ptr<ServerProcess> second = start_server({"--board-refresh-ms", "20"});
+    // With PostgreSQL a commit's notice reaches the other process, so it must not need the
+    // periodic re-read; SQLite has only that.
+    const std::string refresh = database_->is_postgres() ? "3600000" : "20";
+    restart({"--board-refresh-ms", refresh});
+    const std::unique_ptr<ServerProcess> second = start_server({"--board-refresh-ms", refresh});
     ASSERT_EQ(add("Ann", "5").status, 200u);
     const HttpTestClient second_client(second->port());
     const std::string target = "/lb/" + read_code_ + "/pipe/";
@@ -221,6 +224,11 @@ TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
     EXPECT_EQ(body, "Ann|5\n");
     ASSERT_EQ(second_client.get("/lb/" + write_code_ + "/add/Bob/7").status, 200u);
     EXPECT_EQ(second_client.get(target).body, "Bob|7\nAnn|5\n");
+    // And back the other way.
+    while ((body = read_board().body) != "Bob|7\nAnn|5\n" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(body, "Bob|7\nAnn|5\n");
 }
 
 }  // namespace
