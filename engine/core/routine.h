@@ -38,7 +38,7 @@ public:
             return RoutineMemory::Allocate(RoutineMemoryOf(owner), size);
         }
         static void* operator new(std::size_t size) { return RoutineMemory::Allocate(nullptr, size); }
-        static void operator delete(void* block) { RoutineMemory::Release(block); }
+        static void operator delete(void* block, std::size_t) { RoutineMemory::Release(block); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
