@@ -29,6 +29,10 @@ engine::Routine FadePanel::FadeIn() {
 }
 
 engine::Routine FadePanel::FadeOut(std::function<void()> changeScene) {
+    // A fade-in still under way would take back every step of this fade, and the two would hold
+    // the panel half clear for good: a press during the first half second of a scene must still
+    // change the scene. The fade-out wins.
+    StopRoutine("FadeIn");
     alpha = 0;
     while (alpha < 1) {
         alpha += GetWorld().FrameTime() * fadeSpeed;

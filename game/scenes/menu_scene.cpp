@@ -11,6 +11,8 @@
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/fade_panel.h"
+#include "game/menus/ui_load_scene.h"
+#include "game/menus/ui_menu_sharks.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/input_field_letter_max.h"
@@ -39,17 +41,26 @@ void Singletons(engine::World& world, const SceneSettings& settings) {
 // A button that fades the screen out and then loads a scene.
 engine::Button& SceneButton(engine::World& world, engine::SceneObject* parent, std::string name,
                             const scene_ui::Placement& placement, std::string sprite, std::string caption, int scene,
-                            float fontSize = 64) {
+                            const SceneSettings& settings, float fontSize = 64) {
     engine::Button& button = scene_ui::PressButton(world, parent, std::move(name), placement, std::move(sprite),
                                                    std::move(caption), fontSize);
-    button.OnClick.Subscribe([&world, scene] {
-        if (FadePanel* fade = world.FindFirst<FadePanel>()) {
-            fade->StartRoutine("FadeOut", engine::RoutineArgument(scene));
-        } else {
-            world.LoadScene(scene);
-        }
-    });
+    auto& load = button.Object().AddComponent<UILoadScene>();
+    load.sceneToLoadIndex = scene;
+    load.simpleAudioEvent = settings.sounds->Event(SoundBank::SceneChange);
     return button;
+}
+
+// Sharks that cross the menu behind the buttons, for the look of it.
+void MenuSharks(engine::World& world, engine::SceneObject& canvas) {
+    engine::SceneObject& swimmer = world.CreateTemplate("Menu Shark");
+    auto& rect = swimmer.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = {280, 140};
+    swimmer.AddComponent<engine::Image>().sprite = "shark/OGShark";
+    engine::SceneObject& layer = scene_ui::Rect(world, &canvas, "Menu Sharks", scene_ui::FullScreen());
+    auto& sharks = layer.AddComponent<UIMenuSharks>();
+    sharks.shark = &swimmer;
+    sharks.spawnRate = 0.4f;
+    sharks.sharkSpeed = 3;
 }
 
 // A full-screen page with a title and a back button, hidden until its menu button opens it.
@@ -166,9 +177,11 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     scene_parts::Background(world);
     engine::SceneObject& canvas = scene_parts::Canvas(world);
 
+    MenuSharks(world, canvas);
     engine::SceneObject& home = scene_ui::Rect(world, &canvas, "Home", scene_ui::FullScreen());
     scene_ui::Picture(world, &home, "Logo", scene_ui::At(0.5f, 1, 0, -420, 860, 520), "ui/logo");
-    SceneButton(world, &home, "Play", scene_ui::At(0.5f, 0.5f, 0, 60, 560, 260), "ui/button_play", "", GameManager::RoundScene);
+    SceneButton(world, &home, "Play", scene_ui::At(0.5f, 0.5f, 0, 60, 560, 260), "ui/button_play", "", GameManager::RoundScene,
+                settings);
     engine::Button& skins = scene_ui::PressButton(world, &home, "Skins", scene_ui::At(0.5f, 0.5f, -250, -220, 440, 150),
                                                   "ui/button", "Sharks");
     engine::Button& backgrounds = scene_ui::PressButton(world, &home, "Backgrounds",

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
 #include "game/effects/fade_panel.h"
+#include "game/menus/ui_load_scene.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/score_panele.h"
@@ -18,16 +19,12 @@ namespace {
 
 // A button that fades out to a scene, held back while the experience drains.
 void LeaveButton(engine::World& world, engine::SceneObject& parent, std::string name, const scene_ui::Placement& placement,
-                 std::string caption, int scene) {
+                 std::string caption, int scene, const SceneSettings& settings) {
     engine::Button& button = scene_ui::PressButton(world, &parent, std::move(name), placement, "ui/button", std::move(caption));
     button.Object().AddComponent<UIConstrictButtonWhileDraining>();
-    button.OnClick.Subscribe([&world, scene] {
-        if (FadePanel* fade = world.FindFirst<FadePanel>()) {
-            fade->StartRoutine("FadeOut", engine::RoutineArgument(scene));
-        } else {
-            world.LoadScene(scene);
-        }
-    });
+    auto& load = button.Object().AddComponent<UILoadScene>();
+    load.sceneToLoadIndex = scene;
+    load.simpleAudioEvent = settings.sounds->Event(SoundBank::SceneChange);
 }
 
 }  // namespace
@@ -53,8 +50,9 @@ void BuildPostRoundScene(engine::World& world, const SceneSettings& settings) {
     drain.levelText = &scene_ui::Text(world, &drainObject, "Level Text", scene_ui::At(0.5f, 0.5f, 0, 0, 780, 120), "", 90, scene_ui::Sea);
     drain.levelFlash = &scene_ui::Picture(world, &drainObject, "Level Bar", scene_ui::At(0.5f, 0, 0, 60, 700, 40), "", scene_ui::Sun);
 
-    LeaveButton(world, canvas, "Play Again", scene_ui::At(0.5f, 0, 0, 430, 620, 170), "Play again", GameManager::RoundScene);
-    LeaveButton(world, canvas, "Menu", scene_ui::At(0.5f, 0, 0, 230, 620, 150), "Menu", GameManager::MenuScene);
+    LeaveButton(world, canvas, "Play Again", scene_ui::At(0.5f, 0, 0, 430, 620, 170), "Play again", GameManager::RoundScene,
+                settings);
+    LeaveButton(world, canvas, "Menu", scene_ui::At(0.5f, 0, 0, 230, 620, 150), "Menu", GameManager::MenuScene, settings);
 
     scene_parts::FadePanelOver(world, canvas);
 }

@@ -19,6 +19,7 @@
 #include "game/attacks/ui_camera_text.h"
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_handler.h"
+#include "game/effects/particle_manager.h"
 #include "game/progression/ui_hit_spree.h"
 #include "game/progression/ui_response_text.h"
 #include "game/progression/ui_score_script.h"
@@ -170,6 +171,10 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     tap.missileTemplate = templates.missile;
 
     world.CreateObject("Post Processing").AddComponent<engine::PostProcessingVolume>();
+
+    auto& particles = world.CreateObject("Particle Manager").AddComponent<ParticleManager>();
+    particles.clickParticle = templates.tapBurst;
+    particles.sharkKillParticleSystem = templates.killBurst;
 
     engine::SceneObject& advertObject = world.CreateObject("Ads Manager");
     auto& adverts = advertObject.AddComponent<AdsManager>();

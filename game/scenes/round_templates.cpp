@@ -23,7 +23,10 @@
 #include "game/cards/more_camera_card.h"
 #include "game/cards/slower_sharks_card.h"
 #include "game/cards/unlock_pump_card.h"
+#include "engine/rendering/particle_system.h"
+#include "game/effects/click_particle.h"
 #include "game/effects/disable_after_delay.h"
+#include "game/effects/shark_killed_particle_system.h"
 #include "game/effects/sound_bank.h"
 #include "game/menus/select_shark_type.h"
 #include "game/scenes/ui_factory.h"
@@ -88,6 +91,34 @@ engine::Handle<GunScript> GunTemplate(engine::World& world, const SoundBank& sou
     return gun;
 }
 
+engine::ParticleSystem& Burst(engine::SceneObject& object, std::string sprite, int count, float lifetime, float speed,
+                              float size) {
+    auto& particles = object.AddComponent<engine::ParticleSystem>();
+    particles.textureSheetSprites = {std::move(sprite)};
+    particles.burstCount = count;
+    particles.startLifetime = {lifetime * 0.6f, lifetime};
+    particles.startSpeed = {speed * 0.5f, speed};
+    particles.startSize = {size * 0.6f, size};
+    particles.drawOrder = 80;
+    return particles;
+}
+
+engine::Handle<ClickParticle> TapBurstTemplate(engine::World& world) {
+    engine::SceneObject& object = world.CreateTemplate("Tap Burst");
+    engine::ParticleSystem& particles = Burst(object, "fx/tap_burst", 8, 0.35f, 2.5f, 0.18f);
+    particles.shapeRadius = 0.1f;
+    particles.startColor = engine::Color::FromBytes(255, 246, 222);
+    return engine::Handle<ClickParticle>(&object.AddComponent<ClickParticle>());
+}
+
+engine::Handle<SharkKilledParticleSystem> KillBurstTemplate(engine::World& world) {
+    engine::SceneObject& object = world.CreateTemplate("Kill Burst");
+    engine::ParticleSystem& particles = Burst(object, "fx/kill_burst", 18, 0.8f, 4.0f, 0.3f);
+    particles.shapeRadius = 0.3f;
+    particles.gravity = 3;
+    return engine::Handle<SharkKilledParticleSystem>(&object.AddComponent<SharkKilledParticleSystem>());
+}
+
 struct CardText {
     const char* kind;
     const char* title;
@@ -119,6 +150,8 @@ RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& soun
     for (const char* skin : SelectSharkType::SharkNames) templates.sharks.push_back(SharkTemplate(world, skin, sounds));
     templates.missile = MissileTemplate(world, sounds);
     templates.gun = GunTemplate(world, sounds);
+    templates.tapBurst = TapBurstTemplate(world);
+    templates.killBurst = KillBurstTemplate(world);
     templates.cards = {
         CardTemplate<UnlockPumpCard>(world, {"UnlockPumpCard", "Pumpkin Time", "Unlocks the Pump Shark skin"}),
         CardTemplate<BetterGlockCard>(world, {"BetterGlockCard", "Better Gun", "+5 shots per gun, bigger gun sprees"}),

@@ -11,9 +11,11 @@ class World;
 namespace game {
 
 class CardOption;
+class ClickParticle;
 class GunScript;
 class Missile;
 class Shark;
+class SharkKilledParticleSystem;
 class SoundBank;
 
 // The templates of the round scene: pooled sharks of every skin, the missile with its explosion,
@@ -25,6 +27,8 @@ struct RoundTemplates {
     engine::Handle<GunScript> gun;
     // One per kind, the pump card first.
     std::vector<engine::Handle<CardOption>> cards;
+    engine::Handle<ClickParticle> tapBurst;
+    engine::Handle<SharkKilledParticleSystem> killBurst;
 
     static RoundTemplates Build(engine::World& world, const SoundBank& sounds);
 };

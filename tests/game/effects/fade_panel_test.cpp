@@ -54,6 +54,17 @@ TEST(FadePanel, FadeOutChangesTheSceneOnTheFrameAfterThePanelIsOpaque) {
     EXPECT_FALSE(fixture.panel->IsRoutineRunning("FadeOut"));
 }
 
+TEST(FadePanel, AFadeOutStartedDuringTheFadeInStillChangesTheScene) {
+    FadePanelTest fixture(1.0 / 60.0);
+    fixture.panel->StartRoutine("FadeIn");
+    fixture.test.RunFrames(5);
+    int changes = 0;
+    fixture.panel->StartRoutine("FadeOut", fixture.panel->FadeOut([&changes] { ++changes; }));
+    fixture.test.RunFor(1.0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(fixture.panel->IsRoutineRunning("FadeIn"));
+}
+
 TEST(FadePanel, FadeOutByNameLoadsTheSceneItIsGiven) {
     for (const engine::RoutineArgument& target : {engine::RoutineArgument(1), engine::RoutineArgument("Round")}) {
         FadePanelTest fixture(0.25);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The autoplay tool plays whole rounds through all three scenes and reports each as one JSON
+# line; the same seed on fresh data gives byte-identical output.
+set -euo pipefail
+game="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for run in first second; do
+  "$game" --headless --autoplay --seed 11 --rounds 2 --data-dir "$work/$run" --leaderboard http://127.0.0.1:9/lb/ \
+    > "$work/$run.jsonl"
+done
+cat "$work/first.jsonl"
+[[ "$(wc -l < "$work/first.jsonl")" -eq 2 ]] || { echo "expected two rounds"; exit 1; }
+cmp "$work/first.jsonl" "$work/second.jsonl" || { echo "the same seed gave different rounds"; exit 1; }
+for key in round seed score kills seconds card revived guns flashes; do
+  grep -q "\"$key\":" "$work/first.jsonl" || { echo "missing $key"; exit 1; }
+done
+grep -q '"round":2' "$work/first.jsonl"
+# The rounds were filed on the device: the highscore and level files exist and were set aside nowhere.
+[[ -f "$work/first/SaveData.Highscores" && -f "$work/first/SaveData.LevelInfo" ]] || { echo "no save files"; exit 1; }
+! ls "$work/first" | grep -q damaged
+"$game" --headless --autoplay --rounds 0 >/dev/null 2>&1 && { echo "accepted --rounds 0"; exit 1; }
+echo "autoplay ok"
