@@ -1,5 +1,5 @@
-// chompstop: the game. `--headless` runs it without a window or a sound device, on a fixed
-// frame step, for tests, benchmarks and the autoplay tool.
+// chompstop: the game. Without options it opens the desktop window; `--headless` runs it without
+// a window or a sound device, on a fixed frame step, for tests, benchmarks and the autoplay tool.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +17,12 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
 #include "game/scenes/scenes.h"
+#ifdef CHOMPSTOP_HAS_DESKTOP
+#include "engine/platform/desktop/desktop_app.h"
+#include "engine/ui/interface_input.h"
+#include "game/effects/audio_manager.h"
+#include "game/effects/sound_bank.h"
+#endif
 
 namespace {
 
@@ -29,6 +35,9 @@ struct Options {
     unsigned long long seed = 1;
     std::string dataDirectory;
     std::string leaderboardUrl;
+#ifdef CHOMPSTOP_HAS_DESKTOP
+    engine::platform::DesktopOptions desktop;
+#endif
 };
 
 const char* const usage =
@@ -37,7 +46,13 @@ const char* const usage =
     "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
     "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
     "  --verbose         also print the log while autoplaying\n"
-    "  --leaderboard URL the leaderboard's base address, ending in /lb/\n";
+    "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
+#ifdef CHOMPSTOP_HAS_DESKTOP
+    "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
+    "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
+    "                    --screenshot writes the last one; --press taps at reference pixels\n"
+#endif
+    ;
 
 bool ParseNumber(const char* text, long long& value) {
     if (!text || !*text) return false;
@@ -73,6 +88,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (argument == "--leaderboard" && value) {
             options.leaderboardUrl = value;
             ++index;
+#ifdef CHOMPSTOP_HAS_DESKTOP
+        } else if (std::string error; argument != "--frames" && engine::platform::ParseDesktopOption(argc, argv, index, options.desktop, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "chompstop: %s\n", error.c_str());
+                return std::nullopt;
+            }
+#endif
         } else if (argument == "--help") {
             std::fputs(usage, stdout);
             std::exit(0);
@@ -92,9 +114,9 @@ void AddPlatformServices(engine::World& world) {
     services.AddComponent<engine::LocalAdvertService>();
 }
 
-int RunHeadless(const Options& options) {
-    engine::World world({.seed = options.seed,
-                         .logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+// Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
+// Returns an exit code on a failure.
+std::optional<int> PrepareWorld(engine::World& world, const Options& options) {
     const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
@@ -125,6 +147,13 @@ int RunHeadless(const Options& options) {
         };
     }
     world.LoadSceneNow(game::GameManager::MenuScene);
+    return std::nullopt;
+}
+
+int RunHeadless(const Options& options) {
+    engine::World world({.seed = options.seed,
+                         .logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+    if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
@@ -132,6 +161,27 @@ int RunHeadless(const Options& options) {
     if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
     return 0;
 }
+
+#ifdef CHOMPSTOP_HAS_DESKTOP
+int RunWindowed(Options options, const char* programPath) {
+    engine::World world({.seed = options.seed});
+    // The interface takes presses before the play field sees them: its object comes first.
+    engine::SceneObject& interface = world.CreateObject("Interface Input");
+    interface.KeepAcrossScenes();
+    interface.AddComponent<engine::InterfaceInput>();
+    if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
+    engine::platform::DesktopOptions& desktop = options.desktop;
+    if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
+    if (options.frames >= 0) {
+        desktop.frames = static_cast<long>(options.frames);
+        desktop.fixedStep = true;
+    }
+    // The quick-kill chain rises in pitch through its mixer group.
+    desktop.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
+                                    std::string(game::AudioManager::DoubleEffectPitchParameter));
+    return engine::platform::RunDesktop(world, desktop);
+}
+#endif
 
 }  // namespace
 
@@ -142,8 +192,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options->headless) {
-        std::fputs("chompstop: this build has no window yet; run with --headless\n", stderr);
+#ifdef CHOMPSTOP_HAS_DESKTOP
+        return RunWindowed(*options, argc > 0 ? argv[0] : nullptr);
+#else
+        std::fputs("chompstop: this build has no window (built without CHOMPSTOP_DESKTOP); run with --headless\n", stderr);
         return 2;
+#endif
     }
     return RunHeadless(*options);
 }

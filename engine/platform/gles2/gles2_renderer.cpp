@@ -1,0 +1,216 @@
+#include "engine/platform/gles2/gles2_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/platform/gles2/art_catalog.h"
+
+namespace engine::platform {
+
+namespace {
+
+constexpr const char* vertexSource = R"(
+attribute vec2 position;
+attribute vec2 texcoord;
+attribute vec4 color;
+uniform vec2 screen;
+varying vec2 uv;
+varying vec4 tint;
+void main() {
+    uv = texcoord;
+    tint = vec4(color.rgb * color.a, color.a);
+    gl_Position = vec4(position / screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* fragmentSource = R"(
+precision mediump float;
+uniform sampler2D picture;
+varying vec2 uv;
+varying vec4 tint;
+void main() { gl_FragColor = texture2D(picture, uv) * tint; }
+)";
+
+// The field texture is drawn with its own rows upright, so its coordinates run bottom up.
+constexpr const char* aberrationSource = R"(
+precision mediump float;
+uniform sampler2D picture;
+uniform float amount;
+varying vec2 uv;
+void main() {
+    vec2 field = vec2(uv.x, 1.0 - uv.y);
+    vec2 offset = (field - 0.5) * amount;
+    float red = texture2D(picture, field).r;
+    float green = texture2D(picture, field - offset * 0.5).g;
+    float blue = texture2D(picture, field - offset).b;
+    gl_FragColor = vec4(red, green, blue, 1.0);
+}
+)";
+
+unsigned Compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+    }
+    return shader;
+}
+
+unsigned Link(const char* fragment, std::string& error) {
+    const GLuint program = glCreateProgram();
+    const GLuint vertexShader = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fragmentShader = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "texcoord");
+    glBindAttribLocation(program, 2, "color");
+    glLinkProgram(program);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked && error.empty()) error = "shader program does not link";
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return program;
+}
+
+}  // namespace
+
+Gles2Renderer::Gles2Renderer() {
+    program_ = Link(fragmentSource, error_);
+    aberrationProgram_ = Link(aberrationSource, error_);
+    screenUniform_ = glGetUniformLocation(program_, "screen");
+    amountUniform_ = glGetUniformLocation(aberrationProgram_, "amount");
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    buffer_ = buffer;
+}
+
+Gles2Renderer::~Gles2Renderer() {
+    const GLuint buffer = buffer_, framebuffer = targetFramebuffer_, texture = targetTexture_;
+    glDeleteBuffers(1, &buffer);
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (texture) glDeleteTextures(1, &texture);
+    glDeleteProgram(program_);
+    glDeleteProgram(aberrationProgram_);
+}
+
+void Gles2Renderer::UploadFont(FontFace& face) {
+    std::vector<unsigned char> rgba;
+    for (FontFace::Bake& bake : face.Bakes()) {
+        rgba.resize(bake.alpha.size() * 4);
+        for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
+        bake.texture = ArtCatalog::MakeTexture(bake.width, bake.height, rgba.data(), true);
+    }
+}
+
+void Gles2Renderer::EnsureTarget(int width, int height) {
+    if (targetFramebuffer_ && width == targetWidth_ && height == targetHeight_) return;
+    if (!targetFramebuffer_) {
+        GLuint framebuffer = 0, texture = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &texture);
+        targetFramebuffer_ = framebuffer;
+        targetTexture_ = texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, targetTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetWidth_ = width;
+    targetHeight_ = height;
+}
+
+void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int width, int height) {
+    if (list.Empty()) return;
+    glUseProgram(program_);
+    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const auto& vertices = list.Vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawBatch& batch : list.Batches()) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
+        glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+    }
+}
+
+void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Color& background = frame.background;
+    if (frame.aberration > 0) {
+        EnsureTarget(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+        glViewport(0, 0, width, height);
+        glClearColor(background.r, background.g, background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawList(frame.field, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x, y, width, height);
+        glUseProgram(aberrationProgram_);
+        glUniform2f(glGetUniformLocation(aberrationProgram_, "screen"), 1, 1);
+        glUniform1f(amountUniform_, frame.aberration * 0.06f);
+        // One full-screen quad, through the same vertex layout.
+        static const DrawVertex quad[6] = {{0, 0, 0, 1, 255, 255, 255, 255}, {1, 0, 1, 1, 255, 255, 255, 255},
+                                           {1, 1, 1, 0, 255, 255, 255, 255}, {0, 0, 0, 1, 255, 255, 255, 255},
+                                           {1, 1, 1, 0, 255, 255, 255, 255}, {0, 1, 0, 0, 255, 255, 255, 255}};
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
+        glBindTexture(GL_TEXTURE_2D, targetTexture_);
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glEnable(GL_BLEND);
+    } else {
+        glViewport(x, y, width, height);
+        glClearColor(background.r, background.g, background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawList(frame.field, width, height);
+    }
+    DrawList(frame.interface, width, height);
+}
+
+void Gles2Renderer::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL reads bottom up; pictures are stored top down.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(top)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(top + 1)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(bottom)));
+    for (std::size_t index = 3; index < rgba.size(); index += 4) rgba[index] = 255;
+}
+
+}  // namespace engine::platform

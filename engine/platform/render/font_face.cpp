@@ -1,0 +1,102 @@
+#include "engine/platform/render/font_face.h"
+
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace engine::platform {
+
+namespace {
+
+bool BakeSize(const std::vector<unsigned char>& file, const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
+    bake.pixelSize = pixelSize;
+    // Room for the glyphs with a margin; grow the height until everything fits.
+    bake.width = pixelSize <= 48 ? 512 : pixelSize <= 96 ? 1024 : 2048;
+    std::array<stbtt_packedchar, FontFace::codepointCount> packed{};
+    for (bake.height = bake.width / 4;; bake.height *= 2) {
+        bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
+        stbtt_pack_context context;
+        if (!stbtt_PackBegin(&context, bake.alpha.data(), bake.width, bake.height, 0, 2, nullptr)) return false;
+        const int fitted = stbtt_PackFontRange(&context, file.data(), 0, static_cast<float>(pixelSize),
+                                               FontFace::firstCodepoint, FontFace::codepointCount, packed.data());
+        stbtt_PackEnd(&context);
+        if (fitted) break;
+        if (bake.height >= 4096) return false;
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    bake.ascent = static_cast<float>(ascent) * scale;
+    bake.descent = static_cast<float>(descent) * scale;
+    bake.lineGap = static_cast<float>(lineGap) * scale;
+    const float width = static_cast<float>(bake.width), height = static_cast<float>(bake.height);
+    for (int index = 0; index < FontFace::codepointCount; ++index) {
+        const stbtt_packedchar& source = packed[static_cast<std::size_t>(index)];
+        Glyph& glyph = bake.glyphs[static_cast<std::size_t>(index)];
+        glyph.x0 = source.xoff;
+        glyph.x1 = source.xoff2;
+        // stb measures down from the baseline; the renderer measures up.
+        glyph.y0 = -source.yoff2;
+        glyph.y1 = -source.yoff;
+        glyph.u0 = source.x0 / width;
+        glyph.v0 = source.y0 / height;
+        glyph.u1 = source.x1 / width;
+        glyph.v1 = source.y1 / height;
+        glyph.advance = source.xadvance;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open font " + path;
+        return false;
+    }
+    file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (file_.empty() || !stbtt_InitFont(&info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0))) {
+        error = "not a font that can be read: " + path;
+        return false;
+    }
+    bakes_.clear();
+    for (int size : pixelSizes) {
+        Bake bake;
+        if (!BakeSize(file_, info, size, bake)) {
+            error = "cannot bake " + path + " at " + std::to_string(size) + " px";
+            return false;
+        }
+        bakes_.push_back(std::move(bake));
+    }
+    return !bakes_.empty();
+}
+
+const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
+    for (const Bake& bake : bakes_)
+        if (static_cast<float>(bake.pixelSize) >= pixelSize) return bake;
+    return bakes_.back();
+}
+
+const Glyph& FontFace::GlyphOf(const Bake& bake, int codepoint) {
+    if (codepoint < firstCodepoint || codepoint >= firstCodepoint + codepointCount) codepoint = '?';
+    return bake.glyphs[static_cast<std::size_t>(codepoint - firstCodepoint)];
+}
+
+int NextCodepoint(std::string_view text, std::size_t& index) {
+    const auto lead = static_cast<unsigned char>(text[index++]);
+    if (lead < 0x80) return lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) return '?';
+    int codepoint = lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) return '?';
+        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
+    }
+    return codepoint;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::platform {
+
+// One glyph of a baked size: its box relative to the pen on the baseline (pixels, y up), its
+// place in the bitmap and the pen's advance.
+struct Glyph {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float advance = 0;
+};
+
+// A font baked by stb_truetype into alpha bitmaps at a few pixel sizes; text is drawn from the
+// nearest bake at or above the size it needs, so glyphs are only ever shrunk a little, never
+// blown up. The fonts are OpenType with cubic outlines: stb_truetype rasterises those, but its
+// distance-field output ignores cubic curves, so plain coverage bitmaps are baked instead.
+// Covers Latin-1 (U+0020 to U+00FF); other characters show as '?'.
+class FontFace {
+public:
+    static constexpr int firstCodepoint = 32;
+    static constexpr int codepointCount = 224;
+
+    struct Bake {
+        int pixelSize = 0;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> alpha;
+        std::array<Glyph, codepointCount> glyphs;
+        float ascent = 0, descent = 0, lineGap = 0;
+        // Set by the renderer once the bitmap is a texture.
+        int texture = -1;
+    };
+
+    // Reads the font file and bakes it at the given sizes. False, with `error` set, when the
+    // file is missing or not a font stb_truetype reads.
+    bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error);
+
+    std::vector<Bake>& Bakes() { return bakes_; }
+    const std::vector<Bake>& Bakes() const { return bakes_; }
+    // The smallest bake at least `pixelSize` high, or the largest.
+    const Bake& PickBake(float pixelSize) const;
+    static const Glyph& GlyphOf(const Bake& bake, int codepoint);
+
+private:
+    std::vector<unsigned char> file_;
+    std::vector<Bake> bakes_;
+};
+
+// Reads one UTF-8 character at `index` and moves past it; malformed bytes read as '?'.
+int NextCodepoint(std::string_view text, std::size_t& index);
+
+}  // namespace engine::platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/platform/render/draw_list.h"
+#include "engine/platform/render/font_face.h"
+#include "engine/platform/render/part_rig.h"
+#include "engine/ui/interface_order.h"
+
+namespace engine {
+class ParticleSystem;
+class SpriteRenderer;
+class World;
+enum class TextAlignment;
+}  // namespace engine
+
+namespace engine::platform {
+
+class SpriteCatalog;
+struct SpriteFrame;
+
+// What the graphics backend draws for one frame: the play field (which the full-screen effects
+// act on) and, on top of it, the interface.
+struct FrameDrawing {
+    Color background = Color::Black();
+    // Chromatic aberration of the play field, 0 (none) to 1.
+    float aberration = 0;
+    DrawList field;
+    DrawList interface;
+};
+
+// The fonts the interface uses: a heavy display face for large text and a plainer one for small
+// labels (below `smallBelow` reference pixels).
+struct InterfaceFonts {
+    const FontFace* display = nullptr;
+    const FontFace* small = nullptr;
+    float smallBelow = 40;
+};
+
+// Turns the components of a world into draw lists, in screen pixels of the world's screen size:
+//   - sprite renderers and particle systems, by draw order (creation order breaks ties), placed
+//     by their object's transform as the main camera sees it, tinted by their colour; a sprite
+//     that names a jointed figure is drawn from its parts, posed by its object's animator;
+//   - the interface in its order (see InterfaceOrder): images with their fill, nine-sliced where
+//     the art has borders, labels and text fields, all faded by their panel groups.
+// Particles are worked out from the time of their system's last play alone, so a burst looks the
+// same however the frames fall. Nothing is allocated once the buffers have grown.
+class SceneDrawer {
+public:
+    SceneDrawer(SpriteCatalog& catalog, InterfaceFonts fonts);
+
+    void Build(World& world, FrameDrawing& frame);
+
+    // Lays out one text in `rect` (screen pixels) as labels are; exposed for tests and tools.
+    void DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
+                  TextAlignment alignment, Color color);
+
+private:
+    struct FieldItem {
+        int drawOrder;
+        std::uint64_t creation;
+        SpriteRenderer* sprite;
+        ParticleSystem* particles;
+    };
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
+
+    void DrawSprite(World& world, SpriteRenderer& sprite, DrawList& list);
+    void DrawRig(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view skin, DrawList& list);
+    void DrawParticles(World& world, ParticleSystem& system, DrawList& list);
+    void DrawInterface(World& world, DrawList& list);
+    void DrawImage(const InterfaceElement& element, float screenScale, DrawList& list);
+    const SpriteFrame* Sprite(std::string_view name);
+    void WarnOnce(const std::string& name);
+
+    SpriteCatalog& catalog_;
+    InterfaceFonts fonts_;
+    InterfaceOrder interfaceOrder_;
+    std::vector<FieldItem> fieldItems_;
+    std::vector<Line> lines_;
+    std::string partName_;
+    std::vector<std::string> warned_;
+    World* world_ = nullptr;
+};
+
+}  // namespace engine::platform

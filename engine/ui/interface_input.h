@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/interface_order.h"
+
+namespace engine {
+
+class TextInputField;
+
+// Hands the presses of the primary pointer to the interface. In its frame step, in the frame in
+// which a press is latched, it finds the topmost element under the press that catches presses (a
+// button, a text field, or an image that can be seen) and gives the press to the nearest button or
+// text field at or above that element: the button is pressed, the field takes the keyboard. An
+// image with no control above it (a panel's backdrop, a fading curtain) swallows the press, so
+// nothing behind a modal panel is pressed through it.
+//
+// The pointer state is left as it is: play-field code that must not also act on a press that the
+// interface took asks PressTakenThisFrame(). Put the component on an object created before the
+// play-field components (a persistent one, say), so that it runs before them in the frame.
+class InterfaceInput : public ComponentOf<InterfaceInput> {
+public:
+    enum class Outcome {
+        NoPress,        // no press in this frame
+        PlayField,      // nothing of the interface under the press
+        ButtonPressed,  // a button took the press and raised its click
+        Refused,        // a button that takes no presses now, or a bare image, swallowed it
+        FieldFocused,   // a text field took the keyboard
+    };
+
+    Outcome LastOutcome() const { return outcome_; }
+    bool PressTakenThisFrame() const { return outcome_ != Outcome::NoPress && outcome_ != Outcome::PlayField; }
+
+    // Keyboard input for the focused text field, from the platform (between frames).
+    TextInputField* FocusedField() const { return focused_.Get(); }
+    void TypeText(std::string_view utf8);
+    void DeleteBackward();
+    // Enter: the field ends its edit and lets the keyboard go.
+    void FinishEditing();
+
+    // Gives a press at a screen point to the interface now, as a latched press does.
+    Outcome PressAt(float x, float y);
+
+protected:
+    void OnFrame() override;
+    void OnDisabled() override;
+
+private:
+    InterfaceOrder order_;
+    Handle<TextInputField> focused_;
+    Outcome outcome_ = Outcome::NoPress;
+};
+
+}  // namespace engine

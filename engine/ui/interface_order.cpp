@@ -1,0 +1,77 @@
+#include "engine/ui/interface_order.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_group.h"
+#include "engine/ui/text_input_field.h"
+
+namespace engine {
+
+InterfaceOrder::InterfaceOrder() {
+    roots_.reserve(64);
+    elements_.reserve(256);
+}
+
+template <class T>
+void InterfaceOrder::GatherRoots(World& world) {
+    for (T* component : world.FindAll<T>()) {
+        auto* root = const_cast<SceneObject*>(&component->Object().Root());
+        auto known = std::find_if(roots_.begin(), roots_.end(), [root](const Root& entry) { return entry.object == root; });
+        if (known == roots_.end())
+            roots_.push_back({root, component->CreationOrder()});
+        else
+            known->firstComponent = std::min(known->firstComponent, component->CreationOrder());
+    }
+}
+
+void InterfaceOrder::Collect(World& world) {
+    roots_.clear();
+    elements_.clear();
+    GatherRoots<RectTransform>(world);
+    GatherRoots<Image>(world);
+    GatherRoots<Label>(world);
+    GatherRoots<Button>(world);
+    GatherRoots<TextInputField>(world);
+    std::sort(roots_.begin(), roots_.end(),
+              [](const Root& a, const Root& b) { return a.firstComponent < b.firstComponent; });
+    const ScreenRect screen{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
+    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true);
+}
+
+void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity,
+                                  bool catchesPresses) {
+    if (!object.IsActiveInHierarchy() || object.IsTemplate()) return;
+    if (auto* group = object.GetComponent<PanelGroup>(); group && group->IsEnabled()) {
+        opacity *= group->Alpha();
+        catchesPresses = catchesPresses && group->blocksPresses;
+    }
+    InterfaceElement element;
+    element.object = &object;
+    element.opacity = opacity;
+    element.catchesPresses = catchesPresses;
+    element.image = object.GetComponent<Image>();
+    element.label = object.GetComponent<Label>();
+    element.button = object.GetComponent<Button>();
+    element.inputField = object.GetComponent<TextInputField>();
+    auto* rect = object.GetComponent<RectTransform>();
+    element.rect = rect ? rect->Rect() : parentRect;
+    element.parent = parent;
+    int index = parent;
+    if (rect || element.image || element.label || element.button || element.inputField) {
+        index = static_cast<int>(elements_.size());
+        elements_.push_back(element);
+    }
+    // A grid places its children before they are measured, so a card dealt into a row this frame
+    // is drawn and pressed in its cell.
+    if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsEnabled()) grid->Arrange();
+    for (SceneObject* child : object.Children())
+        AddHierarchy(*child, index, element.rect, opacity, catchesPresses);
+}
+
+}  // namespace engine
