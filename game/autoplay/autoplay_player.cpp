@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -13,6 +14,7 @@
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_option.h"
 #include "game/flow/game_manager.h"
+#include "game/highscores/global_highscores.h"
 #include "game/sharks/shark.h"
 
 namespace game {
@@ -68,7 +70,10 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
         report_.seconds = GetWorld().Time() - roundStartedAt_;
         ++roundsFinished_;
         if (onRoundFinished) onRoundFinished(report_);
-        if (roundsFinished_ >= roundsToPlay) GetWorld().Quit();
+        if (roundsFinished_ >= roundsToPlay) {
+            finishing_ = true;
+            finishingSince_ = std::chrono::steady_clock::now();
+        }
     }
 }
 
@@ -78,7 +83,23 @@ void AutoplayPlayer::Pause(float minimum, float maximum) {
     nextActionTime_ = GetWorld().Time() + GetWorld().GetRandom().Range(minimum, maximum);
 }
 
+void AutoplayPlayer::FinishUploads() {
+    // The post-round scene sends the round's score as it begins; the request needs real time to
+    // reach the service, which a headless run does not otherwise wait for.
+    const GlobalHighscores* leaderboard = GetWorld().FindFirst<GlobalHighscores>();
+    const bool sending = leaderboard && leaderboard->IsRoutineRunning("UploadNewHighscore");
+    if (!sending || std::chrono::steady_clock::now() - finishingSince_ > std::chrono::seconds(10)) {
+        GetWorld().Quit();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void AutoplayPlayer::OnFrame() {
+    if (finishing_) {
+        FinishUploads();
+        return;
+    }
     switch (scene_) {
         case GameManager::MenuScene: PlayMenu(); break;
         case GameManager::RoundScene: PlayRound(); break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,7 @@ private:
     Shark* PickTarget() const;
     bool OnScreen(engine::Vector3 point) const;
     void KillHeard(float timeToKill, bool clicked);
+    void FinishUploads();
 
     RoundReport report_;
     int roundsFinished_ = 0;
@@ -68,6 +70,9 @@ private:
     bool cardPicked_ = false;
     bool reviveDecided_ = false;
     int scene_ = -1;
+    // After the last round: waiting (in real time, for the network) until its score is sent.
+    bool finishing_ = false;
+    std::chrono::steady_clock::time_point finishingSince_;
 };
 
 }  // namespace game

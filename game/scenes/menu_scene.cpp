@@ -13,6 +13,7 @@
 #include "game/effects/fade_panel.h"
 #include "game/menus/ui_load_scene.h"
 #include "game/menus/ui_menu_sharks.h"
+#include "game/menus/ui_set_active_thing.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/input_field_letter_max.h"
@@ -92,7 +93,7 @@ void OpensPage(engine::Button& button, engine::SceneObject& page, engine::SceneO
 template <class Selector>
 engine::SceneObject& SelectionGrid(engine::World& world, engine::SceneObject& page, const std::vector<std::string>& pictures,
                                    Selector& selector, void (Selector::*select)(int), engine::Vector2 cell, int columns) {
-    engine::SceneObject& grid = scene_ui::Rect(world, &page, "Panels", scene_ui::At(0.5f, 0.5f, 0, 40, 1000, 1300));
+    engine::SceneObject& grid = scene_ui::Rect(world, &page, "Panels", scene_ui::At(0.5f, 0.5f, 0, -150, 1000, 900));
     auto& layout = grid.AddComponent<engine::GridLayout>();
     layout.cellSize = cell;
     layout.spacing = {30, 30};
@@ -112,11 +113,34 @@ engine::SceneObject& SelectionGrid(engine::World& world, engine::SceneObject& pa
     return grid;
 }
 
+// The sliding skin selector above the grid: one skin in view at a time, arrows either side.
+void Carousel(engine::World& world, engine::SceneObject& page) {
+    engine::SceneObject& window = scene_ui::Rect(world, &page, "Carousel", scene_ui::At(0.5f, 0.5f, 0, 560, 420, 220));
+    auto& carousel = window.AddComponent<UISetActiveThing>();
+    for (std::size_t index = 0; index < carousel.ThingNames.size() && index < UISetActiveThing::MaxPanels; ++index) {
+        engine::Image& panel = scene_ui::Picture(world, &window, "Thing " + std::to_string(index),
+                                                 scene_ui::At(0.5f, 0.5f, 0, 0, 400, 200), "ui/panel");
+        scene_ui::Picture(world, &panel.Object(), "Shark", scene_ui::FullScreen(), "shark/" + carousel.ThingNames[index]);
+        carousel.ThingPanels[index] = panel.Object().GetComponent<engine::RectTransform>();
+        carousel.Locks[index] = &scene_ui::Picture(world, &panel.Object(), "Lock", scene_ui::At(0.5f, 0.5f, 0, 0, 100, 100), "ui/lock");
+    }
+    engine::Button& left = scene_ui::PressButton(world, &page, "Carousel Left", scene_ui::At(0.5f, 0.5f, -330, 560, 150, 150),
+                                                 "ui/button", "<", 90);
+    left.OnClick.Subscribe(carousel, &UISetActiveThing::GoLeft, "UISetActiveThing.GoLeft");
+    engine::Button& right = scene_ui::PressButton(world, &page, "Carousel Right", scene_ui::At(0.5f, 0.5f, 330, 560, 150, 150),
+                                                  "ui/button", ">", 90);
+    right.OnClick.Subscribe(carousel, &UISetActiveThing::GoRight, "UISetActiveThing.GoRight");
+    engine::Button& choose = scene_ui::PressButton(world, &page, "Carousel Select", scene_ui::At(0.5f, 0.5f, 0, 400, 300, 100),
+                                                   "ui/button", "Choose", 52);
+    choose.OnClick.Subscribe(carousel, &UISetActiveThing::SelectThing, "UISetActiveThing.SelectThing");
+}
+
 void SkinPage(engine::World& world, engine::SceneObject& page) {
     auto& selector = page.AddComponent<SelectSharkType>();
     std::vector<std::string> pictures;
     for (const char* skin : SelectSharkType::SharkNames) pictures.push_back(std::string("shark/") + skin);
-    selector.sharkPanelsParent = &SelectionGrid(world, page, pictures, selector, &SelectSharkType::SelectShark, {460, 260}, 2);
+    selector.sharkPanelsParent = &SelectionGrid(world, page, pictures, selector, &SelectSharkType::SelectShark, {400, 200}, 2);
+    Carousel(world, page);
 }
 
 void BackgroundPage(engine::World& world, engine::SceneObject& page) {
