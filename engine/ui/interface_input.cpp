@@ -42,7 +42,7 @@ void InterfaceInput::OnFrame() {
 void InterfaceInput::OnDisabled() { focused_.Reset(); }
 
 InterfaceInput::Outcome InterfaceInput::PressAt(float x, float y) {
-    order_.Collect(GetWorld());
+    order_.Collect(GetWorld(), motions);
     const auto& elements = order_.Elements();
     int hit = -1;
     for (int index = static_cast<int>(elements.size()) - 1; index >= 0; --index) {

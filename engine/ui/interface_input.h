@@ -40,6 +40,9 @@ public:
     // Enter: the field ends its edit and lets the keyboard go.
     void FinishEditing();
 
+    // The presentation's motions, so that presses find elements where they are drawn.
+    const InterfaceMotions* motions = nullptr;
+
     // Gives a press at a screen point to the interface now, as a latched press does.
     Outcome PressAt(float x, float y);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/rendering/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
@@ -30,7 +31,9 @@ void InterfaceOrder::GatherRoots(World& world) {
     }
 }
 
-void InterfaceOrder::Collect(World& world) {
+void InterfaceOrder::Collect(World& world, const InterfaceMotions* motions) {
+    motions_ = motions;
+    world_ = &world;
     roots_.clear();
     elements_.clear();
     GatherRoots<RectTransform>(world);
@@ -41,11 +44,11 @@ void InterfaceOrder::Collect(World& world) {
     std::sort(roots_.begin(), roots_.end(),
               [](const Root& a, const Root& b) { return a.firstComponent < b.firstComponent; });
     const ScreenRect screen{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
-    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true);
+    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true, {});
 }
 
 void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity,
-                                  bool catchesPresses) {
+                                  bool catchesPresses, Placement placement) {
     if (!object.IsActiveInHierarchy() || object.IsTemplate()) return;
     if (auto* group = object.GetComponent<PanelGroup>(); group && group->IsEnabled()) {
         opacity *= group->Alpha();
@@ -60,7 +63,25 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     element.button = object.GetComponent<Button>();
     element.inputField = object.GetComponent<TextInputField>();
     auto* rect = object.GetComponent<RectTransform>();
-    element.rect = rect ? rect->Rect() : parentRect;
+    // Rectangles are laid out unmoved; the motions then move what was laid out.
+    const ScreenRect laidOut = rect ? rect->Rect() : parentRect;
+    if (const Animator* animator = motions_ ? object.GetComponent<Animator>() : nullptr) {
+        if (const InterfaceMotion* motion = motions_->Find(animator->LastTrigger())) {
+            const InterfaceMotion::Sample sample = motion->At(world_->Time() - animator->LastTriggerTime());
+            const float toScreen = static_cast<float>(world_->ScreenHeight()) / RectTransform::referenceHeight;
+            const float centreX = laidOut.x + laidOut.width * 0.5f, centreY = laidOut.y + laidOut.height * 0.5f;
+            // Own motion first (about the centre, then shifted), the ancestors' after it.
+            const float shiftX = centreX * (1 - sample.scale) + sample.offsetX * toScreen;
+            const float shiftY = centreY * (1 - sample.scale) + sample.offsetY * toScreen;
+            placement = {placement.scale * sample.scale, placement.scale * shiftX + placement.shiftX,
+                         placement.scale * shiftY + placement.shiftY};
+            opacity *= sample.opacity;
+            element.opacity = opacity;
+        }
+    }
+    element.rect = {laidOut.x * placement.scale + placement.shiftX, laidOut.y * placement.scale + placement.shiftY,
+                    laidOut.width * placement.scale, laidOut.height * placement.scale};
+    element.scale = placement.scale;
     element.parent = parent;
     int index = parent;
     if (rect || element.image || element.label || element.button || element.inputField) {
@@ -71,7 +92,7 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     // is drawn and pressed in its cell.
     if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsEnabled()) grid->Arrange();
     for (SceneObject* child : object.Children())
-        AddHierarchy(*child, index, element.rect, opacity, catchesPresses);
+        AddHierarchy(*child, index, laidOut, opacity, catchesPresses, placement);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ui/interface_motion.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -17,8 +18,11 @@ class World;
 // One active object of the interface, with what the renderer and the press handling need of it.
 struct InterfaceElement {
     SceneObject* object = nullptr;
-    // Its own rectangle, or that of the nearest ancestor with one, or the whole screen.
+    // Its own rectangle, or that of the nearest ancestor with one, or the whole screen; moved and
+    // scaled by the motions of it and its ancestors.
     ScreenRect rect;
+    // The scale of those motions, for text sizes.
+    float scale = 1;
     // The product of the alphas of every enabled panel group on it and above it.
     float opacity = 1;
     // False below an enabled panel group that lets presses through (blocksPresses false).
@@ -41,11 +45,17 @@ class InterfaceOrder {
 public:
     InterfaceOrder();
 
-    void Collect(World& world);
+    // Motions, when given, move the elements whose animator's last trigger has one.
+    void Collect(World& world, const InterfaceMotions* motions = nullptr);
     const std::vector<InterfaceElement>& Elements() const { return elements_; }
 
 private:
-    void AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity, bool catchesPresses);
+    // A uniform scale and a shift, screen = scale × point + shift, accumulated down the hierarchy.
+    struct Placement {
+        float scale = 1, shiftX = 0, shiftY = 0;
+    };
+    void AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity, bool catchesPresses,
+                      Placement placement);
     template <class T>
     void GatherRoots(World& world);
 
@@ -55,6 +65,8 @@ private:
     };
     std::vector<Root> roots_;
     std::vector<InterfaceElement> elements_;
+    const InterfaceMotions* motions_ = nullptr;
+    World* world_ = nullptr;
 };
 
 }  // namespace engine

@@ -237,7 +237,12 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 }
             }
             ArtCatalog catalog(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
-            SceneDrawer drawer(catalog, {&display, &small, 40});
+            InterfaceMotions motions;
+            std::vector<Flipbook> flipbooks;
+            if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", motions, flipbooks, motionError))
+                world.GetLog().Error("Interface motions not loaded: " + motionError);
+            for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &motions;
+            SceneDrawer drawer(catalog, {&display, &small, 40}, &motions, std::move(flipbooks));
             auto frame = std::make_unique<FrameDrawing>();
             double last = glfwGetTime();
             for (long count = 0; options.frames < 0 || count < options.frames; ++count) {
@@ -269,6 +274,7 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 }
                 glfwSwapBuffers(window);
             }
+            for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = nullptr;
         }
     }
     glfwDestroyWindow(window);

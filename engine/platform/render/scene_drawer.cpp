@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -71,7 +74,60 @@ void RayToBox(float halfWidth, float halfHeight, float angle, float& x, float& y
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(SpriteCatalog& catalog, InterfaceFonts fonts) : catalog_(catalog), fonts_(fonts) {
+bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::vector<Flipbook>& flipbooks,
+                      std::string& error) {
+    using Json = nlohmann::json;
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    const Json json = Json::parse(in, nullptr, false);
+    if (!json.is_object()) {
+        error = "not a JSON object: " + path;
+        return false;
+    }
+    try {
+        auto pair = [](const Json& entry, const char* key, float& from, float& to) {
+            if (!entry.contains(key)) return;
+            from = entry.at(key)[0].get<float>();
+            to = entry.at(key)[1].get<float>();
+        };
+        const Json interfaceMotions = json.value("interface", Json::object());
+        for (auto entry = interfaceMotions.begin(); entry != interfaceMotions.end(); ++entry) {
+            InterfaceMotion motion;
+            const Json& values = entry.value();
+            motion.seconds = values.value("seconds", 0.0f);
+            pair(values, "scale", motion.scaleFrom, motion.scaleTo);
+            pair(values, "offset_x", motion.offsetXFrom, motion.offsetXTo);
+            pair(values, "offset_y", motion.offsetYFrom, motion.offsetYTo);
+            pair(values, "opacity", motion.opacityFrom, motion.opacityTo);
+            pair(values, "wave", motion.waveAmplitude, motion.waveHertz);
+            motions.Set(entry.key(), motion);
+        }
+        const Json books = json.value("flipbooks", Json::object());
+        for (auto entry = books.begin(); entry != books.end(); ++entry) {
+            Flipbook book;
+            book.sprite = entry.key();
+            book.frames = entry.value().at("frames").get<std::vector<std::string>>();
+            book.secondsPerFrame = entry.value().value("seconds_per_frame", 0.06f);
+            if (book.frames.empty() || book.secondsPerFrame <= 0) {
+                error = path + ": flipbook " + book.sprite + " needs frames and a positive frame time";
+                return false;
+            }
+            flipbooks.push_back(std::move(book));
+        }
+    } catch (const Json::exception& failure) {
+        error = path + ": " + failure.what();
+        return false;
+    }
+    return true;
+}
+
+SceneDrawer::SceneDrawer(SpriteCatalog& catalog, InterfaceFonts fonts, const InterfaceMotions* motions,
+                         std::vector<Flipbook> flipbooks)
+    : catalog_(catalog), fonts_(fonts), motions_(motions), flipbooks_(std::move(flipbooks)) {
+    flipbookPlays_.reserve(64);
     fieldItems_.reserve(512);
     lines_.reserve(16);
     partName_.reserve(128);
@@ -90,8 +146,31 @@ const SpriteFrame* SceneDrawer::Sprite(std::string_view name) {
     return frame;
 }
 
+std::string_view SceneDrawer::FlipbookPicture(World& world, const SpriteRenderer& sprite) {
+    const Flipbook* book = nullptr;
+    for (const Flipbook& candidate : flipbooks_)
+        if (candidate.sprite == sprite.sprite) book = &candidate;
+    if (!book) return sprite.sprite;
+    // A play starts when the sprite appears: it was not drawn in the previous frame.
+    FlipbookPlay* play = nullptr;
+    for (FlipbookPlay& known : flipbookPlays_)
+        if (known.sprite == &sprite && known.alive.Get() == &sprite) play = &known;
+    if (!play) {
+        auto reusable = std::find_if(flipbookPlays_.begin(), flipbookPlays_.end(),
+                                     [](const FlipbookPlay& known) { return !known.alive; });
+        if (reusable == flipbookPlays_.end()) play = &flipbookPlays_.emplace_back();
+        else play = &*reusable;
+        *play = {&sprite, Handle<SpriteRenderer>(const_cast<SpriteRenderer*>(&sprite)), world.Time(), 0};
+    }
+    if (play->lastFrame + 1 != frameCount_) play->start = world.Time();
+    play->lastFrame = frameCount_;
+    const auto index = static_cast<std::size_t>(std::max(0.0, (world.Time() - play->start) / book->secondsPerFrame));
+    return book->frames[std::min(index, book->frames.size() - 1)];
+}
+
 void SceneDrawer::Build(World& world, FrameDrawing& frame) {
     world_ = &world;
+    ++frameCount_;
     frame.field.Clear();
     frame.interface.Clear();
     frame.aberration = 0;
@@ -118,7 +197,7 @@ void SceneDrawer::Build(World& world, FrameDrawing& frame) {
 }
 
 void SceneDrawer::DrawSprite(World& world, SpriteRenderer& sprite, DrawList& list) {
-    const std::string_view name = sprite.sprite;
+    const std::string_view name = FlipbookPicture(world, sprite);
     if (name.empty()) return;
     if (const PartRig* rig = catalog_.FindRig(name)) {
         DrawRig(world, sprite, *rig, name.substr(name.rfind('/') + 1), list);
@@ -234,18 +313,18 @@ void SceneDrawer::DrawParticles(World& world, ParticleSystem& system, DrawList& 
 }
 
 void SceneDrawer::DrawInterface(World& world, DrawList& list) {
-    interfaceOrder_.Collect(world);
+    interfaceOrder_.Collect(world, motions_);
     const float screenScale = static_cast<float>(world.ScreenHeight()) / RectTransform::referenceHeight;
     const InterfaceInput* input = world.FindFirst<InterfaceInput>();
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
         if (element.opacity <= 0) continue;
-        if (element.image && element.image->IsActiveAndEnabled()) DrawImage(element, screenScale, list);
+        if (element.image && element.image->IsActiveAndEnabled()) DrawImage(element, screenScale * element.scale, list);
         const Label* label = element.label && element.label->IsActiveAndEnabled() ? element.label : nullptr;
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
             const TextInputField& field = *element.inputField;
             const bool empty = field.Text().empty();
-            const float size = label ? label->fontSize : element.rect.height / screenScale * 0.5f;
+            const float size = (label ? label->fontSize * element.scale : element.rect.height / screenScale * 0.5f);
             Color color = label ? label->color : Color::FromBytes(40, 40, 60);
             const TextAlignment alignment = label ? label->alignment : TextAlignment::Left;
             ScreenRect inner = element.rect;
@@ -258,7 +337,7 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
             if (caretOn) partName_ += '|';
             DrawText(list, partName_, size, screenScale, inner, alignment, Faded(color, element.opacity));
         } else if (label) {
-            DrawText(list, label->text, label->fontSize, screenScale, element.rect, label->alignment,
+            DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
                      Faded(label->color, element.opacity));
         }
     }

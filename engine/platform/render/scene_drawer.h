@@ -9,6 +9,8 @@
 #include "engine/platform/render/draw_list.h"
 #include "engine/platform/render/font_face.h"
 #include "engine/platform/render/part_rig.h"
+#include "engine/core/handle.h"
+#include "engine/ui/interface_motion.h"
 #include "engine/ui/interface_order.h"
 
 namespace engine {
@@ -33,6 +35,20 @@ struct FrameDrawing {
     DrawList interface;
 };
 
+// A sprite that plays as a sequence of pictures from the moment it appears, as an explosion.
+struct Flipbook {
+    std::string sprite;
+    std::vector<std::string> frames;
+    float secondsPerFrame = 0.06f;
+};
+
+// Motions of interface elements by trigger and flipbooks of sprites, read from a JSON file:
+//   {"interface": {"Trigger": {"seconds": s, "scale": [from, to], "offset_x": [from, to],
+//                  "offset_y": [from, to], "opacity": [from, to], "wave": [amplitude, hertz]}},
+//    "flipbooks": {"sprite": {"frames": [...], "seconds_per_frame": s}}}
+bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::vector<Flipbook>& flipbooks,
+                      std::string& error);
+
 // The fonts the interface uses: a heavy display face for large text and a plainer one for small
 // labels (below `smallBelow` reference pixels).
 struct InterfaceFonts {
@@ -51,7 +67,8 @@ struct InterfaceFonts {
 // same however the frames fall. Nothing is allocated once the buffers have grown.
 class SceneDrawer {
 public:
-    SceneDrawer(SpriteCatalog& catalog, InterfaceFonts fonts);
+    SceneDrawer(SpriteCatalog& catalog, InterfaceFonts fonts, const InterfaceMotions* motions = nullptr,
+                std::vector<Flipbook> flipbooks = {});
 
     void Build(World& world, FrameDrawing& frame);
 
@@ -66,6 +83,12 @@ private:
         SpriteRenderer* sprite;
         ParticleSystem* particles;
     };
+    struct FlipbookPlay {
+        const SpriteRenderer* sprite;
+        Handle<SpriteRenderer> alive;
+        double start;
+        std::uint64_t lastFrame;
+    };
     struct Line {
         std::size_t begin, end;
         float width;
@@ -78,9 +101,14 @@ private:
     void DrawImage(const InterfaceElement& element, float screenScale, DrawList& list);
     const SpriteFrame* Sprite(std::string_view name);
     void WarnOnce(const std::string& name);
+    std::string_view FlipbookPicture(World& world, const SpriteRenderer& sprite);
 
     SpriteCatalog& catalog_;
     InterfaceFonts fonts_;
+    const InterfaceMotions* motions_;
+    std::vector<Flipbook> flipbooks_;
+    std::vector<FlipbookPlay> flipbookPlays_;
+    std::uint64_t frameCount_ = 0;
     InterfaceOrder interfaceOrder_;
     std::vector<FieldItem> fieldItems_;
     std::vector<Line> lines_;
