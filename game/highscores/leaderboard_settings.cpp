@@ -5,16 +5,10 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/settings_text.h"
 
 namespace game {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char character) { return character == ' ' || character == '\t' || character == '\r'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool AllOf(std::string_view text, bool (*accept)(unsigned char)) {
     return std::all_of(text.begin(), text.end(), [&](char character) { return accept(static_cast<unsigned char>(character)); });
@@ -29,20 +23,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 }  // namespace
 
 std::optional<LeaderboardSettings> LeaderboardSettings::Parse(std::string_view text, engine::Log& log) {
-    std::optional<std::string> webURL, privateCode, publicCode;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string value(Trim(line.substr(equals + 1)));
-        if (key == "base_url") webURL = value;
-        else if (key == "write_code") privateCode = value;
-        else if (key == "read_code") publicCode = value;
-    }
+    const auto settings = engine::ParseSettingsText(text);
+    const auto value = [&](std::string_view key) -> std::optional<std::string> {
+        const auto found = settings.find(key);
+        return found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    const std::optional<std::string> webURL = value("base_url");
+    const std::optional<std::string> privateCode = value("write_code");
+    const std::optional<std::string> publicCode = value("read_code");
     const auto refuse = [&](const char* key, const char* rule) -> std::optional<LeaderboardSettings> {
         log.Error(std::string("Leaderboard setting ") + key + " is missing or malformed: " + rule);
         return std::nullopt;
