@@ -59,7 +59,9 @@ bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes,
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (file_.empty() || !stbtt_InitFont(&info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0))) {
+    // stb_truetype trusts the tables it is given, so only a file that starts like a font is passed on.
+    const int offset = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&info, file_.data(), offset)) {
         error = "not a font that can be read: " + path;
         return false;
     }

@@ -161,6 +161,10 @@ bool PartRig::HasSkin(std::string_view skin) const {
     return std::find(skins_.begin(), skins_.end(), skin) != skins_.end();
 }
 
+bool PartRig::HasState(std::string_view trigger) const {
+    return std::any_of(states_.begin(), states_.end(), [trigger](const State& state) { return state.name == trigger; });
+}
+
 const PartRig::State& PartRig::FindState(std::string_view trigger) const {
     for (const State& state : states_)
         if (state.name == trigger) return state;

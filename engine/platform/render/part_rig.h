@@ -54,6 +54,7 @@ public:
     float CanvasWidth() const { return canvasWidth_; }
     float CanvasHeight() const { return canvasHeight_; }
     bool HasSkin(std::string_view skin) const;
+    bool HasState(std::string_view trigger) const;
     // Parts in drawing order (ascending z).
     const std::vector<Part>& Parts() const { return parts_; }
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the desktop build under a virtual display and checks its frames: the menu, the card hand
+# after a tap on the play button, and a round in play after a card was picked. The screenshots
+# stay in OUT_DIR for people to look at.
+#
+# usage: desktop_screenshots.sh CHOMPSTOP SCREENSHOT_CHECK OUT_DIR
+set -euo pipefail
+game=$1
+check=$2
+out=$3
+
+if ! command -v xvfb-run >/dev/null; then
+    echo "SKIPPED: xvfb-run is not installed (apt-get install xvfb xauth), so the desktop build cannot be shown"
+    exit 77
+fi
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+# Presses are in reference pixels of the 1080 x 1920 screen, origin at the bottom left: the play
+# button sits at (540, 1030); the first dealt card at (190, 1030).
+run() {  # FRAMES SCREENSHOT PRESSES...
+    local frames=$1 shot=$2
+    shift 2
+    # Each run gets a fresh data directory, so that earlier runs leave no level or highscores.
+    rm -rf "$data"/*
+    xvfb-run -a -s "-screen 0 720x1280x24" \
+        "$game" --frames "$frames" --screenshot "$out/$shot" --window 540x960 --mute --data-dir "$data" "$@" \
+        2> "$out/${shot%.png}.log" || { cat "$out/${shot%.png}.log" >&2; return 1; }
+}
+
+run 90 menu.png
+run 240 cards.png --press 30:540,1030
+run 900 round.png --press 30:540,1030 --press 420:190,1030
+
+"$check" "$out/menu.png"
+"$check" "$out/cards.png" "$out/menu.png"
+"$check" "$out/round.png" "$out/cards.png"
+echo "screenshots in $out"
