@@ -185,11 +185,11 @@ void ScoresPage(engine::World& world, engine::SceneObject& page, const SceneSett
 }
 
 void LevelDisplay(engine::World& world, engine::SceneObject& home) {
-    engine::Image& badge = scene_ui::Picture(world, &home, "Level Badge", scene_ui::At(0.5f, 0, 0, 470, 300, 300), "ui/level_badge");
+    engine::Image& badge = scene_ui::Picture(world, &home, "Level Badge", scene_ui::At(0.5f, 0, 0, 340, 260, 260), "ui/level_badge");
     auto& display = badge.Object().AddComponent<UISetLevelDisplay>();
     display.levelText = &scene_ui::Text(world, &badge.Object(), "Level", scene_ui::FullScreen(), "0", 110, scene_ui::Ink);
-    display.levelRankText = &scene_ui::Text(world, &home, "Rank", scene_ui::At(0.5f, 0, 0, 280, 800, 90), "", 64);
-    display.levelFlashFill = &scene_ui::Picture(world, &home, "Level Progress", scene_ui::At(0.5f, 0, 0, 220, 700, 30), "",
+    display.levelRankText = &scene_ui::Text(world, &home, "Rank", scene_ui::At(0.5f, 0, 0, 170, 800, 90), "", 64);
+    display.levelFlashFill = &scene_ui::Picture(world, &home, "Level Progress", scene_ui::At(0.5f, 0, 0, 110, 700, 30), "",
                                                 scene_ui::Sun);
 }
 

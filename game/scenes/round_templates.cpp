@@ -35,8 +35,9 @@
 namespace game {
 namespace {
 
-// A shark is 1.4 world units long at scale 1, its picture twice as long as it is tall.
-constexpr float sharkLength = 1.4f;
+// A shark is 0.9 world units long at scale 1 (a sixth of the screen's width), its picture twice as
+// long as it is tall; by its bite it has grown five times as large.
+constexpr float sharkLength = 0.9f;
 
 engine::Handle<Shark> SharkTemplate(engine::World& world, const std::string& skin, const SoundBank& sounds) {
     engine::SceneObject& object = world.CreateTemplate(skin);
