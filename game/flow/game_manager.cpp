@@ -85,7 +85,7 @@ void GameManager::EnterRound() {
     OnSharkKilled.ResetToDoNothing();
     OnGameStarted.ResetToDoNothing();
     if (AudioManager* audio = AudioManager::Instance()) {
-        OnSharkKilled.Subscribe(*audio, &AudioManager::AudioOnSharkKilled, "AudioManager.AudioOnSharkKilled");
+        OnSharkKilled.Subscribe(*audio, &AudioManager::AudioOnSharkKilled, std::string(AudioManager::HandlerLabel));
     } else {
         GetWorld().GetLog().Error("The round began without an AudioManager");
     }
