@@ -67,10 +67,21 @@ public:
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> found;
-        for (Component* component : components_)
-            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled())
-                found.push_back(typed);
+        FindAll(found);
         return found;
+    }
+    // The same into a buffer the caller keeps, so that a search repeated every frame (the
+    // renderer's) allocates nothing once the buffer has grown.
+    template <class T>
+    void FindAll(std::vector<T*>& found) const {
+        found.clear();
+        ForEachFound<T>([&found](T& component) { found.push_back(&component); });
+    }
+    // Calls `visit` with each component FindAll would return, in the same order.
+    template <class T, class Visit>
+    void ForEachFound(Visit&& visit) const {
+        for (Component* component : components_)
+            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) visit(*typed);
     }
     // The first live, non-template object with this name (active or not). For tools and tests.
     SceneObject* FindObject(std::string_view name) const;

@@ -21,14 +21,15 @@ InterfaceOrder::InterfaceOrder() {
 
 template <class T>
 void InterfaceOrder::GatherRoots(World& world) {
-    for (T* component : world.FindAll<T>()) {
+    world.ForEachFound<T>([this](T& found) {
+        T* component = &found;
         auto* root = const_cast<SceneObject*>(&component->Object().Root());
         auto known = std::find_if(roots_.begin(), roots_.end(), [root](const Root& entry) { return entry.object == root; });
         if (known == roots_.end())
             roots_.push_back({root, component->CreationOrder()});
         else
             known->firstComponent = std::min(known->firstComponent, component->CreationOrder());
-    }
+    });
 }
 
 void InterfaceOrder::Collect(World& world, const InterfaceMotions* motions) {

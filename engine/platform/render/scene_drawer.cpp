@@ -181,9 +181,11 @@ void SceneDrawer::Build(World& world, FrameDrawing& frame) {
 
     if (camera) {
         fieldItems_.clear();
-        for (SpriteRenderer* sprite : world.FindAll<SpriteRenderer>())
+        world.FindAll(sprites_);
+        for (SpriteRenderer* sprite : sprites_)
             fieldItems_.push_back({sprite->drawOrder, sprite->CreationOrder(), sprite, nullptr});
-        for (ParticleSystem* system : world.FindAll<ParticleSystem>())
+        world.FindAll(particleSystems_);
+        for (ParticleSystem* system : particleSystems_)
             if (system->IsPlaying()) fieldItems_.push_back({system->drawOrder, system->CreationOrder(), nullptr, system});
         std::sort(fieldItems_.begin(), fieldItems_.end(), [](const FieldItem& a, const FieldItem& b) {
             return a.drawOrder != b.drawOrder ? a.drawOrder < b.drawOrder : a.creation < b.creation;

@@ -111,6 +111,9 @@ private:
     std::uint64_t frameCount_ = 0;
     InterfaceOrder interfaceOrder_;
     std::vector<FieldItem> fieldItems_;
+    // Search buffers kept between frames, so that gathering the scene allocates nothing.
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<ParticleSystem*> particleSystems_;
     std::vector<Line> lines_;
     std::string partName_;
     std::vector<std::string> warned_;
