@@ -25,9 +25,11 @@ namespace {
 constexpr float aboutToBiteScale = 4.2f;
 
 engine::Button* FindButton(engine::World& world, std::string_view objectName) {
-    for (engine::Button* button : world.FindAll<engine::Button>())
-        if (button->Object().Name() == objectName) return button;
-    return nullptr;
+    engine::Button* found = nullptr;
+    world.ForEachFound<engine::Button>([&](engine::Button& button) {
+        if (!found && button.Object().Name() == objectName) found = &button;
+    });
+    return found;
 }
 
 std::string CardName(const CardOption& card) {
@@ -180,16 +182,18 @@ Shark* AutoplayPlayer::PickTarget() const {
     engine::World& world = GetWorld();
     Shark* oldest = nullptr;
     int onScreen = 0;
-    for (Shark* shark : world.FindAll<Shark>()) {
-        if (!OnScreen(shark->Object().Position())) continue;
+    world.ForEachFound<Shark>([&](Shark& shark) {
+        if (!OnScreen(shark.Object().Position())) return;
         ++onScreen;
-        if (!oldest || shark->killTimer > oldest->killTimer) oldest = shark;
-    }
+        if (!oldest || shark.killTimer > oldest->killTimer) oldest = &shark;
+    });
     if (onScreen < 2 || world.GetRandom().Range(0, 2) == 0) return oldest;
     int pick = world.GetRandom().Range(0, onScreen);
-    for (Shark* shark : world.FindAll<Shark>())
-        if (OnScreen(shark->Object().Position()) && pick-- == 0) return shark;
-    return oldest;
+    Shark* chosen = oldest;
+    world.ForEachFound<Shark>([&](Shark& shark) {
+        if (OnScreen(shark.Object().Position()) && pick-- == 0) chosen = &shark;
+    });
+    return chosen;
 }
 
 bool AutoplayPlayer::OnScreen(engine::Vector3 point) const {
