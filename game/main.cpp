@@ -10,7 +10,9 @@
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/world.h"
 #include "engine/headless/fixed_step_driver.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/http/curl_http_client.h"
+#endif
 #include "engine/http/http_service.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/preferences.h"
@@ -19,6 +21,13 @@
 #include "game/scenes/scenes.h"
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
+#include "engine/ui/interface_input.h"
+#include "game/effects/audio_manager.h"
+#include "game/effects/sound_bank.h"
+#endif
+#ifdef CHOMPSTOP_HAS_WEB
+#include "engine/platform/web/fetch_http_client.h"
+#include "engine/platform/web/web_app.h"
 #include "engine/ui/interface_input.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
@@ -110,7 +119,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 void AddPlatformServices(engine::World& world) {
     engine::SceneObject& services = world.CreateObject("Platform Services");
     services.KeepAcrossScenes();
+#ifdef __EMSCRIPTEN__
+    services.AddComponent<engine::HttpService>().client = std::make_shared<engine::platform::FetchHttpClient>();
+#else
     services.AddComponent<engine::HttpService>().client = std::make_shared<engine::CurlHttpClient>();
+#endif
     services.AddComponent<engine::LocalAdvertService>();
 }
 
@@ -183,9 +196,45 @@ int RunWindowed(Options options, const char* programPath) {
 }
 #endif
 
+#ifdef CHOMPSTOP_HAS_WEB
+// The page: the data directory on the page's IndexedDB mount, the leaderboard at the origin that
+// served the page, and `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps
+// of 1/60 s per drawn frame to play faster) for the attract mode.
+int RunInPage() {
+    Options options;
+    options.dataDirectory = "/data";
+    options.leaderboardUrl = engine::platform::PageOrigin() + "/lb/";
+    long long number = 0;
+    if (ParseNumber(engine::platform::PageQueryValue("autoplay").c_str(), number) && number >= 0) {
+        options.autoplay = true;
+        options.seed = static_cast<unsigned long long>(number);
+        options.rounds = 1'000'000;
+        if (ParseNumber(engine::platform::PageQueryValue("rounds").c_str(), number) && number >= 1 && number <= 1'000'000)
+            options.rounds = static_cast<int>(number);
+    }
+    engine::platform::WebOptions web;
+    if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
+        web.stepsPerFrame = static_cast<int>(number);
+    // The page outlives main: the world is never destroyed.
+    auto* world = new engine::World({.seed = options.seed});
+    engine::SceneObject& interface = world->CreateObject("Interface Input");
+    interface.KeepAcrossScenes();
+    interface.AddComponent<engine::InterfaceInput>();
+    if (const std::optional<int> failure = PrepareWorld(*world, options)) return *failure;
+    web.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
+                                std::string(game::AudioManager::DoubleEffectPitchParameter));
+    return engine::platform::RunWeb(*world, web);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef CHOMPSTOP_HAS_WEB
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    return RunInPage();
+#endif
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
         std::fputs(usage, stderr);

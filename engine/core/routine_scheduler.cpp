@@ -99,7 +99,8 @@ void RoutineScheduler::Collect() {
     if (!hasEnded_ || runningDepth_ > 0) return;
     hasEnded_ = false;
     auto kept = std::remove_if(entries_.begin(), entries_.end(), [](const Entry& entry) {
-        if (entry.ended) entry.handle.destroy();
+        // A copy: the web toolchain's coroutine handle destroys only through a non-const handle.
+        if (entry.ended) Routine::Handle(entry.handle).destroy();
         return entry.ended;
     });
     entries_.erase(kept, entries_.end());

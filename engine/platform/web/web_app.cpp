@@ -1,0 +1,416 @@
+#include "engine/platform/web/web_app.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/platform/desktop/openal_audio_output.h"
+#include "engine/platform/gles2/art_catalog.h"
+#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/render/scene_drawer.h"
+#include "engine/platform/web/web_sounds.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/ui/interface_input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_input_field.h"
+
+// Page-side helpers. Strings handed back to C++ are malloc'ed UTF-8, freed by the caller.
+// clang-format off
+EM_JS(char*, chompstop_query_value, (const char* key), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(key));
+    if (value === null) return 0;
+    var length = lengthBytesUTF8(value) + 1;
+    var text = _malloc(length);
+    stringToUTF8(value, text, length);
+    return text;
+});
+
+EM_JS(char*, chompstop_page_origin, (), {
+    var value = window.location.origin;
+    var length = lengthBytesUTF8(value) + 1;
+    var text = _malloc(length);
+    stringToUTF8(value, text, length);
+    return text;
+});
+
+// The audio library’s contexts: resumed whenever they are not running. Called from touchend and
+// mouse handlers (gestures that browsers accept for starting sound) and when the page shows.
+EM_JS(void, chompstop_resume_audio, (), {
+    if (typeof AL === "undefined" || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== "running")
+            context.audioCtx.resume().catch(function() {});
+    }
+});
+
+EM_JS(void, chompstop_show_message, (const char* text), {
+    var box = document.getElementById("message");
+    if (box) { box.textContent = UTF8ToString(text); box.hidden = false; }
+});
+
+// The name field: a real input over the game’s field, so that phones raise their keyboard.
+// `left`, `top`, `width`, `height` are CSS pixels of the page.
+EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder, int limit,
+                                  double left, double top, double width, double height), {
+    var input = Module.chompstopNameInput();
+    input.value = UTF8ToString(text);
+    input.placeholder = UTF8ToString(placeholder);
+    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
+    input.style.left = left + "px";
+    input.style.top = top + "px";
+    input.style.width = width + "px";
+    input.style.height = height + "px";
+    input.style.fontSize = Math.max(12, height * 0.5) + "px";
+    input.hidden = false;
+    input.dataset.finished = "";
+    input.focus();
+});
+
+EM_JS(void, chompstop_name_hide, (), {
+    var input = Module.chompstopNameInput();
+    input.hidden = true;
+    if (document.activeElement === input) input.blur();
+});
+
+// Called from touchend: a focus inside the gesture is what makes iOS raise the keyboard.
+EM_JS(void, chompstop_name_focus_in_gesture, (), {
+    var input = Module.chompstopNameInput();
+    if (!input.hidden && document.activeElement !== input) input.focus();
+});
+
+// The input’s text, or 0 when it has not changed since the last call.
+EM_JS(char*, chompstop_name_take_text, (), {
+    var input = Module.chompstopNameInput();
+    if (input.hidden || input.value === input.dataset.taken) return 0;
+    input.dataset.taken = input.value;
+    var length = lengthBytesUTF8(input.value) + 1;
+    var text = _malloc(length);
+    stringToUTF8(input.value, text, length);
+    return text;
+});
+
+EM_JS(void, chompstop_name_put_text, (const char* text), {
+    var input = Module.chompstopNameInput();
+    input.value = UTF8ToString(text);
+    input.dataset.taken = input.value;
+});
+
+// Whether the player pressed enter or left the input since the last call.
+EM_JS(int, chompstop_name_take_finished, (), {
+    var input = Module.chompstopNameInput();
+    var finished = input.dataset.finished === "yes";
+    input.dataset.finished = "";
+    return finished ? 1 : 0;
+});
+
+EM_JS(void, chompstop_sync_storage, (int onlyIfWritten), {
+    if (Module.chompstopSyncStorage) Module.chompstopSyncStorage(onlyIfWritten);
+});
+
+EM_JS(void, chompstop_first_frame_drawn, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+namespace engine::platform {
+
+namespace {
+
+constexpr double frameStep = 1.0 / 60.0;
+constexpr const char* canvasTarget = "#canvas";
+
+struct PortraitArea {
+    int x = 0, y = 0, width = 1, height = 1;
+};
+
+// The upright strip the game draws in: all of a portrait canvas, the middle 3 : 4 of a wider one.
+PortraitArea PortraitOf(int width, int height) {
+    PortraitArea area{0, 0, std::max(width, 1), std::max(height, 1)};
+    if (width * 4 > height * 3) {
+        area.width = std::max(1, height * 3 / 4);
+        area.x = (width - area.width) / 2;
+    }
+    return area;
+}
+
+std::string TakeText(char* text) {
+    if (!text) return {};
+    std::string copy = text;
+    std::free(text);
+    return copy;
+}
+
+struct WebState {
+    World* world = nullptr;
+    WebOptions options;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    // The canvas: its drawing buffer in device pixels and its size on the page in CSS pixels.
+    int bufferWidth = 0, bufferHeight = 0;
+    double cssWidth = 1, cssHeight = 1;
+    PortraitArea area;
+    long primaryTouch = -1;
+    bool hidden = false;
+    bool stepAfterHidden = false;
+    double lastSeconds = 0;
+    long frames = 0;
+    // The field the page's input stands for; compared, never dereferenced after it changed.
+    const TextInputField* shownField = nullptr;
+
+    FontFace display, small;
+    std::unique_ptr<Gles2Renderer> renderer;
+    std::unique_ptr<ArtCatalog> catalog;
+    InterfaceMotions motions;
+    std::unique_ptr<SceneDrawer> drawer;
+    std::unique_ptr<FrameDrawing> drawing;
+};
+
+WebState* state = nullptr;
+
+// A point on the canvas (CSS pixels, top-left origin) in game pixels (bottom-left origin).
+bool ToGame(double cssX, double cssY, float& x, float& y) {
+    const double pixelX = cssX * state->bufferWidth / state->cssWidth;
+    const double pixelY = (state->cssHeight - cssY) * state->bufferHeight / state->cssHeight;
+    x = static_cast<float>(pixelX - state->area.x);
+    y = static_cast<float>(pixelY - state->area.y);
+    return x >= 0 && y >= 0 && x <= static_cast<float>(state->area.width) && y <= static_cast<float>(state->area.height);
+}
+
+void Press(double cssX, double cssY) {
+    float x = 0, y = 0;
+    const bool inside = ToGame(cssX, cssY, x, y);
+    state->world->Input().MoveTo(x, y);
+    if (inside) state->world->Input().QueuePress(x, y);
+}
+
+void Move(double cssX, double cssY) {
+    float x = 0, y = 0;
+    ToGame(cssX, cssY, x, y);
+    state->world->Input().MoveTo(x, y);
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
+    for (int index = 0; index < event->numTouches; ++index) {
+        const EmscriptenTouchPoint& touch = event->touches[index];
+        if (!touch.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (state->primaryTouch >= 0) continue;  // a second finger while the first is down
+            state->primaryTouch = touch.identifier;
+            Press(touch.targetX, touch.targetY);
+        } else if (touch.identifier == state->primaryTouch) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                Move(touch.targetX, touch.targetY);
+            } else {
+                state->primaryTouch = -1;
+            }
+        }
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+        chompstop_resume_audio();
+        chompstop_name_focus_in_gesture();
+    }
+    // Taken: no scrolling, zooming or magnifier, and no emulated mouse events after the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) {
+        Press(event->targetX, event->targetY);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        Move(event->targetX, event->targetY);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        chompstop_resume_audio();
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) {
+        if (!state->hidden) emscripten_pause_main_loop();
+        state->hidden = true;
+    } else {
+        if (state->hidden) {
+            state->stepAfterHidden = true;
+            emscripten_resume_main_loop();
+        }
+        state->hidden = false;
+        chompstop_resume_audio();
+    }
+    return EM_FALSE;
+}
+
+// Sizes the drawing buffer to the canvas's size on the page times the device-pixel ratio.
+void FitCanvas() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(canvasTarget, &cssWidth, &cssHeight);
+    if (cssWidth <= 0 || cssHeight <= 0) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    if (width != state->bufferWidth || height != state->bufferHeight) {
+        emscripten_set_canvas_element_size(canvasTarget, width, height);
+        state->bufferWidth = width;
+        state->bufferHeight = height;
+    }
+    state->cssWidth = cssWidth;
+    state->cssHeight = cssHeight;
+    state->area = PortraitOf(width, height);
+    World& world = *state->world;
+    if (state->area.width != world.ScreenWidth() || state->area.height != world.ScreenHeight())
+        world.SetScreenSize(state->area.width, state->area.height);
+}
+
+// Before the frame: what the player typed reaches the field, and enter ends the edit.
+void TakeTyping(InterfaceInput* input) {
+    TextInputField* field = input ? input->FocusedField() : nullptr;
+    if (!field || field != state->shownField) return;
+    if (char* typed = chompstop_name_take_text()) {
+        field->SetText(TakeText(typed));
+        // The field may cut the text (its limit counts whole characters); the page shows its cut.
+        chompstop_name_put_text(field->Text().c_str());
+    }
+    if (chompstop_name_take_finished()) input->FinishEditing();
+}
+
+// After the frame: the page's input follows the focus of the game's fields.
+void FollowFocus(InterfaceInput* input) {
+    TextInputField* field = input ? input->FocusedField() : nullptr;
+    if (field == state->shownField) return;
+    state->shownField = field;
+    if (!field) {
+        chompstop_name_hide();
+        return;
+    }
+    // Over the field where it is drawn: its screen rectangle into CSS pixels of the page.
+    ScreenRect rect{state->area.width * 0.1f, state->area.height * 0.6f, state->area.width * 0.8f, state->area.height * 0.06f};
+    if (const auto* transform = field->Object().GetComponent<RectTransform>()) rect = transform->Rect();
+    const double toCss = state->cssWidth / std::max(state->bufferWidth, 1);
+    const double left = (state->area.x + rect.x) * toCss;
+    const double top = state->cssHeight - (state->area.y + rect.y + rect.height) * toCss;
+    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str(), field->characterLimit, left, top,
+                        rect.width * toCss, rect.height * toCss);
+}
+
+// The sound comes second: synthesised once the first frame is on the screen.
+void StartSound() {
+    World& world = *state->world;
+    std::string error;
+    if (!WriteSynthesisedSounds(state->options.soundDirectory, error)) {
+        world.GetLog().Info("Playing without sound: " + error);
+        return;
+    }
+    if (auto audio = OpenAlAudioOutput::Open(state->options.soundDirectory, world.GetLog(), error)) {
+        for (const auto& [group, parameter] : state->options.groupPitch) audio->BindGroupPitch(group, parameter);
+        world.SetAudioOutput(std::move(audio));
+    } else {
+        world.GetLog().Info("Playing without sound: " + error);
+    }
+}
+
+void Frame() {
+    if (state->hidden) return;
+    World& world = *state->world;
+    FitCanvas();
+    const double now = emscripten_get_now() / 1000.0;
+    // Back from a hidden page: one ordinary step, whatever the time away.
+    const double seconds = state->frames == 0 || state->stepAfterHidden ? frameStep : now - state->lastSeconds;
+    state->stepAfterHidden = false;
+    state->lastSeconds = now;
+
+    InterfaceInput* input = world.FindFirst<InterfaceInput>();
+    TakeTyping(input);
+    if (state->options.stepsPerFrame > 1) {
+        for (int step = 0; step < state->options.stepsPerFrame; ++step) world.RunFrame(frameStep);
+    } else {
+        world.RunFrame(seconds);
+    }
+    FollowFocus(world.FindFirst<InterfaceInput>());
+
+    state->drawer->Build(world, *state->drawing);
+    glViewport(0, 0, state->bufferWidth, state->bufferHeight);
+    glClearColor(0.02f, 0.05f, 0.09f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    state->renderer->Draw(*state->drawing, state->area.x, state->area.y, state->area.width, state->area.height);
+    // Files the frame wrote go to IndexedDB now.
+    chompstop_sync_storage(1);
+
+    ++state->frames;
+    if (state->frames == 1) chompstop_first_frame_drawn();
+    if (state->frames == 2 && state->options.sound) StartSound();
+}
+
+bool Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    chompstop_show_message(message.c_str());
+    return false;
+}
+
+bool Start(World& world, const WebOptions& options) {
+    state = new WebState;
+    state->world = &world;
+    state->options = options;
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    state->context = emscripten_webgl_create_context(canvasTarget, &attributes);
+    if (state->context <= 0) return Fail("This browser cannot show the game: WebGL is not available.");
+    emscripten_webgl_make_context_current(state->context);
+    FitCanvas();
+
+    const std::string& assets = options.assetDirectory;
+    std::string error;
+    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
+        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error))
+        return Fail(error);
+    state->renderer = std::make_unique<Gles2Renderer>();
+    if (!state->renderer->Ready()) return Fail(state->renderer->Error());
+    Gles2Renderer::UploadFont(state->display);
+    Gles2Renderer::UploadFont(state->small);
+    state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
+    std::vector<Flipbook> flipbooks;
+    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, flipbooks, motionError))
+        world.GetLog().Error("Interface motions not loaded: " + motionError);
+    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
+                                                  &state->motions, std::move(flipbooks));
+    state->drawing = std::make_unique<FrameDrawing>();
+
+    emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    return true;
+}
+
+}  // namespace
+
+int RunWeb(World& world, const WebOptions& options) {
+    if (!Start(world, options)) return 1;
+    // On the browser's animation frames; main returns and the page keeps the runtime alive.
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}
+
+std::string PageQueryValue(const std::string& key) { return TakeText(chompstop_query_value(key.c_str())); }
+
+std::string PageOrigin() { return TakeText(chompstop_page_origin()); }
+
+void SyncStorage() { chompstop_sync_storage(0); }
+
+}  // namespace engine::platform

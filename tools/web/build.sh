@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the browser page into build-web/dist (index.html, chompstop.js/.wasm/.data, page.css,
+# page.js). Installs Emscripten and its helpers from Debian first when they are missing
+# (tools/packages/web-bench.txt).
+#
+# usage: tools/web/build.sh [BUILD_DIR]        (default: build-web)
+# Serve it with the leaderboard service: build/chompstop-server --web build-web/dist --port 8080
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="${1:-$root/build-web}"
+
+missing=()
+while read -r package _; do
+  [[ -z "$package" || "$package" == \#* ]] && continue
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done < "$root/tools/packages/web-bench.txt"
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Emscripten's optimiser needs acorn, which Debian installs as a system-wide Node.js module.
+acorn_dir=$(dpkg -L node-acorn | grep -m1 -E '/node_modules/acorn$|/nodejs/acorn$' || true)
+export NODE_PATH="${acorn_dir:+$(dirname "$acorn_dir"):}/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out" -j"$(nproc)"
+echo "built $out/dist"

@@ -1,0 +1,30 @@
+// The page's side of the game: where the program finds its canvas and files, and the moments
+// the tests and the benchmark read (window.chompstop).
+(function() {
+  'use strict';
+  var status = window.chompstop = {
+    firstFrameMs: null,   // from navigation to the first drawn frame
+    storageSyncs: 0,      // completed writes of the data directory to IndexedDB
+    lines: [],            // the program's standard output, line by line
+    errors: []
+  };
+  var message = document.getElementById('message');
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    print: function(text) { status.lines.push(text); console.log(text); },
+    printErr: function(text) { console.warn(text); },
+    onFirstFrame: function() { status.firstFrameMs = performance.now(); },
+    onStorageSynced: function() { status.storageSyncs++; },
+    onAbort: function(what) {
+      status.errors.push(String(what));
+      message.textContent = 'The game stopped: ' + what;
+      message.hidden = false;
+    }
+  };
+  // No page gestures outside the canvas either: pinch zoom and double-tap zoom on iOS.
+  document.addEventListener('gesturestart', function(event) { event.preventDefault(); });
+  document.addEventListener('dblclick', function(event) { event.preventDefault(); });
+  document.addEventListener('contextmenu', function(event) {
+    if (event.target && event.target.id === 'canvas') event.preventDefault();
+  });
+})();
