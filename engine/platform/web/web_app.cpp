@@ -163,6 +163,7 @@ struct WebState {
     long frames = 0;
     // The field the page's input stands for; compared, never dereferenced after it changed.
     const TextInputField* shownField = nullptr;
+    std::string shownText;
 
     FontFace display, small;
     std::unique_ptr<Gles2Renderer> renderer;
@@ -282,8 +283,15 @@ void TakeTyping(InterfaceInput* input) {
 // After the frame: the page's input follows the focus of the game's fields.
 void FollowFocus(InterfaceInput* input) {
     TextInputField* field = input ? input->FocusedField() : nullptr;
+    if (field && field == state->shownField) {
+        // The game may change the text itself (a letter limit of its own): the page shows that.
+        if (field->Text() != state->shownText) chompstop_name_put_text(field->Text().c_str());
+        state->shownText = field->Text();
+        return;
+    }
     if (field == state->shownField) return;
     state->shownField = field;
+    state->shownText = field ? field->Text() : std::string();
     if (!field) {
         chompstop_name_hide();
         return;

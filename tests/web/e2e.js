@@ -1,0 +1,175 @@
+// The browser build end to end, as a phone plays it: the served page draws the menu; a touch on
+// Play opens the card hand and is one press; a touch on a card starts the round; the attract mode
+// plays a round to its end and its score reaches the leaderboard service; a reload keeps the
+// level and the highscore list. Screenshots go to SHOT_DIR.
+//
+// usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const http = require('http');
+const { launchPhone } = require('./browser');
+const png = require('./png');
+
+const [baseUrl, readCode, shotDir] = process.argv.slice(2);
+if (!baseUrl || !readCode || !shotDir) {
+  console.error('usage: node e2e.js BASE_URL READ_CODE SHOT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(shotDir, { recursive: true });
+
+// The page is 405 × 720 CSS pixels, exactly the 1080 × 1920 reference screen scaled by 0.375.
+const toCss = 405 / 1080;
+const at = (x, yFromTop) => [x * toCss, yFromTop * toCss];
+
+function get(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, body }));
+    }).on('error', reject);
+  });
+}
+
+async function shot(page, name) {
+  const file = path.join(shotDir, name + '.png');
+  await page.screenshot({ path: file });
+  return png.decode(fs.readFileSync(file));
+}
+
+function assertDrawn(image, what) {
+  const { colours, otherShare } = png.variety(image);
+  assert(colours > 40 && otherShare > 0.05, `${what} looks blank (${colours} colours, ${otherShare.toFixed(2)} not the main one)`);
+}
+
+async function openPage(context, query = '') {
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(message.text()));
+  page.on('pageerror', (error) => log.push('page error: ' + error.message));
+  await page.goto(baseUrl + '/' + query);
+  await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
+  await page.evaluate(() => {
+    window.mousePresses = 0;
+    document.getElementById('canvas').addEventListener('mousedown', () => window.mousePresses++);
+  });
+  return { page, log };
+}
+
+// The files of the data directory as IndexedDB holds them: path → bytes as text.
+async function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = {};
+      const store = open.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+      const cursor = store.openCursor();
+      cursor.onsuccess = () => {
+        const entry = cursor.result;
+        if (!entry) { open.result.close(); resolve(files); return; }
+        if (entry.value.contents) files[entry.key] = Array.from(entry.value.contents).join(',');
+        entry.continue();
+      };
+    };
+  }));
+}
+
+async function waitForLine(log, pattern, timeout) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const line = log.find((text) => pattern.test(text));
+    if (line) return line;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`no console line like ${pattern} in ${timeout} ms; last lines:\n${log.slice(-10).join('\n')}`);
+}
+
+async function main() {
+  const started = Date.now();
+  const { context, close } = await launchPhone();
+  try {
+    // The menu, then one touch on Play: the card hand, and no emulated mouse press after it.
+    const { page } = await openPage(context);
+    await page.waitForTimeout(400);
+    const menu = await shot(page, 'web-menu');
+    assertDrawn(menu, 'the menu');
+    await page.touchscreen.tap(...at(540, 893));
+    await page.waitForTimeout(2500);
+    const hand = await shot(page, 'web-card-hand');
+    assertDrawn(hand, 'the card hand');
+    assert(png.difference(menu, hand) > 0.1, 'a touch on Play did not leave the menu');
+    assert.strictEqual(await page.evaluate(() => window.mousePresses), 0, 'a touch was followed by an emulated mouse press');
+
+    // A touch on the first card: the hand goes and the round starts.
+    await page.touchscreen.tap(...at(190, 1247));
+    await page.waitForTimeout(3000);
+    const round = await shot(page, 'web-round-start');
+    assertDrawn(round, 'the round');
+    assert(png.difference(hand, round) > 0.05, 'a touch on a card did not start the round');
+    await page.close();
+
+    // The attract mode plays one round to its end; its score reaches the service.
+    const attract = await openPage(context, '?autoplay=7&rounds=1&steps=8');
+    await attract.page.waitForTimeout(6000);
+    assertDrawn(await shot(attract.page, 'web-round-in-play'), 'the round in play');
+    const reportLine = await waitForLine(attract.log, /^\{"round":1,/, 120000);
+    const report = JSON.parse(reportLine);
+    assert(report.score > 0, 'the attract round scored nothing: ' + reportLine);
+    await waitForLine(attract.log, /Upload Succesful/, 20000);
+    assertDrawn(await shot(attract.page, 'web-post-round'), 'the post-round screen');
+    const board = await get(`${baseUrl}/lb/${readCode}/pipe/`);
+    assert.strictEqual(board.status, 200);
+    assert(board.body.split('\n').some((line) => line.split('|')[1] === String(report.score)),
+           `the board has no score ${report.score}:\n${board.body}`);
+    // Saved, and synced to IndexedDB.
+    await attract.page.waitForFunction(() => window.chompstop.storageSyncs > 0, null, { timeout: 10000 });
+    await attract.page.waitForTimeout(500);
+    const before = await storedFiles(attract.page);
+    const level = Object.keys(before).find((name) => name.endsWith('/SaveData.LevelInfo'));
+    const scores = Object.keys(before).find((name) => name.endsWith('/SaveData.Highscores'));
+    assert(level && scores, 'the saves are not in IndexedDB: ' + Object.keys(before).join(', '));
+
+    // A reload (the same page, the same browser): the game reads the level and the scores back.
+    await attract.page.goto(baseUrl + '/');
+    await attract.page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null);
+    await attract.page.waitForTimeout(600);
+    const reloaded = await shot(attract.page, 'web-menu-after-reload');
+    // The level badge below the buttons shows the level the round reached, not the first.
+    const badge = { x: 300, y: 1100, width: 210, height: 200 };
+    assert(png.difference(menu, reloaded, badge) > 0.02, 'the level badge after the reload is the first level\'s');
+    const after = await storedFiles(attract.page);
+    assert.strictEqual(after[level], before[level], 'the level file changed on reload');
+    assert.strictEqual(after[scores], before[scores], 'the highscore file changed on reload');
+    const reloadLog = [];
+    attract.page.on('console', (message) => reloadLog.push(message.text()));
+    await attract.page.touchscreen.tap(...at(540, 1395));  // Scores
+    await waitForLine(reloadLog, /Game data loaded!/, 10000);
+    await attract.page.waitForTimeout(1500);
+    assertDrawn(await shot(attract.page, 'web-scores-after-reload'), 'the scores page');
+    // The name field: a touch raises the page's real input (the phone's keyboard), typing reaches it.
+    await attract.page.touchscreen.tap(...at(540, 1560));
+    await attract.page.waitForFunction(() => {
+      const input = document.getElementById('name-input');
+      return input && !input.hidden && document.activeElement === input;
+    }, null, { timeout: 5000 });
+    await attract.page.keyboard.type('Reef');
+    await attract.page.waitForTimeout(300);
+    // The game keeps three letters; the page's input shows the game's text, not its own.
+    assert.strictEqual(await attract.page.evaluate(() => document.getElementById('name-input').value), 'Ree');
+    await attract.page.keyboard.press('Enter');
+    await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 5000 });
+    await attract.page.waitForTimeout(300);
+    await shot(attract.page, 'web-name-entered');
+    console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (score ${report.score})`);
+  } finally {
+    await close();
+  }
+}
+
+main().catch((error) => {
+  console.error('web end-to-end: FAILED\n' + (error && error.stack || error));
+  process.exit(1);
+});
