@@ -64,7 +64,9 @@ std::string Preferences::Encode(const Map& values) {
     return text;
 }
 
-bool Preferences::Decode(std::string_view text, Map& values) {
+// The entries of a file's text into `values`; false at the first line that is not one. A failure
+// may leave the entries before that line behind.
+static bool ReadEntries(std::string_view text, Preferences::Map& values) {
     values.clear();
     if (text.substr(0, header.size()) != header) return false;
     text.remove_prefix(header.size());
@@ -93,6 +95,13 @@ bool Preferences::Decode(std::string_view text, Map& values) {
         }
     }
     return true;
+}
+
+bool Preferences::Decode(std::string_view text, Map& values) {
+    if (ReadEntries(text, values)) return true;
+    // A file that cannot be read gives nothing, not the part of it before the damage.
+    values.clear();
+    return false;
 }
 
 void Preferences::Load() {
