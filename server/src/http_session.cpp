@@ -79,7 +79,10 @@ void HttpSession::on_read(beast::error_code error) {
         log_method_ = std::string(request.method_string());
         log_target_ = router_.redacted(request.target());
     }
-    auto outcome = router_.route(request.method(), request.target(), client_address_);
+    const auto encoding = StaticFiles::accepts_gzip(request[http::field::accept_encoding])
+                              ? StaticFiles::Encoding::GzipAccepted
+                              : StaticFiles::Encoding::Identity;
+    auto outcome = router_.route(request.method(), request.target(), client_address_, encoding);
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         send(std::move(*reply), keep_alive, head_request, request.version());
         return;

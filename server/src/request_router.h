@@ -29,7 +29,8 @@ public:
     RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
                   RateLimiter& rate_limiter, std::optional<StaticFiles> static_files);
 
-    Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address) const;
+    Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
+                  StaticFiles::Encoding encoding = StaticFiles::Encoding::Identity) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).

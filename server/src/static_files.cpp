@@ -40,7 +40,7 @@ std::string_view StaticFiles::content_type_of(const std::filesystem::path& file)
     return found == types.end() ? std::string_view("application/octet-stream") : found->second;
 }
 
-Reply StaticFiles::serve(std::string_view target) const {
+Reply StaticFiles::serve(std::string_view target, Encoding encoding) const {
     const std::string_view path = target.substr(0, target.find('?'));
     const auto decoded = PercentDecoding::decode(path);
     if (!decoded || decoded->empty() || decoded->front() != '/' ||
@@ -65,12 +65,48 @@ Reply StaticFiles::serve(std::string_view target) const {
         return not_found();
     }
     Reply reply;
+    reply.content_type = content_type_of(resolved);
+    std::filesystem::path sent = resolved;
+    const std::filesystem::path compressed = std::filesystem::canonical(resolved.string() + ".gz", error);
+    const bool has_compressed = !error && lies_within(root_, compressed) && std::filesystem::is_regular_file(compressed, error);
+    if (has_compressed) {
+        // Caches must keep the two forms apart.
+        reply.headers.emplace_back(http::field::vary, "Accept-Encoding");
+        if (encoding == Encoding::GzipAccepted) {
+            sent = compressed;
+            reply.headers.emplace_back(http::field::content_encoding, "gzip");
+        }
+    }
     boost::beast::error_code open_error;
     reply.file.emplace();
-    reply.file->open(resolved.c_str(), boost::beast::file_mode::scan, open_error);
+    reply.file->open(sent.c_str(), boost::beast::file_mode::scan, open_error);
     if (open_error) return not_found();
-    reply.content_type = content_type_of(resolved);
     return reply;
+}
+
+bool StaticFiles::accepts_gzip(std::string_view accept_encoding) {
+    while (!accept_encoding.empty()) {
+        const auto comma = accept_encoding.find(',');
+        std::string_view entry = accept_encoding.substr(0, comma);
+        accept_encoding = comma == std::string_view::npos ? std::string_view() : accept_encoding.substr(comma + 1);
+        const auto semicolon = entry.find(';');
+        std::string_view name = entry.substr(0, semicolon);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (name != "gzip") continue;
+        if (semicolon == std::string_view::npos) return true;
+        std::string_view parameters = entry.substr(semicolon + 1);
+        while (!parameters.empty() && parameters.front() == ' ') parameters.remove_prefix(1);
+        // "q=0", "q=0.0", "q=0.000" refuse the encoding; any other weight takes it.
+        if (parameters.substr(0, 2) == "q=") {
+            const std::string_view weight = parameters.substr(2);
+            const bool zero = !weight.empty() && weight.front() == '0' &&
+                              weight.find_first_not_of("0.", 0) == std::string_view::npos;
+            return !zero;
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace chompstop::server

@@ -14,7 +14,15 @@ class StaticFiles {
 public:
     explicit StaticFiles(const std::filesystem::path& root);
 
-    Reply serve(std::string_view target) const;
+    enum class Encoding { Identity, GzipAccepted };
+
+    // A file of the web build. When the client accepts gzip and a compressed copy "<file>.gz"
+    // lies beside the file (the web build writes them), the copy is sent with its encoding named,
+    // so a phone downloads the game compressed.
+    Reply serve(std::string_view target, Encoding encoding = Encoding::Identity) const;
+
+    // Whether an Accept-Encoding header value takes gzip (and not with q=0).
+    static bool accepts_gzip(std::string_view accept_encoding);
 
     static std::string_view content_type_of(const std::filesystem::path& file);
 

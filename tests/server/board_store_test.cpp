@@ -29,7 +29,12 @@ TEST(BoardStoreTest, ALargeBatchIsStoredWholeAndRankedByBestScore) {
     const auto store = open_store(database);
     std::vector<Submission> batch;
     // Long enough to span several pipeline chunks in the PostgreSQL store.
-    for (int index = 0; index < 300; ++index) batch.emplace_back("n" + std::to_string(index % 150), index);
+    for (int index = 0; index < 300; ++index) {
+        // Built in two steps: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+        std::string name = "n";
+        name += std::to_string(index % 150);
+        batch.emplace_back(name, index);
+    }
     batch.emplace_back("tie", 299);  // same score as n149's best, but later
     store->add_all(batch);
     const std::vector<BoardEntry> best = store->best(4);

@@ -15,6 +15,8 @@ protected:
         std::filesystem::create_directories(web / "assets");
         std::ofstream(web / "index.html") << "<!doctype html><title>Chomp Stop</title>";
         std::ofstream(web / "assets" / "game.wasm") << std::string(70000, 'w');
+        // Stands for the gzip copy the web build writes beside each file.
+        std::ofstream(web / "assets" / "game.wasm.gz") << "compressed bytes";
         std::ofstream(directory_.path() / "secret.txt") << "outside";
         std::filesystem::create_symlink(directory_.path() / "secret.txt", web / "escape.txt");
         restart({"--web", web.string()});
@@ -37,6 +39,30 @@ TEST_F(StaticFilesHttpTest, ServesFilesWithTheirTypes) {
     EXPECT_EQ(head.status, 200u);
     EXPECT_EQ(head.content_length, "70000");
     EXPECT_EQ(head.body, "");
+}
+
+TEST_F(StaticFilesHttpTest, ACompressedCopyGoesToClientsThatTakeGzip) {
+    const auto ask = [&](const std::string& acceptEncoding) {
+        return client().raw("GET /assets/game.wasm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                            (acceptEncoding.empty() ? std::string() : "Accept-Encoding: " + acceptEncoding + "\r\n") +
+                            "\r\n");
+    };
+    for (const std::string accepted : {"gzip", "br, gzip;q=0.8", "deflate , gzip"}) {
+        const std::string answer = ask(accepted);
+        EXPECT_NE(answer.find("Content-Encoding: gzip"), std::string::npos) << accepted;
+        EXPECT_NE(answer.find("Content-Type: application/wasm"), std::string::npos) << accepted;
+        EXPECT_TRUE(answer.ends_with("\r\n\r\ncompressed bytes")) << accepted;
+    }
+    for (const std::string refused : {"", "br", "gzip;q=0", "x-gzip"}) {
+        const std::string answer = ask(refused);
+        EXPECT_EQ(answer.find("Content-Encoding"), std::string::npos) << refused;
+        EXPECT_NE(answer.find("Vary: Accept-Encoding"), std::string::npos) << refused;
+        EXPECT_TRUE(answer.ends_with(std::string(70000, 'w'))) << refused;
+    }
+    // A file without a compressed copy goes as it is.
+    const std::string index = client().raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: gzip\r\n\r\n");
+    EXPECT_EQ(index.find("Content-Encoding"), std::string::npos);
+    EXPECT_TRUE(index.ends_with("<title>Chomp Stop</title>"));
 }
 
 TEST_F(StaticFilesHttpTest, NothingOutsideTheWebDirectoryIsReachable) {

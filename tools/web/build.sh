@@ -28,4 +28,6 @@ export NODE_PATH="${acorn_dir:+$(dirname "$acorn_dir"):}/usr/share/nodejs:/usr/l
 
 emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j"$(nproc)"
+# A gzip copy beside each file: the leaderboard service sends it to browsers that take gzip.
+find "$out/dist" -type f ! -name '*.gz' -exec gzip -9 -n -k -f {} \;
 echo "built $out/dist"
