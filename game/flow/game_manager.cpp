@@ -78,6 +78,10 @@ void GameManager::EnterRound() {
     Frozen = false;
     gameStarted_ = false;
     watchedVideo = false;
+    // A bite that lands in the very frame in which the previous round's scene change is made
+    // re-arms the game over after that change has cleared it; carried into this round, every
+    // later bite would count as a second one and the round could never end.
+    switchingScene = false;
     hitSpree = 0;
     difficultyMultiplier_ = startDifficulty;
     // The pools of the previous round went with its scene.

@@ -92,6 +92,7 @@ TEST_F(GameManagerTest, EnteringTheRoundResetsItsStateAndItsSubscriptions) {
     manager->StartGame();
     manager->Gameover = manager->Frozen = manager->watchedVideo = true;
     manager->hitSpree = 12;
+    manager->switchingScene = true;
     manager->localScore = 77;
     manager->scoreMult = 2;
     manager->extraDifficulty = 2;
@@ -107,6 +108,7 @@ TEST_F(GameManagerTest, EnteringTheRoundResetsItsStateAndItsSubscriptions) {
     EXPECT_EQ(game::Pool::RegistrySize(), 0u);
     EXPECT_FALSE(game::PowerupManager::Instance()->gunActive);
     EXPECT_EQ(manager->localScore, 77) << "left for the post-round scene";
+    EXPECT_FALSE(manager->switchingScene);
     EXPECT_EQ(manager->scoreMult, 2.0f);
     EXPECT_EQ(manager->extraDifficulty, 2.0f);
     EXPECT_EQ(manager->OnSharkKilled.HandlerLabels(),
@@ -196,6 +198,26 @@ TEST_F(GameManagerTest, ABiteAfterTheReviveWasUsedLeadsToThePostRoundSceneHalfAS
     test.RunUntil(arrival + 9.0);
     EXPECT_EQ(world.ActiveSceneIndex(), 2);
     EXPECT_FALSE(manager->switchingScene);
+}
+
+TEST_F(GameManagerTest, ABiteLandingAsThePostRoundSceneIsRequestedDoesNotFreezeTheNextRound) {
+    EnterRound();
+    manager->StartGame();
+    StandingShark(1);
+    const double first = test.Time();
+    test.RunFor(1.0);
+    // This shark's last phase began before the first bite froze the phases; its bite starts at
+    // first + 9.0, in the frame in which the player declines the revive.
+    StandingShark(-1);
+    actions->At(first + 9.0, [&] { revive->WatchedAd(false); });
+    test.RunUntil(first + 9.5);
+    ASSERT_EQ(world.ActiveSceneIndex(), 2);
+    EnterRound();
+    manager->StartGame();
+    StandingShark(1);
+    const double next = test.Time();
+    test.RunUntil(next + 8.5);
+    EXPECT_TRUE(revive->activated) << "the next round's first bite opens the revive offer again";
 }
 
 TEST_F(GameManagerTest, TheRoundStartTakesTheExperienceFactorOfAPickedExperienceCard) {
