@@ -9,18 +9,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 native="$(cd "${1:-$root/build}" && pwd)"
 web="$(cd "${2:-$root/build-web}" && pwd)"
 runs="${3:-7}"
-if [[ ! -d "$web/node-deps/node_modules/playwright-core" ]]; then
-  mkdir -p "$web/node-deps"
-  (cd "$web/node-deps" && npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
-fi
-export CHOMPSTOP_NODE_MODULES="$web/node-deps/node_modules"
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/web/page_tools.sh
+source "$root/tests/web/page_tools.sh"
 mkdir "$work/site" "$work/data"
 cp "$web"/dist/* "$work/site/"
 cp "$root/bench/web/trivial.html" "$work/site/bench-trivial.html"

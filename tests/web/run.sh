@@ -13,19 +13,8 @@ web="$(cd "${2:-$root/build-web}" && pwd)"
 server="$native/chompstop-server"
 [[ -x "$server" ]] || { echo "no $server: build the native tree first" >&2; exit 1; }
 [[ -f "$web/dist/chompstop.wasm" ]] || { echo "no $web/dist: run tools/web/build.sh" >&2; exit 1; }
-if [[ ! -d "$web/node-deps/node_modules/playwright-core" ]]; then
-  mkdir -p "$web/node-deps"
-  (cd "$web/node-deps" && npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
-fi
-export CHOMPSTOP_NODE_MODULES="$web/node-deps/node_modules"
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/web/page_tools.sh
+source "$root/tests/web/page_tools.sh"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 read_code=$(sed -n 's/^read_code *= *//p' "$root/config/leaderboard.conf")
