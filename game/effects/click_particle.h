@@ -2,11 +2,7 @@
 
 #include <string_view>
 
-#include "game/sharks/pooled_behaviour.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "game/effects/particle_burst.h"
 
 namespace game {
 
@@ -19,20 +15,9 @@ namespace game {
 // long a burst stays out). A copy looks up, at its creation, the scene's DisplayActiveBackground
 // (which the round scene must hold, past its first frame, before the first tap) and the scene's
 // ClickHitboxCard, if any. ParticleManager hands the copies out.
-class ClickParticle : public engine::ComponentOf<ClickParticle, PooledBehaviour> {
-public:
-    // The particle system of its own object, taken at creation.
-    engine::ParticleSystem* particleSystem = nullptr;
-
-    // Timed routine, also started by name: waits out the longest particle lifetime, then puts the
-    // burst back in its pool.
-    engine::Routine DeactivateAfterTime();
-
+class ClickParticle : public engine::ComponentOf<ClickParticle, ParticleBurst> {
 protected:
     void OnCreate() override;
-    void OnEnabled() override;
-    void OnDisabled() override;
-    engine::Routine CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) override;
 };
 
 }  // namespace game

@@ -6,11 +6,7 @@
 #include <string_view>
 
 #include "engine/math/color.h"
-#include "game/sharks/pooled_behaviour.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "game/effects/particle_burst.h"
 
 namespace game {
 
@@ -20,7 +16,7 @@ namespace game {
 //
 // Scene: a template whose object also carries an engine::ParticleSystem; its start colour is kept
 // for a skin missing from SharkColor. ParticleManager hands the copies out. Looks up no partners.
-class SharkKilledParticleSystem : public engine::ComponentOf<SharkKilledParticleSystem, PooledBehaviour> {
+class SharkKilledParticleSystem : public engine::ComponentOf<SharkKilledParticleSystem, ParticleBurst> {
 public:
     // Burst colour per skin name.
     std::map<std::string, engine::Color, std::less<>> SharkColor = {
@@ -33,18 +29,8 @@ public:
         {"AntiShark", engine::Color::FromBytes(85, 14, 10, 255)},
         {"PumpShark", engine::Color::FromBytes(255, 108, 0, 255)},
     };
-    // The particle system of its own object, taken at creation.
-    engine::ParticleSystem* particleSystem = nullptr;
-
-    // Timed routine, also started by name: waits out the longest particle lifetime, then puts the
-    // burst back in its pool.
-    engine::Routine DeactivateAfterTime();
-
 protected:
     void OnCreate() override;
-    void OnEnabled() override;
-    void OnDisabled() override;
-    engine::Routine CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) override;
 };
 
 }  // namespace game
