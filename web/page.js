@@ -6,6 +6,8 @@
     firstFrameMs: null,   // from navigation to the first drawn frame
     storageSyncs: 0,      // completed writes of the data directory to IndexedDB
     lines: [],            // the program's standard output, line by line
+    captures: {},         // the first frame of each name the game asked to keep (attract mode with
+                          // &captures=1): name → PNG data URL
     errors: []
   };
   var message = document.getElementById('message');
@@ -13,6 +15,9 @@
     canvas: document.getElementById('canvas'),
     print: function(text) { status.lines.push(text); console.log(text); },
     printErr: function(text) { console.warn(text); },
+    onCapture: function(name) {
+      if (!(name in status.captures)) status.captures[name] = window.Module.canvas.toDataURL('image/png');
+    },
     onFirstFrame: function() { status.firstFrameMs = performance.now(); },
     onStorageSynced: function() { status.storageSyncs++; },
     onAbort: function(what) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/platform/desktop/openal_audio_output.h"
@@ -154,6 +155,16 @@ bool ParseDesktopOption(int argc, char** argv, int& index, DesktopOptions& optio
             error = "--window needs WIDTHxHEIGHT";
     } else if (argument == "--mute") {
         options.sound = false;
+    } else if (argument == "--steps") {
+        const char* text = value();
+        long steps = 0;
+        if (!text || !ParseLong(text, steps) || steps < 1 || steps > 60) error = "--steps needs a count from 1 to 60";
+        options.stepsPerFrame = static_cast<int>(steps);
+        options.fixedStep = true;
+    } else if (argument == "--captures") {
+        const char* text = value();
+        if (!text) error = "--captures needs a folder";
+        else options.captureDirectory = text;
     } else if (argument == "--assets") {
         const char* text = value();
         if (!text) error = "--assets needs a folder";
@@ -257,7 +268,11 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 for (const auto& press : options.presses)
                     if (press.frame == count) world.Input().QueuePress(press.x * toScreen, press.y * toScreen);
                 const double now = glfwGetTime();
-                world.RunFrame(options.fixedStep ? fixedFrameSeconds : now - last);
+                if (options.fixedStep) {
+                    for (int step = 0; step < options.stepsPerFrame; ++step) world.RunFrame(fixedFrameSeconds);
+                } else {
+                    world.RunFrame(now - last);
+                }
                 last = now;
                 drawer.Build(world, *frame);
                 // The letterbox bars, then the game.
@@ -270,6 +285,16 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                     if (!WriteScreenshot(options.screenshotPath, state.viewport)) {
                         std::fprintf(stderr, "cannot write %s\n", options.screenshotPath.c_str());
                         result = 1;
+                    }
+                }
+                if (options.captures) {
+                    while (std::optional<std::string> name = options.captures->Take()) {
+                        if (options.captureDirectory.empty()) continue;
+                        const std::string path = options.captureDirectory + "/" + *name + ".png";
+                        if (!WriteScreenshot(path, state.viewport)) {
+                            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                            result = 1;
+                        }
                     }
                 }
                 glfwSwapBuffers(window);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/render/frame_captures.h"
+
 namespace engine {
 class World;
 }
@@ -31,6 +33,9 @@ struct DesktopOptions {
     // Steps of exactly 1/60 s instead of real time, so that a run of N frames shows the same
     // moment on every machine (set along with --frames).
     bool fixedStep = false;
+    // Above 1: each drawn frame runs this many fixed steps (--steps N, a quick attract mode for
+    // tests; sets fixedStep).
+    int stepsPerFrame = 1;
     bool sound = true;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
@@ -41,11 +46,15 @@ struct DesktopOptions {
         float x, y;
     };
     std::vector<ScriptedPress> presses;
+    // Frames the game asks to keep are written as <captureDirectory>/<name>.png (--captures DIR);
+    // without a directory, requests are dropped.
+    std::string captureDirectory;
+    FrameCaptures* captures = nullptr;
     std::string title = "Chomp Stop";
 };
 
 // Parses one desktop option at argv[index] (--frames N, --screenshot FILE, --press F:X,Y,
-// --window WxH, --mute, --assets DIR), moving index past its value. Returns false if the
+// --steps N, --window WxH, --mute, --assets DIR, --captures DIR), moving index past its value. Returns false if the
 // argument is not a desktop option; `error` is set when it is one but its value is malformed.
 bool ParseDesktopOption(int argc, char** argv, int& index, DesktopOptions& options, std::string& error);
 

@@ -37,6 +37,8 @@ Module['preRun'].push(function() {
       if (again || dirty) { again = false; push(); }
     });
   };
+  // True when everything written so far is in the database.
+  Module['chompstopStorageSettled'] = function() { return !dirty && !syncing; };
   Module['chompstopSyncStorage'] = function(onlyIfWritten) {
     if (onlyIfWritten && !dirty) return;
     if (syncing) { again = true; return; }

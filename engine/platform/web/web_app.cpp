@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/platform/desktop/openal_audio_output.h"
@@ -113,6 +114,10 @@ EM_JS(int, chompstop_name_take_finished, (), {
 
 EM_JS(void, chompstop_sync_storage, (int onlyIfWritten), {
     if (Module.chompstopSyncStorage) Module.chompstopSyncStorage(onlyIfWritten);
+});
+
+EM_JS(void, chompstop_capture_frame, (const char* name), {
+    if (Module.onCapture) Module.onCapture(UTF8ToString(name));
 });
 
 EM_JS(void, chompstop_first_frame_drawn, (), {
@@ -346,6 +351,8 @@ void Frame() {
     glClearColor(0.02f, 0.05f, 0.09f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     state->renderer->Draw(*state->drawing, state->area.x, state->area.y, state->area.width, state->area.height);
+    if (state->options.captures)
+        while (std::optional<std::string> name = state->options.captures->Take()) chompstop_capture_frame(name->c_str());
     // Files the frame wrote go to IndexedDB now.
     chompstop_sync_storage(1);
 

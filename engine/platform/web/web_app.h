@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/render/frame_captures.h"
+
 namespace engine {
 class World;
 }
@@ -44,6 +46,9 @@ struct WebOptions {
     int stepsPerFrame = 1;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
+    // Frames the game asks to keep go to the page's Module.onCapture(name) right after they are
+    // drawn, while the canvas still holds them.
+    FrameCaptures* captures = nullptr;
 };
 
 // Starts the frame loop on the page's animation frames and returns; the world must outlive the
