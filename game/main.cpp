@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/world.h"
@@ -14,10 +15,12 @@
 #include "engine/http/curl_http_client.h"
 #endif
 #include "engine/http/http_service.h"
+#include "engine/platform/render/frame_captures.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/preferences.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/select_shark_type.h"
 #include "game/scenes/scenes.h"
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
@@ -44,6 +47,7 @@ struct Options {
     unsigned long long seed = 1;
     std::string dataDirectory;
     std::string leaderboardUrl;
+    std::vector<std::string> skins;
 #ifdef CHOMPSTOP_HAS_DESKTOP
     engine::platform::DesktopOptions desktop;
 #endif
@@ -55,13 +59,32 @@ const char* const usage =
     "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
     "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
     "  --verbose         also print the log while autoplaying\n"
+    "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
+    "                    GreenShark, WhiteShark, GoldShark, AntiShark, PumpShark)\n"
     "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
 #ifdef CHOMPSTOP_HAS_DESKTOP
     "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
     "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
-    "                    --screenshot writes the last one; --press taps at reference pixels\n"
+    "                    --screenshot writes the last one; --press taps at reference pixels;\n"
+    "                    --captures DIR writes the autoplay's moments as DIR/<moment>.png;\n"
+    "                    --steps N runs N steps of 1/60 s per drawn frame\n"
 #endif
     ;
+
+// "GoldShark,AntiShark" into its names; false if one of them is not a skin.
+bool ParseSkins(std::string_view text, std::vector<std::string>& skins) {
+    skins.clear();
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        bool known = false;
+        for (const char* skin : game::SelectSharkType::SharkNames) known = known || name == skin;
+        if (!known) return false;
+        skins.emplace_back(name);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return !skins.empty();
+}
 
 bool ParseNumber(const char* text, long long& value) {
     if (!text || !*text) return false;
@@ -93,6 +116,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             ++index;
         } else if (argument == "--data-dir" && value) {
             options.dataDirectory = value;
+            ++index;
+        } else if (argument == "--skins" && value && ParseSkins(value, options.skins)) {
             ++index;
         } else if (argument == "--leaderboard" && value) {
             options.leaderboardUrl = value;
@@ -129,7 +154,8 @@ void AddPlatformServices(engine::World& world) {
 
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
 // Returns an exit code on a failure.
-std::optional<int> PrepareWorld(engine::World& world, const Options& options) {
+std::optional<int> PrepareWorld(engine::World& world, const Options& options,
+                                engine::platform::FrameCaptures* captures = nullptr) {
     const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
@@ -154,6 +180,12 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options) {
         auto& player = playerObject.AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = options.rounds;
         player.seed = options.seed;
+        player.skins = options.skins;
+        player.onMoment = [&world, captures](std::string_view moment) {
+            world.GetLog().Info("Autoplay moment: " + std::string(moment));
+            // "finished" marks the end of the run, not a picture.
+            if (captures && moment != "finished") captures->Request(std::string(moment));
+        };
         player.onRoundFinished = [](const game::RoundReport& report) {
             std::printf("%s\n", report.ToJson().c_str());
             std::fflush(stdout);
@@ -182,8 +214,10 @@ int RunWindowed(Options options, const char* programPath) {
     engine::SceneObject& interface = world.CreateObject("Interface Input");
     interface.KeepAcrossScenes();
     interface.AddComponent<engine::InterfaceInput>();
-    if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
+    engine::platform::FrameCaptures captures;
+    if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
+    desktop.captures = &captures;
     if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
     if (options.frames >= 0) {
         desktop.frames = static_cast<long>(options.frames);
@@ -199,7 +233,8 @@ int RunWindowed(Options options, const char* programPath) {
 #ifdef CHOMPSTOP_HAS_WEB
 // The page: the data directory on the page's IndexedDB mount, the leaderboard at the origin that
 // served the page, and `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps
-// of 1/60 s per drawn frame to play faster) for the attract mode.
+// of 1/60 s per drawn frame to play faster, `&skins=A,B` to parade skins and `&captures=1` to hand
+// the pictures of its moments to the page) for the attract mode.
 int RunInPage() {
     Options options;
     options.dataDirectory = "/data";
@@ -211,6 +246,8 @@ int RunInPage() {
         options.rounds = 1'000'000;
         if (ParseNumber(engine::platform::PageQueryValue("rounds").c_str(), number) && number >= 1 && number <= 1'000'000)
             options.rounds = static_cast<int>(number);
+        if (const std::string skins = engine::platform::PageQueryValue("skins"); !skins.empty() && !ParseSkins(skins, options.skins))
+            std::fprintf(stderr, "chompstop: ignoring the unknown skins \"%s\"\n", skins.c_str());
     }
     engine::platform::WebOptions web;
     if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
@@ -220,7 +257,10 @@ int RunInPage() {
     engine::SceneObject& interface = world->CreateObject("Interface Input");
     interface.KeepAcrossScenes();
     interface.AddComponent<engine::InterfaceInput>();
-    if (const std::optional<int> failure = PrepareWorld(*world, options)) return *failure;
+    // Like the world, the captures outlive main.
+    auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
+    if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;
+    web.captures = captures;
     web.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
                                 std::string(game::AudioManager::DoubleEffectPitchParameter));
     return engine::platform::RunWeb(*world, web);

@@ -1,12 +1,14 @@
 #include "game/autoplay/autoplay_player.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <thread>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/rendering/camera.h"
+#include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "game/adverts/ui_revive.h"
 #include "game/attacks/activate_gun.h"
@@ -15,6 +17,8 @@
 #include "game/cards/card_option.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
+#include "game/menus/select_shark_type.h"
+#include "game/progression/ui_drain_exp.h"
 #include "game/sharks/shark.h"
 
 namespace game {
@@ -23,6 +27,16 @@ namespace {
 // How much a shark has grown when its last bite phase begins (scale 1 plus 6.4 s of growth at
 // the default rate): the moment to reach for the camera flash.
 constexpr float aboutToBiteScale = 4.2f;
+// A player takes in what appears before acting on it: the full hand, the revive offer.
+constexpr double readingSeconds = 1.0;
+// The moments' pictures are taken when what they show has settled.
+constexpr double settleSeconds = 0.5;
+// The round's picture waits for a busy screen: this many sharks in view, of several skins when
+// skins are paraded, but no longer than the fallback.
+constexpr int busyScreenSharks = 6;
+constexpr double roundMomentFallbackSeconds = 60;
+constexpr double drainMomentSeconds = 1.6;
+constexpr double secondsPerSkin = 2;
 
 engine::Button* FindButton(engine::World& world, std::string_view objectName) {
     engine::Button* found = nullptr;
@@ -65,7 +79,15 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
         report_.round = roundsFinished_ + 1;
         report_.seed = seed;
         roundStarted_ = cardPicked_ = reviveDecided_ = false;
-    } else if (next == GameManager::PostRoundScene && report_.round == roundsFinished_ + 1) {
+        handSeenAt_ = reviveSeenAt_ = gunTakenAt_ = -1;
+        handMarked_ = roundMarked_ = gunMarked_ = reviveMarked_ = false;
+        nextSkinAt_ = 0;
+    } else if (next == GameManager::PostRoundScene) {
+        postRoundAt_ = GetWorld().Time();
+        postRoundMarked_ = false;
+    }
+    if (next != GameManager::RoundScene) PutBackSkin();
+    if (next == GameManager::PostRoundScene && report_.round == roundsFinished_ + 1) {
         const GameManager* manager = GameManager::Instance();
         report_.score = manager->localScore;
         report_.revived = manager->watchedVideo;
@@ -85,19 +107,50 @@ void AutoplayPlayer::Pause(float minimum, float maximum) {
     nextActionTime_ = GetWorld().Time() + GetWorld().GetRandom().Range(minimum, maximum);
 }
 
+void AutoplayPlayer::Mark(std::string_view moment, bool& marked) {
+    if (marked) return;
+    marked = true;
+    if (onMoment) onMoment(moment);
+}
+
 void AutoplayPlayer::FinishUploads() {
     // The post-round scene sends the round's score as it begins; the request needs real time to
     // reach the service, which a headless run does not otherwise wait for.
     const GlobalHighscores* leaderboard = GetWorld().FindFirst<GlobalHighscores>();
     const bool sending = leaderboard && leaderboard->IsRoutineRunning("UploadNewHighscore");
-    if (!sending || std::chrono::steady_clock::now() - finishingSince_ > std::chrono::seconds(10)) {
-        GetWorld().Quit();
+    if (sending && std::chrono::steady_clock::now() - finishingSince_ < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The drain writes the level file slide by slide: the run ends once all of it is written.
+    const UIDrainExp* drain = GetWorld().FindFirst<UIDrainExp>();
+    if (drain && drain->Draining) return;
+    Mark("finished", finishedMarked_);
+    GetWorld().Quit();
+}
+
+void AutoplayPlayer::ParadeSkins() {
+    engine::World& world = GetWorld();
+    if (skins.empty() || world.Time() < nextSkinAt_) return;
+    engine::Preferences& preferences = world.Prefs();
+    if (!skinChanged_) {
+        playersSkin_ = preferences.GetString(SelectSharkType::SharkPlayerPref);
+        skinChanged_ = true;
+    }
+    preferences.SetString(SelectSharkType::SharkPlayerPref, skins[nextSkin_ % skins.size()]);
+    ++nextSkin_;
+    nextSkinAt_ = world.Time() + secondsPerSkin;
+}
+
+void AutoplayPlayer::PutBackSkin() {
+    if (!skinChanged_) return;
+    skinChanged_ = false;
+    GetWorld().Prefs().SetString(SelectSharkType::SharkPlayerPref, playersSkin_);
 }
 
 void AutoplayPlayer::OnFrame() {
+    if (scene_ == GameManager::PostRoundScene && GetWorld().Time() - postRoundAt_ >= drainMomentSeconds)
+        Mark("post-round", postRoundMarked_);
     if (finishing_) {
         FinishUploads();
         return;
@@ -119,6 +172,10 @@ void AutoplayPlayer::PlayCardPhase() {
     if (cardPicked_ || !Ready()) return;
     const std::vector<CardOption*> cards = GetWorld().FindAll<CardOption>();
     if (cards.size() < 3) return;
+    const double now = GetWorld().Time();
+    if (handSeenAt_ < 0) handSeenAt_ = now;
+    if (now - handSeenAt_ >= settleSeconds) Mark("card-hand", handMarked_);
+    if (now - handSeenAt_ < readingSeconds) return;
     CardOption* chosen = cards[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(cards.size())))];
     if (engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>(); press && press->Press()) {
         cardPicked_ = true;
@@ -141,9 +198,15 @@ void AutoplayPlayer::PlayRound() {
         roundStartedAt_ = world.Time();
         manager->OnSharkKilled.Subscribe(*this, &AutoplayPlayer::KillHeard, "AutoplayPlayer.KillHeard");
     }
+    const double now = world.Time();
+    if (!roundMarked_ && (BusyScreen() || now - roundStartedAt_ >= roundMomentFallbackSeconds)) Mark("round", roundMarked_);
+    if (gunTakenAt_ >= 0 && now - gunTakenAt_ >= settleSeconds) Mark("gun", gunMarked_);
+    ParadeSkins();
     if (manager->switchingScene && !reviveDecided_) {
         UIRevive* revive = world.FindFirst<UIRevive>();
-        if (revive && revive->activated && Ready()) {
+        if (revive && revive->activated && reviveSeenAt_ < 0) reviveSeenAt_ = now;
+        if (revive && revive->activated && now - reviveSeenAt_ >= settleSeconds) Mark("revive-offer", reviveMarked_);
+        if (revive && revive->activated && Ready() && now - reviveSeenAt_ >= readingSeconds) {
             reviveDecided_ = true;
             const bool watch = world.GetRandom().Range(0, 2) == 0;
             if (engine::Button* button = FindButton(world, watch ? "Watch Advert" : "No Thanks")) button->Press();
@@ -156,6 +219,7 @@ void AutoplayPlayer::PlayRound() {
         if (ActivateGun* button = offer->gunObject.Get()) {
             TapWorldPoint(button->Object().Position());
             ++report_.gunsTaken;
+            if (gunTakenAt_ < 0) gunTakenAt_ = now;
             Pause(0.3f, 0.5f);
             return;
         }
@@ -174,6 +238,22 @@ void AutoplayPlayer::PlayRound() {
     if (world.GetRandom().Range(0, 5) == 0) aim += engine::Vector3{world.GetRandom().Range(-1.0f, 1.0f), 0.9f, 0};
     TapWorldPoint(aim);
     Pause(0.35f, 0.8f);
+}
+
+bool AutoplayPlayer::BusyScreen() const {
+    // Skins are told apart by the sharks' names ("GoldShark(Clone)").
+    std::array<std::string_view, SelectSharkType::SharkNames.size()> seen{};
+    std::size_t kinds = 0;
+    int onScreen = 0;
+    GetWorld().ForEachFound<Shark>([&](Shark& shark) {
+        if (!OnScreen(shark.Object().Position())) return;
+        ++onScreen;
+        const std::string_view name = shark.Object().Name();
+        if (kinds < seen.size() && std::find(seen.begin(), seen.begin() + static_cast<long>(kinds), name) == seen.begin() + static_cast<long>(kinds))
+            seen[kinds++] = name;
+    });
+    const std::size_t kindsWanted = std::min<std::size_t>(skins.size(), 3);
+    return onScreen >= busyScreenSharks && kinds >= kindsWanted;
 }
 
 Shark* AutoplayPlayer::PickTarget() const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/vector3.h"
@@ -34,12 +36,24 @@ struct RoundReport {
 // declines the revive, waits for the experience to drain and plays again. Taps on the play field
 // go through the pointer input, presses of interface controls straight to their buttons.
 // It lives on a persistent object and reports every finished round.
+//
+// For the attract mode and the screenshot tests it also names the moments worth a picture, once
+// per round: "card-hand" (the full hand on the table), "round" (a busy screen), "gun" (just after
+// taking the gun), "revive-offer" (the offer with its countdown), "post-round" (the experience
+// draining), and "finished" once after the last round, when its score is sent and its experience
+// is in the level file. It waits a moment before acting on what the pictures show, like a
+// player reading the screen. With `skins` set, the sharks of a round take each skin in turn
+// (a new one every two seconds), and the player's own choice of skin is put back afterwards.
+
 class AutoplayPlayer : public engine::ComponentOf<AutoplayPlayer> {
 public:
     int roundsToPlay = 1;
     std::uint64_t seed = 0;
     // Called with each finished round; the world is asked to quit after the last.
     std::function<void(const RoundReport&)> onRoundFinished;
+    std::function<void(std::string_view moment)> onMoment;
+    // Shark skins (template names) to parade through each round; empty keeps the player's.
+    std::vector<std::string> skins;
 
     // A round that runs this long is played no further, so that it ends by itself.
     static constexpr double giveUpAfterSeconds = 300;
@@ -58,9 +72,14 @@ private:
     void Pause(float minimum, float maximum);
     void TapWorldPoint(engine::Vector3 point);
     Shark* PickTarget() const;
+    bool BusyScreen() const;
     bool OnScreen(engine::Vector3 point) const;
     void KillHeard(float timeToKill, bool clicked);
     void FinishUploads();
+    // Names a moment once per round.
+    void Mark(std::string_view moment, bool& marked);
+    void ParadeSkins();
+    void PutBackSkin();
 
     RoundReport report_;
     int roundsFinished_ = 0;
@@ -69,6 +88,17 @@ private:
     bool roundStarted_ = false;
     bool cardPicked_ = false;
     bool reviveDecided_ = false;
+    // When the full hand and the revive offer were first seen (below 0: not yet).
+    double handSeenAt_ = -1;
+    double reviveSeenAt_ = -1;
+    double gunTakenAt_ = -1;
+    double postRoundAt_ = 0;
+    bool handMarked_ = false, roundMarked_ = false, gunMarked_ = false, reviveMarked_ = false, postRoundMarked_ = false;
+    bool finishedMarked_ = false;
+    std::size_t nextSkin_ = 0;
+    double nextSkinAt_ = 0;
+    std::string playersSkin_;
+    bool skinChanged_ = false;
     int scene_ = -1;
     // After the last round: waiting (in real time, for the network) until its score is sent.
     bool finishing_ = false;

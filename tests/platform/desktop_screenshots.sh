@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop build under a virtual display and checks its frames: the menu, the card hand
-# after a tap on the play button, and a round in play after a card was picked. The screenshots
-# stay in OUT_DIR for people to look at.
+# after a tap on the play button, and a round in play after a card was picked; then the attract
+# mode plays a round with a parade of skins and keeps its moments (the hand, a busy round, the
+# gun, the revive offer, the drain after the round). The screenshots stay in OUT_DIR (the
+# moments in OUT_DIR/autoplay) for people to look at.
 #
 # usage: desktop_screenshots.sh CHOMPSTOP SCREENSHOT_CHECK OUT_DIR
 set -euo pipefail
@@ -36,4 +38,20 @@ run 900 round.png --press 30:540,1030 --press 420:190,1030
 "$check" "$out/menu.png"
 "$check" "$out/cards.png" "$out/menu.png"
 "$check" "$out/round.png" "$out/cards.png"
+
+# Seed 3 takes the gun and is offered the revive in its first round; 8 steps per frame keep the
+# run to seconds.
+moments="$out/autoplay"
+rm -rf "$moments" "$data"/*
+mkdir -p "$moments"
+xvfb-run -a -s "-screen 0 720x1280x24" \
+    "$game" --autoplay --seed 3 --rounds 1 --steps 8 --window 540x960 --mute --data-dir "$data" \
+    --skins GoldShark,AntiShark,RedShark,CyanShark --captures "$moments" \
+    2> "$out/autoplay.log" || { cat "$out/autoplay.log" >&2; exit 1; }
+grep -q "Autoplay moment: finished" "$out/autoplay.log" || { echo "the attract round did not finish" >&2; exit 1; }
+"$check" "$moments/card-hand.png" "$out/menu.png"
+"$check" "$moments/round.png" "$moments/card-hand.png"
+"$check" "$moments/gun.png" "$moments/card-hand.png"
+"$check" "$moments/revive-offer.png" "$moments/gun.png"
+"$check" "$moments/post-round.png" "$moments/revive-offer.png"
 echo "screenshots in $out"

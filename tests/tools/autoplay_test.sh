@@ -21,4 +21,18 @@ grep -q '"round":2' "$work/first.jsonl"
 [[ -f "$work/first/SaveData.Highscores" && -f "$work/first/SaveData.LevelInfo" ]] || { echo "no save files"; exit 1; }
 ! ls "$work/first" | grep -q damaged
 "$game" --headless --autoplay --rounds 0 >/dev/null 2>&1 && { echo "accepted --rounds 0"; exit 1; }
+
+# The attract mode's moments, in the order a round shows them; the run ends only after the drain has written the last of the level file, and the
+# player's own skin comes back after the parade.
+printf 'chompstop-preferences 1\ns\tActiveShark\tWhiteShark\n' > "$work/preferences.start"
+mkdir "$work/parade" && cp "$work/preferences.start" "$work/parade/preferences"
+"$game" --headless --autoplay --seed 3 --rounds 1 --data-dir "$work/parade" --leaderboard http://127.0.0.1:9/lb/ \
+  --skins GoldShark,AntiShark --verbose > /dev/null 2> "$work/parade.log"
+moments=$(sed -n 's/^.*Autoplay moment: //p' "$work/parade.log" | tr '\n' ' ')
+[[ "$moments" =~ ^card-hand\ round\ (gun\ )?(revive-offer\ )?post-round\ finished\ $ ]] || { echo "moments: $moments"; exit 1; }
+last_save=$(grep -n "Level Saved" "$work/parade.log" | tail -1 | cut -d: -f1)
+finished=$(grep -n "Autoplay moment: finished" "$work/parade.log" | cut -d: -f1)
+((last_save < finished)) || { echo "the run finished before the level was saved"; exit 1; }
+grep -q "$(printf 's\tActiveShark\tWhiteShark')" "$work/parade/preferences" || { echo "the player's skin was not put back"; exit 1; }
+"$game" --headless --autoplay --skins GoldShark,Nope >/dev/null 2>&1 && { echo "accepted an unknown skin"; exit 1; }
 echo "autoplay ok"
