@@ -1,7 +1,8 @@
 // The browser build end to end, as a phone plays it: the served page draws the menu; a touch on
 // Play opens the card hand and is one press; a touch on a card starts the round; the attract mode
-// plays a round to its end and its score reaches the leaderboard service; a reload keeps the
-// level and the highscore list. Screenshots go to SHOT_DIR.
+// plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
+// the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
+// reload keeps the level and the highscore list. Screenshots go to SHOT_DIR.
 //
 // usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
 'use strict';
@@ -111,22 +112,39 @@ async function main() {
     assert(png.difference(hand, round) > 0.05, 'a touch on a card did not start the round');
     await page.close();
 
-    // The attract mode plays one round to its end; its score reaches the service.
-    const attract = await openPage(context, '?autoplay=7&rounds=1&steps=8');
-    await attract.page.waitForTimeout(6000);
-    assertDrawn(await shot(attract.page, 'web-round-in-play'), 'the round in play');
+    // The attract mode plays three rounds to their end with a parade of skins and hands over the
+    // pictures of its moments (the first of each); the best of its scores reaches the service,
+    // which keeps one line per name.
+    // Three rounds, because whether the bot earns the gun in a round depends on its luck.
+    const attract = await openPage(context, '?autoplay=3&rounds=3&steps=20&skins=GoldShark,AntiShark,RedShark,CyanShark&captures=1');
     const reportLine = await waitForLine(attract.log, /^\{"round":1,/, 120000);
     const report = JSON.parse(reportLine);
     assert(report.score > 0, 'the attract round scored nothing: ' + reportLine);
     await waitForLine(attract.log, /Upload Succesful/, 20000);
-    assertDrawn(await shot(attract.page, 'web-post-round'), 'the post-round screen');
+    // Finished: the drain has written the last of the level file, and IndexedDB holds all of it.
+    await waitForLine(attract.log, /Autoplay moment: finished/, 240000);
+    await attract.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+    const captures = await attract.page.evaluate(() => window.chompstop.captures);
+    const moments = {};
+    for (const [name, url] of Object.entries(captures)) {
+      const file = path.join(shotDir, 'web-' + name + '.png');
+      fs.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+      moments[name] = png.decode(fs.readFileSync(file));
+      assertDrawn(moments[name], 'the moment ' + name);
+    }
+    for (const name of ['card-hand', 'round', 'revive-offer', 'post-round']) assert(moments[name], 'no picture of the moment ' + name);
+    const reports = attract.log.filter((line) => /^\{"round":/.test(line)).map((line) => JSON.parse(line));
+    assert.strictEqual(reports.length, 3, 'the attract mode did not report three rounds');
+    const gunsTaken = reports.some((round) => round.guns > 0);
+    if (gunsTaken) assert(moments.gun, 'the gun was taken but there is no picture of it');
+    else console.log('web end-to-end: the bot took no gun in three rounds, so there is no picture of one');
+    assert(png.difference(moments['card-hand'], moments['round']) > 0.05, 'the busy round looks like the card hand');
+    assert(png.difference(moments['round'], moments['post-round']) > 0.1, 'the post-round screen looks like the round');
     const board = await get(`${baseUrl}/lb/${readCode}/pipe/`);
     assert.strictEqual(board.status, 200);
-    assert(board.body.split('\n').some((line) => line.split('|')[1] === String(report.score)),
-           `the board has no score ${report.score}:\n${board.body}`);
-    // Saved, and synced to IndexedDB.
-    await attract.page.waitForFunction(() => window.chompstop.storageSyncs > 0, null, { timeout: 10000 });
-    await attract.page.waitForTimeout(500);
+    const best = Math.max(...reports.map((round) => round.score));
+    assert(board.body.split('\n').some((line) => line.split('|')[1] === String(best)),
+           `the board has no score ${best}:\n${board.body}`);
     const before = await storedFiles(attract.page);
     const level = Object.keys(before).find((name) => name.endsWith('/SaveData.LevelInfo'));
     const scores = Object.keys(before).find((name) => name.endsWith('/SaveData.Highscores'));
@@ -137,9 +155,9 @@ async function main() {
     await attract.page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null);
     await attract.page.waitForTimeout(600);
     const reloaded = await shot(attract.page, 'web-menu-after-reload');
-    // The level badge below the buttons shows the level the round reached, not the first.
-    const badge = { x: 300, y: 1100, width: 210, height: 200 };
-    assert(png.difference(menu, reloaded, badge) > 0.02, 'the level badge after the reload is the first level\'s');
+    // The level badge, its title and its bar below the buttons show the level the round reached.
+    const badge = { x: 120, y: 1140, width: 570, height: 240 };
+    assert(png.difference(menu, reloaded, badge) > 0.03, 'the level badge after the reload is the first level\'s');
     const after = await storedFiles(attract.page);
     assert.strictEqual(after[level], before[level], 'the level file changed on reload');
     assert.strictEqual(after[scores], before[scores], 'the highscore file changed on reload');
@@ -163,7 +181,7 @@ async function main() {
     await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 5000 });
     await attract.page.waitForTimeout(300);
     await shot(attract.page, 'web-name-entered');
-    console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (score ${report.score})`);
+    console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${report.score})`);
   } finally {
     await close();
   }
