@@ -321,6 +321,10 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
         if (element.opacity <= 0) continue;
+        if (element.clip && element.clip->Empty()) continue;
+        list.SetClip(element.clip ? std::optional<DrawClip>({element.clip->x, element.clip->y, element.clip->width,
+                                                              element.clip->height})
+                                  : std::nullopt);
         if (element.image && element.image->IsActiveAndEnabled()) DrawImage(element, screenScale * element.scale, list);
         const Label* label = element.label && element.label->IsActiveAndEnabled() ? element.label : nullptr;
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
@@ -343,6 +347,7 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
                      Faded(label->color, element.opacity));
         }
     }
+    list.SetClip(std::nullopt);
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {
