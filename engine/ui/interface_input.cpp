@@ -47,7 +47,10 @@ InterfaceInput::Outcome InterfaceInput::PressAt(float x, float y) {
     int hit = -1;
     for (int index = static_cast<int>(elements.size()) - 1; index >= 0; --index) {
         const InterfaceElement& element = elements[static_cast<std::size_t>(index)];
-        if (CatchesPress(element) && element.rect.Contains(x, y)) {
+        // Where a mask has cut a control away, the press goes to what lies below.
+        const bool inside = element.rect.Contains(x, y) &&
+                            (!element.clip || (!element.clip->Empty() && element.clip->Contains(x, y)));
+        if (CatchesPress(element) && inside) {
             hit = index;
             break;
         }

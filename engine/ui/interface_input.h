@@ -12,10 +12,10 @@ class TextInputField;
 
 // Hands the presses of the primary pointer to the interface. In its frame step, in the frame in
 // which a press is latched, it finds the topmost element under the press that catches presses (a
-// button, a text field, or an image that can be seen) and gives the press to the nearest button or
-// text field at or above that element: the button is pressed, the field takes the keyboard. An
-// image with no control above it (a panel's backdrop, a fading curtain) swallows the press, so
-// nothing behind a modal panel is pressed through it.
+// button, a text field, or an image that can be seen, where no mask above it has cut it away) and
+// gives the press to the nearest button or text field at or above that element: the button is
+// pressed, the field takes the keyboard. An image with no control above it (a panel's backdrop, a
+// fading curtain) swallows the press, so nothing behind a modal panel is pressed through it.
 //
 // The pointer state is left as it is: play-field code that must not also act on a press that the
 // interface took asks PressTakenThisFrame(). Put the component on an object created before the

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text_input_field.h"
 
 namespace engine {
@@ -45,11 +46,11 @@ void InterfaceOrder::Collect(World& world, const InterfaceMotions* motions) {
     std::sort(roots_.begin(), roots_.end(),
               [](const Root& a, const Root& b) { return a.firstComponent < b.firstComponent; });
     const ScreenRect screen{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
-    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true, {});
+    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true, {}, std::nullopt);
 }
 
 void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity,
-                                  bool catchesPresses, Placement placement) {
+                                  bool catchesPresses, Placement placement, std::optional<ScreenRect> clip) {
     if (!object.IsActiveInHierarchy() || object.IsTemplate()) return;
     if (auto* group = object.GetComponent<PanelGroup>(); group && group->IsEnabled()) {
         opacity *= group->Alpha();
@@ -83,6 +84,7 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     element.rect = {laidOut.x * placement.scale + placement.shiftX, laidOut.y * placement.scale + placement.shiftY,
                     laidOut.width * placement.scale, laidOut.height * placement.scale};
     element.scale = placement.scale;
+    element.clip = clip;
     element.parent = parent;
     int index = parent;
     if (rect || element.image || element.label || element.button || element.inputField) {
@@ -92,8 +94,11 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     // A grid places its children before they are measured, so a card dealt into a row this frame
     // is drawn and pressed in its cell.
     if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsEnabled()) grid->Arrange();
+    // A mask cuts its descendants to where it is drawn, within what the masks above it leave.
+    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->IsEnabled())
+        clip = clip ? clip->Intersection(element.rect) : element.rect;
     for (SceneObject* child : object.Children())
-        AddHierarchy(*child, index, laidOut, opacity, catchesPresses, placement);
+        AddHierarchy(*child, index, laidOut, opacity, catchesPresses, placement, clip);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/interface_motion.h"
@@ -21,6 +22,9 @@ struct InterfaceElement {
     // Its own rectangle, or that of the nearest ancestor with one, or the whole screen; moved and
     // scaled by the motions of it and its ancestors.
     ScreenRect rect;
+    // What the masks above it leave of the screen, in the same pixels; none when no mask is above
+    // it. It cuts both what is drawn of the element and where it takes presses.
+    std::optional<ScreenRect> clip;
     // The scale of those motions, for text sizes.
     float scale = 1;
     // The product of the alphas of every enabled panel group on it and above it.
@@ -55,7 +59,7 @@ private:
         float scale = 1, shiftX = 0, shiftY = 0;
     };
     void AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity, bool catchesPresses,
-                      Placement placement);
+                      Placement placement, std::optional<ScreenRect> clip);
     template <class T>
     void GatherRoots(World& world);
 

@@ -1,9 +1,17 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+ScreenRect ScreenRect::Intersection(const ScreenRect& other) const {
+    const float left = std::max(x, other.x), right = std::min(x + width, other.x + other.width);
+    const float bottom = std::max(y, other.y), top = std::min(y + height, other.y + other.height);
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
 
 ScreenRect RectTransform::Rect() const {
     World& world = GetWorld();

@@ -13,6 +13,9 @@ struct ScreenRect {
     bool Contains(float pointX, float pointY) const {
         return pointX >= x && pointX <= x + width && pointY >= y && pointY <= y + height;
     }
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The part that both share; empty (zero width or height) where they do not overlap.
+    ScreenRect Intersection(const ScreenRect& other) const;
 };
 
 // An interface rectangle, placed relative to its parent's rectangle (or the screen): anchors are

@@ -7,6 +7,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text_input_field.h"
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
@@ -115,7 +116,9 @@ engine::SceneObject& SelectionGrid(engine::World& world, engine::SceneObject& pa
 
 // The sliding skin selector above the grid: one skin in view at a time, arrows either side.
 void Carousel(engine::World& world, engine::SceneObject& page) {
-    engine::SceneObject& window = scene_ui::Rect(world, &page, "Carousel", scene_ui::At(0.5f, 0.5f, 0, 560, 420, 220));
+    engine::SceneObject& window = scene_ui::Rect(world, &page, "Carousel", scene_ui::At(0.5f, 0.5f, 0, 560, 400, 200));
+    // The strip of panels is wider than the window; only what slides through the window shows.
+    window.AddComponent<engine::RectMask>();
     auto& carousel = window.AddComponent<UISetActiveThing>();
     for (std::size_t index = 0; index < carousel.ThingNames.size() && index < UISetActiveThing::MaxPanels; ++index) {
         engine::Image& panel = scene_ui::Picture(world, &window, "Thing " + std::to_string(index),

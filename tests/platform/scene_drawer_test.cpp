@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/platform/render/sprite_catalog.h"
@@ -13,8 +15,19 @@
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "support/test_world.h"
+
+namespace engine::platform {
+// Readable clips in failure messages.
+void PrintTo(const DrawClip& clip, std::ostream* out) {
+    *out << "{" << clip.x << ", " << clip.y << ", " << clip.width << ", " << clip.height << "}";
+}
+void PrintTo(const ScissorBox& box, std::ostream* out) {
+    *out << "{" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << "}";
+}
+}  // namespace engine::platform
 
 namespace {
 
@@ -174,6 +187,68 @@ TEST_F(SceneDrawerTest, PanelGroupsFadeEverythingBelowThemAndSlicedPicturesKeepT
         EXPECT_NE(std::find(xs.begin(), xs.end(), edge), xs.end()) << "a slice edge at " << edge;
     panel.GetComponent<engine::PanelGroup>()->SetAlpha(0);
     EXPECT_TRUE(Draw().interface.Empty());
+}
+
+TEST_F(SceneDrawerTest, MasksCutWhatIsDrawnBelowThemAndTheirClipsReachTheBatches) {
+    // A window masking its children, with a smaller mask inside that reaches past its right edge.
+    engine::Image& window = Picture("window", 100, 100, 400, 200);
+    auto& mask = window.Object().AddComponent<engine::RectMask>();
+    auto child = [&](std::string sprite, engine::SceneObject& parent, float x, float y, float width, float height) -> engine::Image& {
+        engine::Image& image = Picture(std::move(sprite), x, y, width, height);
+        image.Object().SetParent(&parent);
+        return image;
+    };
+    child("inside", window.Object(), 50, 50, 100, 100);
+    child("inside", window.Object(), 160, 50, 100, 100);
+    child("outside", window.Object(), 500, 0, 100, 100);
+    engine::Image& inner = child("inner", window.Object(), 300, 100, 400, 200);
+    inner.Object().AddComponent<engine::RectMask>();
+    child("deep", inner.Object(), 0, 0, 50, 50);
+    Picture("inside", 700, 700, 100, 100);
+
+    struct Expected {
+        const char* sprite;
+        std::optional<DrawClip> clip;
+        int vertices;
+    };
+    const DrawClip outer{100, 100, 400, 200};
+    const Expected expected[] = {
+        {"window", std::nullopt, 6},   // a mask does not cut its own picture
+        {"inside", outer, 12},         // two pictures under one mask share one batch
+        {"inner", outer, 6},
+        {"deep", DrawClip{400, 200, 100, 100}, 6},  // nested masks cut to what both leave
+        {"inside", std::nullopt, 6},   // the same picture with no mask above it is a batch of its own
+    };
+    const auto& batches = Draw().interface.Batches();
+    ASSERT_EQ(batches.size(), std::size(expected)) << "the picture wholly outside the window is left out";
+    for (std::size_t index = 0; index < batches.size(); ++index) {
+        EXPECT_EQ(batches[index].texture, catalog.TextureOf(expected[index].sprite)) << index;
+        EXPECT_EQ(batches[index].clip, expected[index].clip) << expected[index].sprite;
+        EXPECT_EQ(batches[index].vertexCount, expected[index].vertices) << expected[index].sprite;
+    }
+
+    mask.SetEnabled(false);
+    const auto& unmasked = Draw().interface.Batches();
+    EXPECT_FALSE(unmasked[1].clip) << "a disabled mask cuts nothing";
+    EXPECT_EQ(unmasked[2].texture, catalog.TextureOf("outside"));
+}
+
+TEST(ScissorOfTest, AClipBecomesWholePixelsOfTheViewportWhereverItSits) {
+    struct Case {
+        const char* what;
+        DrawClip clip;
+        int x, y;
+        ScissorBox box;
+    };
+    // A 540 × 960 viewport; the edges round as a triangle's do.
+    const Case cases[] = {
+        {"at the origin", {100, 200, 300, 100}, 0, 0, {100, 200, 300, 100}},
+        {"in a viewport centred in a wide window", {100, 200, 300, 100}, 330, 0, {430, 200, 300, 100}},
+        {"on fractional edges", {10.4f, 20.5f, 100.2f, 50.0f}, 0, 0, {10, 21, 101, 50}},
+        {"reaching past the viewport", {-50, 900, 700, 200}, 330, 10, {330, 910, 540, 60}},
+        {"wholly outside it", {600, 0, 100, 100}, 0, 0, {540, 0, 0, 100}},
+    };
+    for (const Case& test : cases) EXPECT_EQ(ScissorOf(test.clip, test.x, test.y, 540, 960), test.box) << test.what;
 }
 
 TEST_F(SceneDrawerTest, ASharkIsDrawnFromItsPartsAndItsEyeFollowsTheTriggers) {

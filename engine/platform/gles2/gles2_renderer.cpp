@@ -136,7 +136,7 @@ void Gles2Renderer::EnsureTarget(int width, int height) {
     targetHeight_ = height;
 }
 
-void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int width, int height) {
+void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height) {
     if (list.Empty()) return;
     glUseProgram(program_);
     glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
@@ -151,13 +151,25 @@ void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int width, 
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
     glActiveTexture(GL_TEXTURE0);
+    bool scissoring = false;
     for (const DrawBatch& batch : list.Batches()) {
+        if (batch.clip) {
+            const ScissorBox box = ScissorOf(*batch.clip, x, y, width, height);
+            glScissor(box.x, box.y, box.width, box.height);
+            if (!scissoring) glEnable(GL_SCISSOR_TEST);
+        } else if (scissoring) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        scissoring = batch.clip.has_value();
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
         glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     }
+    // The scissor also cuts clears, so it is never left on.
+    if (scissoring) glDisable(GL_SCISSOR_TEST);
 }
 
 void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int height) {
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -169,7 +181,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         glViewport(0, 0, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawList(frame.field, width, height);
+        DrawList(frame.field, 0, 0, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(x, y, width, height);
         glUseProgram(aberrationProgram_);
@@ -195,9 +207,9 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         glViewport(x, y, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawList(frame.field, width, height);
+        DrawList(frame.field, x, y, width, height);
     }
-    DrawList(frame.interface, width, height);
+    DrawList(frame.interface, x, y, width, height);
 }
 
 void Gles2Renderer::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {

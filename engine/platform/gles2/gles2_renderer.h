@@ -11,7 +11,8 @@ namespace engine::platform {
 // Draws a FrameDrawing with OpenGL ES 2 (and so WebGL 1): one shader for textured, tinted
 // triangles with premultiplied alpha, and, when the play field has chromatic aberration, a pass
 // that draws the field into a texture first and splits its colour channels outwards from the
-// centre on the way to the screen. The interface is drawn after that pass, unsplit.
+// centre on the way to the screen. The interface is drawn after that pass, unsplit. Batches with a
+// clip are cut to it with the scissor.
 //
 // Needs a current GL context from construction to destruction.
 class Gles2Renderer {
@@ -34,7 +35,8 @@ public:
     static void UploadFont(FontFace& face);
 
 private:
-    void DrawList(const engine::platform::DrawList& list, int width, int height);
+    // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.
+    void DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height);
     void EnsureTarget(int width, int height);
 
     unsigned program_ = 0;

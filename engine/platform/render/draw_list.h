@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -15,16 +16,35 @@ struct DrawVertex {
     std::uint8_t r, g, b, a;
 };
 
-// Triangles that share one texture, in drawing order.
+// A rectangle that drawing is cut to, in the pixels of the vertices (origin at the bottom left).
+struct DrawClip {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const DrawClip&) const = default;
+};
+
+// Whole framebuffer pixels, as a graphics API's scissor takes them.
+struct ScissorBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScissorBox&) const = default;
+};
+
+// The framebuffer pixels of a clip when the list is drawn into the `width` × `height` viewport at
+// (`x`, `y`), kept inside the viewport. An edge is rounded as the rasteriser rounds a triangle's
+// edge (a pixel is in when its centre is), so a clip along a picture's edge cuts nothing of it.
+ScissorBox ScissorOf(const DrawClip& clip, int x, int y, int width, int height);
+
+// Triangles that share one texture and one clip, in drawing order.
 struct DrawBatch {
     int texture;
     int firstVertex;
     int vertexCount;
+    // None: drawn wherever the triangles reach.
+    std::optional<DrawClip> clip;
 };
 
 // What one layer of a frame draws, built without any graphics API so that it can be checked in
-// tests. Consecutive triangles with the same texture share a batch. The buffers keep their
-// storage from frame to frame.
+// tests. Consecutive triangles with the same texture and clip share a batch. The buffers keep
+// their storage from frame to frame.
 class DrawList {
 public:
     DrawList() {
@@ -35,7 +55,12 @@ public:
     void Clear() {
         vertices_.clear();
         batches_.clear();
+        clip_.reset();
     }
+
+    // The clip of the triangles added from now on. A triangle that lies wholly outside it is left
+    // out, so what a mask hides costs neither vertices nor batches.
+    void SetClip(std::optional<DrawClip> clip) { clip_ = clip; }
 
     struct Corner {
         float x, y, u, v;
@@ -55,6 +80,7 @@ public:
 private:
     std::vector<DrawVertex> vertices_;
     std::vector<DrawBatch> batches_;
+    std::optional<DrawClip> clip_;
 };
 
 }  // namespace engine::platform

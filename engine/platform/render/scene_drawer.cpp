@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +61,11 @@ void AddClippedQuad(DrawList& list, int texture, const RectMapping& piece, const
     if (right <= left || top <= bottom) return;
     const Corner corners[4] = {piece.At(left, bottom), piece.At(right, bottom), piece.At(right, top), piece.At(left, top)};
     list.AddQuad(texture, corners, color);
+}
+
+std::optional<DrawClip> ClipOf(const InterfaceElement& element) {
+    if (!element.clip) return std::nullopt;
+    return DrawClip{element.clip->x, element.clip->y, element.clip->width, element.clip->height};
 }
 
 // The point where a ray from the centre of a half-size box at `angle` leaves it.
@@ -321,6 +327,8 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
         if (element.opacity <= 0) continue;
+        if (element.clip && element.clip->Empty()) continue;
+        list.SetClip(ClipOf(element));
         if (element.image && element.image->IsActiveAndEnabled()) DrawImage(element, screenScale * element.scale, list);
         const Label* label = element.label && element.label->IsActiveAndEnabled() ? element.label : nullptr;
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
@@ -343,6 +351,7 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
                      Faded(label->color, element.opacity));
         }
     }
+    list.SetClip(std::nullopt);
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {

@@ -62,7 +62,8 @@ struct InterfaceFonts {
 //     by their object's transform as the main camera sees it, tinted by their colour; a sprite
 //     that names a jointed figure is drawn from its parts, posed by its object's animator;
 //   - the interface in its order (see InterfaceOrder): images with their fill, nine-sliced where
-//     the art has borders, labels and text fields, all faded by their panel groups.
+//     the art has borders, labels and text fields, all faded by their panel groups and cut to
+//     what the masks above them leave (each batch carries its clip for the backend).
 // Particles are worked out from the time of their system's last play alone, so a burst looks the
 // same however the frames fall. Nothing is allocated once the buffers have grown.
 class SceneDrawer {

@@ -10,6 +10,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_input_field.h"
 #include "support/test_world.h"
@@ -118,6 +119,37 @@ TEST_F(InterfaceInputTest, WhatCannotBeSeenOrLetsPressesThroughDoesNotCatchThem)
     group.blocksPresses = false;
     EXPECT_EQ(TapAndRun(100, 100), Outcome::ButtonPressed) << "a panel that passes presses on";
     EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(InterfaceInputTest, APressWhereAMaskHasCutAControlAwayGoesToWhatLiesBelow) {
+    struct Case {
+        const char* what;
+        float x, y;
+        Outcome outcome;
+        std::vector<std::string> clicks;
+    };
+    // A window from x 300 to 500 masks a strip of two panels; the second reaches past it, over a
+    // button behind the window. A second mask inside the first cuts the first panel's icon button.
+    CountingButton("Behind", nullptr, 500, 0, 300, 100);
+    engine::SceneObject& window = Rect("Window", nullptr, 300, 0, 200, 100);
+    window.AddComponent<engine::RectMask>();
+    CountingButton("First", &window, 0, 0, 200, 100);
+    CountingButton("Second", &window, 150, 0, 200, 100);
+    engine::SceneObject& frame = Rect("Frame", &window, 0, 50, 100, 50);
+    frame.AddComponent<engine::RectMask>();
+    CountingButton("Icon", &frame, 50, 0, 100, 50);
+    const Case cases[] = {
+        {"the second panel inside the window", 470, 50, Outcome::ButtonPressed, {"Second"}},
+        {"the second panel where it is cut away", 550, 50, Outcome::ButtonPressed, {"Behind"}},
+        {"the icon inside both masks", 380, 75, Outcome::ButtonPressed, {"Icon"}},
+        {"the icon where the inner mask cuts it", 420, 75, Outcome::ButtonPressed, {"First"}},
+        {"past everything", 700, 300, Outcome::PlayField, {}},
+    };
+    for (const Case& tap : cases) {
+        clicks.clear();
+        EXPECT_EQ(TapAndRun(tap.x, tap.y), tap.outcome) << tap.what;
+        EXPECT_EQ(clicks, tap.clicks) << tap.what;
+    }
 }
 
 TEST_F(InterfaceInputTest, ALockedPanelRefusesThePressOfItsButtons) {
