@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: a normal build in build/ and a
-# build under AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/.
+# build under AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/. Between the two,
+# the browser build (build-web/) is played end to end in headless Chromium.
 #
 #   ./test.sh                 every test, short forms of the soak and crash-safety tests
 #   ./test.sh --long          also their long forms (1,000 soak rounds, 1,000 kills)
@@ -30,6 +31,11 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$timeout")
+
+# The browser build and its end-to-end test (Emscripten, Chromium and playwright-core are
+# installed by the scripts when missing). Screenshots: build-web/screenshots/.
+tools/web/build.sh build-web
+tests/web/run.sh build build-web
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPSTOP_SANITIZE=ON -DCHOMPSTOP_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
