@@ -3,6 +3,8 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -10,19 +12,32 @@ namespace engine::platform {
 
 namespace {
 
-bool BakeSize(const std::vector<unsigned char>& file, const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
+bool BakeSize(const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
     bake.pixelSize = pixelSize;
-    // Room for the glyphs with a margin; grow the height until everything fits.
+    // Room for the glyphs with a margin; grow the height until everything fits. Only the boxes
+    // are packed while the height is tried; the glyphs are drawn once, into the height that fits.
     bake.width = pixelSize <= 48 ? 512 : pixelSize <= 96 ? 1024 : 2048;
     std::array<stbtt_packedchar, FontFace::codepointCount> packed{};
+    std::array<stbrp_rect, FontFace::codepointCount> boxes{};
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(pixelSize);
+    range.first_unicode_codepoint_in_range = FontFace::firstCodepoint;
+    range.num_chars = FontFace::codepointCount;
+    range.chardata_for_range = packed.data();
+    stbtt_pack_context context;
     for (bake.height = bake.width / 4;; bake.height *= 2) {
-        bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
-        stbtt_pack_context context;
-        if (!stbtt_PackBegin(&context, bake.alpha.data(), bake.width, bake.height, 0, 2, nullptr)) return false;
-        const int fitted = stbtt_PackFontRange(&context, file.data(), 0, static_cast<float>(pixelSize),
-                                               FontFace::firstCodepoint, FontFace::codepointCount, packed.data());
+        if (!stbtt_PackBegin(&context, nullptr, bake.width, bake.height, 0, 2, nullptr)) return false;
+        const int count = stbtt_PackFontRangesGatherRects(&context, &info, &range, 1, boxes.data());
+        stbtt_PackFontRangesPackRects(&context, boxes.data(), count);
+        if (std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; })) {
+            bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
+            context.pixels = bake.alpha.data();
+            const int drawn = stbtt_PackFontRangesRenderIntoRects(&context, &info, &range, 1, boxes.data());
+            stbtt_PackEnd(&context);
+            if (!drawn) return false;
+            break;
+        }
         stbtt_PackEnd(&context);
-        if (fitted) break;
         if (bake.height >= 4096) return false;
     }
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
@@ -51,36 +66,71 @@ bool BakeSize(const std::vector<unsigned char>& file, const stbtt_fontinfo& info
 
 }  // namespace
 
-bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error) {
+bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error, Baking baking) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open font " + path;
         return false;
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
     // stb_truetype trusts the tables it is given, so only a file that starts like a font is passed on.
-    const int offset = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&info, file_.data(), offset)) {
+    stbtt_fontinfo info;
+    offset_ = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;
+    if (offset_ < 0 || !stbtt_InitFont(&info, file_.data(), offset_)) {
         error = "not a font that can be read: " + path;
         return false;
     }
+    path_ = path;
     bakes_.clear();
     for (int size : pixelSizes) {
         Bake bake;
-        if (!BakeSize(file_, info, size, bake)) {
-            error = "cannot bake " + path + " at " + std::to_string(size) + " px";
-            return false;
-        }
+        bake.pixelSize = size;
         bakes_.push_back(std::move(bake));
     }
-    return !bakes_.empty();
+    if (bakes_.empty()) return false;
+    if (baking == Baking::OnFirstUse) return true;
+    for (Bake& bake : bakes_) {
+        if (!BakeSize(info, bake.pixelSize, bake)) {
+            error = "cannot bake " + path + " at " + std::to_string(bake.pixelSize) + " px";
+            return false;
+        }
+        bake.baked = true;
+    }
+    return true;
+}
+
+void FontFace::MakeBake(Bake& bake) const {
+    bake.baked = true;
+    stbtt_fontinfo info;
+    // The file was checked by Load; reading its table directory again is cheap.
+    if (!stbtt_InitFont(&info, file_.data(), offset_) || !BakeSize(info, bake.pixelSize, bake)) {
+        // The sizes that did bake still draw; text of this size is left out rather than blown up.
+        bake.alpha.clear();
+        std::fprintf(stderr, "cannot bake %s at %d px\n", path_.c_str(), bake.pixelSize);
+        return;
+    }
+    if (onBaked) onBaked(bake);
+}
+
+bool FontFace::BakeOne() {
+    for (Bake& bake : bakes_) {
+        if (bake.baked) continue;
+        MakeBake(bake);
+        return true;
+    }
+    return false;
 }
 
 const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
-    for (const Bake& bake : bakes_)
-        if (static_cast<float>(bake.pixelSize) >= pixelSize) return bake;
-    return bakes_.back();
+    Bake* picked = &bakes_.back();
+    for (Bake& bake : bakes_) {
+        if (static_cast<float>(bake.pixelSize) >= pixelSize) {
+            picked = &bake;
+            break;
+        }
+    }
+    if (!picked->baked) MakeBake(*picked);
+    return *picked;
 }
 
 const Glyph& FontFace::GlyphOf(const Bake& bake, int codepoint) {

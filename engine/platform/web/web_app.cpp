@@ -166,6 +166,7 @@ struct WebState {
     std::string shownText;
 
     FontFace display, small;
+    bool fontsBaked = false;
     std::unique_ptr<Gles2Renderer> renderer;
     std::unique_ptr<ArtCatalog> catalog;
     InterfaceMotions motions;
@@ -322,6 +323,13 @@ void StartSound() {
     }
 }
 
+// After the first frames, the font sizes no text has needed yet, one per frame, so that the
+// first text at a new size does not hold up its frame.
+void BakeSpareFontSize() {
+    if (state->fontsBaked) return;
+    state->fontsBaked = !state->display.BakeOne() && !state->small.BakeOne();
+}
+
 void Frame() {
     if (state->hidden) return;
     World& world = *state->world;
@@ -352,6 +360,7 @@ void Frame() {
     ++state->frames;
     if (state->frames == 1) chompstop_first_frame_drawn();
     if (state->frames == 2 && state->options.sound) StartSound();
+    if (state->frames > 2) BakeSpareFontSize();
 }
 
 bool Fail(const std::string& message) {
@@ -379,13 +388,15 @@ bool Start(World& world, const WebOptions& options) {
 
     const std::string& assets = options.assetDirectory;
     std::string error;
-    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
-        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error))
+    // Each size is baked when text first needs it (the menu needs two of the five), and the rest
+    // one per frame after the first (BakeSpareFontSize).
+    constexpr auto onFirstUse = FontFace::Baking::OnFirstUse;
+    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error, onFirstUse) ||
+        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error, onFirstUse))
         return Fail(error);
     state->renderer = std::make_unique<Gles2Renderer>();
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
-    Gles2Renderer::UploadFont(state->display);
-    Gles2Renderer::UploadFont(state->small);
+    state->display.onBaked = state->small.onBaked = Gles2Renderer::UploadBake;
     state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
     std::vector<Flipbook> flipbooks;
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, flipbooks, motionError))
