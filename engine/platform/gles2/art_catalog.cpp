@@ -97,7 +97,8 @@ ArtCatalog::~ArtCatalog() {
 }
 
 std::string ArtCatalog::PathOf(const std::string& name) const {
-    const std::string direct = artDirectory_ + "/" + name + ".png";
+    const std::string& extension = source_.extension;
+    const std::string direct = artDirectory_ + "/" + name + extension;
     std::error_code failure;
     if (std::filesystem::is_regular_file(direct, failure)) return direct;
     // A bare name ("Dawn") is looked for one folder down ("backgrounds/Dawn"), folders in
@@ -107,7 +108,7 @@ std::string ArtCatalog::PathOf(const std::string& name) const {
         if (entry.is_directory()) folders.push_back(entry.path().string());
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders) {
-        const std::string candidate = folder + "/" + name + ".png";
+        const std::string candidate = folder + "/" + name + extension;
         if (std::filesystem::is_regular_file(candidate, failure)) return candidate;
     }
     return direct;
@@ -116,18 +117,23 @@ std::string ArtCatalog::PathOf(const std::string& name) const {
 ArtCatalog::Entry ArtCatalog::Load(const std::string& name) {
     Entry entry;
     const std::string path = PathOf(name);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) return entry;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t index = 0; index < count; ++index) {
-        unsigned char* pixel = pixels + index * 4;
-        const unsigned alpha = pixel[3];
-        for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<unsigned char>((pixel[channel] * alpha + 127) / 255);
+    int width = 0, height = 0;
+    if (source_.load) {
+        if (!source_.load(path, entry.frame.texture, width, height)) return entry;
+    } else {
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!pixels) return entry;
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        for (std::size_t index = 0; index < count; ++index) {
+            unsigned char* pixel = pixels + index * 4;
+            const unsigned alpha = pixel[3];
+            for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<unsigned char>((pixel[channel] * alpha + 127) / 255);
+        }
+        const bool mipmaps = mipmaps_ || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
+        entry.frame.texture = MakeTexture(width, height, pixels, mipmaps);
+        stbi_image_free(pixels);
     }
-    const bool mipmaps = mipmaps_ || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
-    entry.frame.texture = MakeTexture(width, height, pixels, mipmaps);
-    stbi_image_free(pixels);
     entry.frame.designWidth = static_cast<float>(width) / artScale_;
     entry.frame.designHeight = static_cast<float>(height) / artScale_;
     if (auto slice = slices_.find(name); slice != slices_.end()) {

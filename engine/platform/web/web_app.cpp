@@ -15,6 +15,7 @@
 #include "engine/platform/gles2/art_catalog.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/render/scene_drawer.h"
+#include "engine/platform/web/web_pictures.h"
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
@@ -159,6 +160,7 @@ struct WebState {
     long primaryTouch = -1;
     bool hidden = false;
     bool stepAfterHidden = false;
+    bool awaitingPictures = false;
     double lastSeconds = 0;
     long frames = 0;
     // The field the page's input stands for; compared, never dereferenced after it changed.
@@ -330,10 +332,8 @@ void BakeSpareFontSize() {
     state->fontsBaked = !state->display.BakeOne() && !state->small.BakeOne();
 }
 
-void Frame() {
-    if (state->hidden) return;
+void Step() {
     World& world = *state->world;
-    FitCanvas();
     const double now = emscripten_get_now() / 1000.0;
     // Back from a hidden page: one ordinary step, whatever the time away.
     const double seconds = state->frames == 0 || state->stepAfterHidden ? frameStep : now - state->lastSeconds;
@@ -348,8 +348,19 @@ void Frame() {
         world.RunFrame(seconds);
     }
     FollowFocus(world.FindFirst<InterfaceInput>());
+}
 
+void Frame() {
+    if (state->hidden) return;
+    World& world = *state->world;
+    FitCanvas();
+    if (!state->awaitingPictures) Step();
     state->drawer->Build(world, *state->drawing);
+    // The first frame shows once the pictures it draws are in their textures (the menu, not a
+    // half-drawn one); until then the world waits after its first step.
+    state->awaitingPictures = state->frames == 0 && PicturesPending();
+    if (state->awaitingPictures) return;
+    if (state->frames == 0) state->lastSeconds = emscripten_get_now() / 1000.0;
     glViewport(0, 0, state->bufferWidth, state->bufferHeight);
     glClearColor(0.02f, 0.05f, 0.09f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -360,6 +371,7 @@ void Frame() {
     ++state->frames;
     if (state->frames == 1) chompstop_first_frame_drawn();
     if (state->frames == 2 && state->options.sound) StartSound();
+    if (state->frames == 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
     if (state->frames > 2) BakeSpareFontSize();
 }
 
@@ -398,6 +410,7 @@ bool Start(World& world, const WebOptions& options) {
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
     state->display.onBaked = state->small.onBaked = Gles2Renderer::UploadBake;
     state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
+    state->catalog->SetPictureSource(BrowserPictures());
     std::vector<Flipbook> flipbooks;
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
