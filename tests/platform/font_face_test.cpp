@@ -77,38 +77,19 @@ TEST_F(ShippedFontTest, LabelsWrapAtSpacesAndKeepTheirAlignment) {
     EXPECT_EQ(right.Batches()[0].texture, 160) << "120 px text comes from the 160 px bake";
 }
 
-// Baking on first use gives the same bitmaps and glyphs as baking at once, only later: a size
-// when text picks it, or the smallest still missing on BakeOne, each handed to onBaked once.
-TEST_F(ShippedFontTest, SizesBakedOnFirstUseMatchThoseBakedAtOnce) {
-    FontFace lazy;
-    std::string error;
-    ASSERT_TRUE(lazy.Load(std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error,
-                          FontFace::Baking::OnFirstUse))
-        << error;
-    std::vector<int> baked;
-    lazy.onBaked = [&](FontFace::Bake& bake) { baked.push_back(bake.pixelSize); };
-    for (const FontFace::Bake& bake : lazy.Bakes()) EXPECT_TRUE(bake.alpha.empty()) << bake.pixelSize;
-
-    EXPECT_EQ(lazy.PickBake(80).pixelSize, 96);
-    EXPECT_EQ(lazy.PickBake(90).pixelSize, 96);
-    EXPECT_EQ(baked, std::vector<int>{96});
-    EXPECT_TRUE(lazy.BakeOne());
-    EXPECT_TRUE(lazy.BakeOne());
-    EXPECT_FALSE(lazy.BakeOne());
-    EXPECT_EQ(baked, (std::vector<int>{96, 48, 160}));
-
-    for (std::size_t index = 0; index < face.Bakes().size(); ++index) {
-        const FontFace::Bake& eager = face.Bakes()[index];
-        const FontFace::Bake& late = lazy.Bakes()[index];
-        EXPECT_EQ(late.width, eager.width);
-        EXPECT_EQ(late.height, eager.height);
-        EXPECT_TRUE(late.alpha == eager.alpha) << eager.pixelSize;
-        const Glyph& a = FontFace::GlyphOf(eager, 'g');
-        const Glyph& b = FontFace::GlyphOf(late, 'g');
-        EXPECT_EQ(a.u0, b.u0);
-        EXPECT_EQ(a.y0, b.y0);
-        EXPECT_EQ(a.advance, b.advance);
-    }
+// A platform that makes font textures as text needs them is asked for exactly the bakes that
+// text picks, each until it has a texture.
+TEST_F(ShippedFontTest, OnlyPickedBakesWithoutATextureAreHandedOut) {
+    for (auto& bake : face.Bakes()) bake.texture = -1;
+    std::vector<int> asked;
+    face.onUntextured = [&](FontFace::Bake& bake) {
+        asked.push_back(bake.pixelSize);
+        bake.texture = bake.pixelSize;
+    };
+    EXPECT_EQ(face.PickBake(80).texture, 96);
+    face.PickBake(90);
+    face.PickBake(300);
+    EXPECT_EQ(asked, (std::vector<int>{96, 160}));
 }
 
 TEST(FontFace, AFileThatIsNoFontIsRefused) {

@@ -96,15 +96,16 @@ ArtCatalog::~ArtCatalog() {
     }
 }
 
-std::string ArtCatalog::PathOf(const std::string& name) const {
-    const std::string& extension = source_.extension;
-    const std::string direct = artDirectory_ + "/" + name + extension;
+std::string ArtCatalog::PathOf(const std::string& name) const { return PicturePath(artDirectory_, name, source_.extension); }
+
+std::string ArtCatalog::PicturePath(const std::string& artDirectory, const std::string& name, const std::string& extension) {
+    const std::string direct = artDirectory + "/" + name + extension;
     std::error_code failure;
     if (std::filesystem::is_regular_file(direct, failure)) return direct;
     // A bare name ("Dawn") is looked for one folder down ("backgrounds/Dawn"), folders in
     // alphabetical order, so the same name always finds the same picture.
     std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(artDirectory_, failure))
+    for (const auto& entry : std::filesystem::directory_iterator(artDirectory, failure))
         if (entry.is_directory()) folders.push_back(entry.path().string());
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders) {

@@ -42,6 +42,9 @@ public:
     };
     void SetPictureSource(PictureSource source) { source_ = std::move(source); }
 
+    // The file a picture name stands for (which need not exist); needs no GL context.
+    static std::string PicturePath(const std::string& artDirectory, const std::string& name, const std::string& extension);
+
     // Makes a texture of premultiplied RGBA pixels; for fonts and the built-in pictures.
     static int MakeTexture(int width, int height, const unsigned char* rgba, bool mipmaps);
     float ArtScale() const { return artScale_; }

@@ -4,7 +4,6 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -66,59 +65,30 @@ bool BakeSize(const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
 
 }  // namespace
 
-bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error, Baking baking) {
+bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open font " + path;
         return false;
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // stb_truetype trusts the tables it is given, so only a file that starts like a font is passed on.
     stbtt_fontinfo info;
-    offset_ = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;
-    if (offset_ < 0 || !stbtt_InitFont(&info, file_.data(), offset_)) {
+    // stb_truetype trusts the tables it is given, so only a file that starts like a font is passed on.
+    const int offset = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&info, file_.data(), offset)) {
         error = "not a font that can be read: " + path;
         return false;
     }
-    path_ = path;
     bakes_.clear();
     for (int size : pixelSizes) {
         Bake bake;
-        bake.pixelSize = size;
-        bakes_.push_back(std::move(bake));
-    }
-    if (bakes_.empty()) return false;
-    if (baking == Baking::OnFirstUse) return true;
-    for (Bake& bake : bakes_) {
-        if (!BakeSize(info, bake.pixelSize, bake)) {
-            error = "cannot bake " + path + " at " + std::to_string(bake.pixelSize) + " px";
+        if (!BakeSize(info, size, bake)) {
+            error = "cannot bake " + path + " at " + std::to_string(size) + " px";
             return false;
         }
-        bake.baked = true;
+        bakes_.push_back(std::move(bake));
     }
-    return true;
-}
-
-void FontFace::MakeBake(Bake& bake) const {
-    bake.baked = true;
-    stbtt_fontinfo info;
-    // The file was checked by Load; reading its table directory again is cheap.
-    if (!stbtt_InitFont(&info, file_.data(), offset_) || !BakeSize(info, bake.pixelSize, bake)) {
-        // The sizes that did bake still draw; text of this size is left out rather than blown up.
-        bake.alpha.clear();
-        std::fprintf(stderr, "cannot bake %s at %d px\n", path_.c_str(), bake.pixelSize);
-        return;
-    }
-    if (onBaked) onBaked(bake);
-}
-
-bool FontFace::BakeOne() {
-    for (Bake& bake : bakes_) {
-        if (bake.baked) continue;
-        MakeBake(bake);
-        return true;
-    }
-    return false;
+    return !bakes_.empty();
 }
 
 const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
@@ -129,7 +99,7 @@ const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
             break;
         }
     }
-    if (!picked->baked) MakeBake(*picked);
+    if (picked->texture < 0 && onUntextured) onUntextured(*picked);
     return *picked;
 }
 

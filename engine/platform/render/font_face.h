@@ -35,36 +35,24 @@ public:
         float ascent = 0, descent = 0, lineGap = 0;
         // Set by the renderer once the bitmap is a texture.
         int texture = -1;
-        // Whether the bitmap was made (it may have failed: then `alpha` is empty).
-        bool baked = false;
     };
 
-    // Now: every size is baked before Load returns. OnFirstUse: the file is read and checked, and
-    // each size is baked the first time text picks it (or by BakeOne), so a page shows its first
-    // text without waiting for sizes it does not use yet.
-    enum class Baking { Now, OnFirstUse };
-
-    // Reads the font file and bakes it at the given sizes (ascending). False, with `error` set,
-    // when the file is missing or not a font stb_truetype reads.
-    bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error, Baking baking = Baking::Now);
-    // Bakes the smallest size not yet baked; false when every size is.
-    bool BakeOne();
-    // Called after a size is baked on first use or by BakeOne (to make its texture).
-    std::function<void(Bake&)> onBaked;
+    // Reads the font file and bakes it at the given sizes. False, with `error` set, when the
+    // file is missing or not a font stb_truetype reads.
+    bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error);
+    // For a platform that makes the textures as text needs them: called when text picks a bake
+    // that is no texture yet (it sets `texture`).
+    std::function<void(Bake&)> onUntextured;
 
     std::vector<Bake>& Bakes() { return bakes_; }
     const std::vector<Bake>& Bakes() const { return bakes_; }
-    // The smallest bake at least `pixelSize` high, or the largest; baked here if it was not yet.
+    // The smallest bake at least `pixelSize` high, or the largest.
     const Bake& PickBake(float pixelSize) const;
     static const Glyph& GlyphOf(const Bake& bake, int codepoint);
 
 private:
-    void MakeBake(Bake& bake) const;
-
     std::vector<unsigned char> file_;
-    std::string path_;
-    int offset_ = 0;
-    // Baking on first use fills a size in from PickBake, which is a lookup for its callers.
+    // PickBake is a lookup for its callers; making a texture on the way is not their concern.
     mutable std::vector<Bake> bakes_;
 };
 

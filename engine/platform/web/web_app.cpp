@@ -168,10 +168,11 @@ struct WebState {
     std::string shownText;
 
     FontFace display, small;
-    bool fontsBaked = false;
+    bool fontsUploaded = false;
     std::unique_ptr<Gles2Renderer> renderer;
     std::unique_ptr<ArtCatalog> catalog;
     InterfaceMotions motions;
+    std::vector<Flipbook> flipbooks;
     std::unique_ptr<SceneDrawer> drawer;
     std::unique_ptr<FrameDrawing> drawing;
 };
@@ -325,11 +326,18 @@ void StartSound() {
     }
 }
 
-// After the first frames, the font sizes no text has needed yet, one per frame, so that the
-// first text at a new size does not hold up its frame.
-void BakeSpareFontSize() {
-    if (state->fontsBaked) return;
-    state->fontsBaked = !state->display.BakeOne() && !state->small.BakeOne();
+// After the first frames, the textures of the font sizes no text has picked yet, one per frame,
+// so that the first text at a new size does not hold up its frame.
+void UploadSpareFontSize() {
+    if (state->fontsUploaded) return;
+    for (FontFace* face : {&state->display, &state->small}) {
+        for (FontFace::Bake& bake : face->Bakes()) {
+            if (bake.texture >= 0) continue;
+            Gles2Renderer::UploadBake(bake);
+            return;
+        }
+    }
+    state->fontsUploaded = true;
 }
 
 void Step() {
@@ -350,8 +358,18 @@ void Step() {
     FollowFocus(world.FindFirst<InterfaceInput>());
 }
 
+bool Start();
+
 void Frame() {
     if (state->hidden) return;
+    // Started once the pictures of the first frame are drawn (Prepare).
+    if (!state->renderer) {
+        if (EarlyPicturesPending()) return;
+        if (!Start()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+    }
     World& world = *state->world;
     FitCanvas();
     if (!state->awaitingPictures) Step();
@@ -372,7 +390,7 @@ void Frame() {
     if (state->frames == 1) chompstop_first_frame_drawn();
     if (state->frames == 2 && state->options.sound) StartSound();
     if (state->frames == 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
-    if (state->frames > 2) BakeSpareFontSize();
+    if (state->frames > 2) UploadSpareFontSize();
 }
 
 bool Fail(const std::string& message) {
@@ -381,11 +399,29 @@ bool Fail(const std::string& message) {
     return false;
 }
 
-bool Start(World& world, const WebOptions& options) {
+// The work that needs no WebGL comes first: a page's first WebGL context waits for the browser's
+// GPU side to start, and meanwhile the fonts bake and the browser draws the pictures of the first
+// frame into bitmaps. The fonts' textures are made as text first picks them (the menu uses two
+// of the five sizes) and the rest after the first frames (UploadSpareFontSize).
+bool Prepare(World& world, const WebOptions& options) {
     state = new WebState;
     state->world = &world;
     state->options = options;
+    FitCanvas();
 
+    const std::string& assets = options.assetDirectory;
+    std::string error;
+    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
+        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error))
+        return Fail(error);
+    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
+        world.GetLog().Error("Interface motions not loaded: " + motionError);
+    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    DrawPicturesEarly(world, assets + "/art", InterfaceFonts{&state->display, &state->small, 40}, &state->motions, state->flipbooks);
+    return true;
+}
+
+bool Start() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -398,25 +434,14 @@ bool Start(World& world, const WebOptions& options) {
     emscripten_webgl_make_context_current(state->context);
     FitCanvas();
 
-    const std::string& assets = options.assetDirectory;
-    std::string error;
-    // Each size is baked when text first needs it (the menu needs two of the five), and the rest
-    // one per frame after the first (BakeSpareFontSize).
-    constexpr auto onFirstUse = FontFace::Baking::OnFirstUse;
-    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error, onFirstUse) ||
-        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error, onFirstUse))
-        return Fail(error);
     state->renderer = std::make_unique<Gles2Renderer>();
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
-    state->display.onBaked = state->small.onBaked = Gles2Renderer::UploadBake;
+    state->display.onUntextured = state->small.onUntextured = Gles2Renderer::UploadBake;
+    const std::string& assets = state->options.assetDirectory;
     state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
     state->catalog->SetPictureSource(BrowserPictures());
-    std::vector<Flipbook> flipbooks;
-    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, flipbooks, motionError))
-        world.GetLog().Error("Interface motions not loaded: " + motionError);
-    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
     state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
-                                                  &state->motions, std::move(flipbooks));
+                                                  &state->motions, std::move(state->flipbooks));
     state->drawing = std::make_unique<FrameDrawing>();
 
     emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
@@ -433,7 +458,7 @@ bool Start(World& world, const WebOptions& options) {
 }  // namespace
 
 int RunWeb(World& world, const WebOptions& options) {
-    if (!Start(world, options)) return 1;
+    if (!Prepare(world, options)) return 1;
     // On the browser's animation frames; main returns and the page keeps the runtime alive.
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;

@@ -10,49 +10,69 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world.h"
+
 // clang-format off
-// The browser draws an SVG file into a texture: a queue of requests, at most two drawn at a
-// time so that frames keep coming; `first` puts a request at the head of the queue. Alpha is
-// premultiplied on upload, as the renderer expects; WebGL 1 mipmaps powers of two only.
-EM_JS(void, chompstop_picture_request, (int texture, const char* path, int first), {
-    var pictures = Module.chompstopPictures;
-    if (!pictures) {
-        pictures = Module.chompstopPictures = { queue: [], drawing: 0, pending: 0 };
-        pictures.next = function() {
-            while (pictures.drawing < 2 && pictures.queue.length) {
-                var request = pictures.queue.shift();
-                pictures.drawing++;
-                var url = URL.createObjectURL(new Blob([FS.readFile(request.path)], { type: "image/svg+xml" }));
-                var image = new Image();
-                image.src = url;
-                image.decode().then(function(request, image) {
-                    var gl = GLctx, width = image.naturalWidth, height = image.naturalHeight;
-                    var powerOfTwo = (width & (width - 1)) === 0 && (height & (height - 1)) === 0;
-                    gl.bindTexture(gl.TEXTURE_2D, GL.textures[request.texture]);
-                    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-                    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, image);
-                    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-                    if (powerOfTwo) gl.generateMipmap(gl.TEXTURE_2D);
-                    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, powerOfTwo ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
-                }.bind(null, request, image), function(request, error) {
-                    console.warn("Picture " + request.path + " not drawn: " + error);
-                }.bind(null, request)).then(function(url) {
-                    URL.revokeObjectURL(url);
-                    pictures.drawing--;
-                    pictures.pending--;
-                    pictures.next();
-                }.bind(null, url));
-            }
-        };
-    }
-    var request = { texture: texture, path: UTF8ToString(path) };
-    if (first) pictures.queue.unshift(request); else pictures.queue.push(request);
-    pictures.pending++;
-    pictures.next();
+// The browser draws an SVG file into a bitmap and the bitmap goes into a texture. Pictures
+// needed now (`now`) start at once; those loaded ahead wait in a queue and are drawn two at a
+// time, so that frames keep coming. A picture may be drawn before there is a texture for it
+// (chompstop_picture_draw_early, before the WebGL context exists); its request then only
+// uploads. Alpha is premultiplied, as the renderer expects; WebGL 1 mipmaps powers of two only.
+EM_JS(void, chompstop_pictures_setup, (), {
+    if (Module.chompstopPictures) return;
+    var pictures = Module.chompstopPictures = { queue: [], drawing: 0, pending: 0, early: {}, drawingEarly: 0 };
+    pictures.draw = function(path) {
+        var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: "image/svg+xml" }));
+        var image = new Image();
+        image.src = url;
+        return image.decode().then(function() {
+            return createImageBitmap(image, { premultiplyAlpha: "premultiply" });
+        }).finally(function() { URL.revokeObjectURL(url); });
+    };
+    pictures.start = function(request) {
+        pictures.drawing++;
+        var drawn = pictures.early[request.path] || pictures.draw(request.path);
+        delete pictures.early[request.path];
+        drawn.then(function(bitmap) {
+            var gl = GLctx, width = bitmap.width, height = bitmap.height;
+            var powerOfTwo = (width & (width - 1)) === 0 && (height & (height - 1)) === 0;
+            gl.bindTexture(gl.TEXTURE_2D, GL.textures[request.texture]);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+            if (powerOfTwo) gl.generateMipmap(gl.TEXTURE_2D);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, powerOfTwo ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
+            bitmap.close();
+        }).catch(function(error) {
+            console.warn("Picture " + request.path + " not drawn: " + error);
+        }).then(function() {
+            pictures.drawing--;
+            pictures.pending--;
+            pictures.next();
+        });
+    };
+    pictures.next = function() {
+        while (pictures.drawing < 2 && pictures.queue.length) pictures.start(pictures.queue.shift());
+    };
 });
 
-EM_JS(int, chompstop_pictures_pending, (), {
-    return Module.chompstopPictures ? Module.chompstopPictures.pending : 0;
+EM_JS(void, chompstop_picture_draw_early, (const char* path), {
+    var pictures = Module.chompstopPictures, name = UTF8ToString(path);
+    if (pictures.early[name]) return;
+    pictures.drawingEarly++;
+    var drawn = pictures.early[name] = pictures.draw(name);
+    drawn.catch(function() {}).then(function() { pictures.drawingEarly--; });
+});
+
+EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now), {
+    var pictures = Module.chompstopPictures;
+    var request = { texture: texture, path: UTF8ToString(path) };
+    pictures.pending++;
+    if (now) pictures.start(request);
+    else { pictures.queue.push(request); pictures.next(); }
+});
+
+EM_JS(int, chompstop_pictures_pending, (int early), {
+    var pictures = Module.chompstopPictures;
+    return pictures ? (early ? pictures.drawingEarly : pictures.pending) : 0;
 });
 // clang-format on
 
@@ -98,11 +118,45 @@ bool LoadPicture(const std::string& path, int& texture, int& width, int& height)
     return true;
 }
 
+// Stands in for the catalog to learn which pictures a drawing uses: it draws them early.
+class EarlyPictures : public SpriteCatalog {
+public:
+    explicit EarlyPictures(std::string artDirectory) : artDirectory_(std::move(artDirectory)) {}
+    const SpriteFrame* FindSprite(std::string_view name) override {
+        const std::string path = ArtCatalog::PicturePath(artDirectory_, std::string(name), ".svg");
+        std::error_code failure;
+        if (std::filesystem::is_regular_file(path, failure)) chompstop_picture_draw_early(path.c_str());
+        // A stand-in frame: this drawing is thrown away, and the real one reports missing art.
+        return &none_;
+    }
+    const PartRig* FindRig(std::string_view) override { return nullptr; }
+    const SpriteFrame& White() override { return none_; }
+    const SpriteFrame& Disc() override { return none_; }
+
+private:
+    std::string artDirectory_;
+    SpriteFrame none_;
+};
+
 }  // namespace
 
-ArtCatalog::PictureSource BrowserPictures() { return {".svg", LoadPicture}; }
+ArtCatalog::PictureSource BrowserPictures() {
+    chompstop_pictures_setup();
+    return {".svg", LoadPicture};
+}
 
-bool PicturesPending() { return chompstop_pictures_pending() > 0; }
+bool PicturesPending() { return chompstop_pictures_pending(0) > 0; }
+
+void DrawPicturesEarly(World& world, const std::string& artDirectory, InterfaceFonts fonts, const InterfaceMotions* motions,
+                       std::vector<Flipbook> flipbooks) {
+    chompstop_pictures_setup();
+    EarlyPictures early(artDirectory);
+    SceneDrawer drawer(early, fonts, motions, std::move(flipbooks));
+    FrameDrawing drawing;
+    drawer.Build(world, drawing);
+}
+
+bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
 
 void LoadEveryPicture(ArtCatalog& catalog, const std::string& artDirectory) {
     std::vector<std::string> names;
