@@ -358,18 +358,8 @@ void Step() {
     FollowFocus(world.FindFirst<InterfaceInput>());
 }
 
-bool Start();
-
 void Frame() {
     if (state->hidden) return;
-    // Started once the pictures of the first frame are drawn (Prepare).
-    if (!state->renderer) {
-        if (EarlyPicturesPending()) return;
-        if (!Start()) {
-            emscripten_cancel_main_loop();
-            return;
-        }
-    }
     World& world = *state->world;
     FitCanvas();
     if (!state->awaitingPictures) Step();
@@ -455,12 +445,22 @@ bool Start() {
     return true;
 }
 
+// Once the pictures of the first frame are drawn (Prepare), on a timer: the browser's animation
+// frames only begin once its GPU side is up, and the WebGL context is best asked for before.
+void StartWhenDrawn(void*) {
+    if (EarlyPicturesPending()) {
+        emscripten_async_call(StartWhenDrawn, nullptr, 2);
+        return;
+    }
+    // Then on the browser's animation frames; the page keeps the runtime alive.
+    if (Start()) emscripten_set_main_loop(Frame, 0, 0);
+}
+
 }  // namespace
 
 int RunWeb(World& world, const WebOptions& options) {
     if (!Prepare(world, options)) return 1;
-    // On the browser's animation frames; main returns and the page keeps the runtime alive.
-    emscripten_set_main_loop(Frame, 0, 0);
+    emscripten_async_call(StartWhenDrawn, nullptr, 0);
     return 0;
 }
 

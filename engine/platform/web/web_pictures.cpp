@@ -29,18 +29,19 @@ EM_JS(void, chompstop_pictures_setup, (), {
             return createImageBitmap(image, { premultiplyAlpha: "premultiply" });
         }).finally(function() { URL.revokeObjectURL(url); });
     };
+    pictures.upload = function(texture, bitmap) {
+        var gl = GLctx, width = bitmap.width, height = bitmap.height;
+        var powerOfTwo = (width & (width - 1)) === 0 && (height & (height - 1)) === 0;
+        gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        if (powerOfTwo) gl.generateMipmap(gl.TEXTURE_2D);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, powerOfTwo ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
+        bitmap.close();
+    };
     pictures.start = function(request) {
         pictures.drawing++;
-        var drawn = pictures.early[request.path] || pictures.draw(request.path);
-        delete pictures.early[request.path];
-        drawn.then(function(bitmap) {
-            var gl = GLctx, width = bitmap.width, height = bitmap.height;
-            var powerOfTwo = (width & (width - 1)) === 0 && (height & (height - 1)) === 0;
-            gl.bindTexture(gl.TEXTURE_2D, GL.textures[request.texture]);
-            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-            if (powerOfTwo) gl.generateMipmap(gl.TEXTURE_2D);
-            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, powerOfTwo ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
-            bitmap.close();
+        pictures.draw(request.path).then(function(bitmap) {
+            pictures.upload(request.texture, bitmap);
         }).catch(function(error) {
             console.warn("Picture " + request.path + " not drawn: " + error);
         }).then(function() {
@@ -57,17 +58,35 @@ EM_JS(void, chompstop_pictures_setup, (), {
 EM_JS(void, chompstop_picture_draw_early, (const char* path), {
     var pictures = Module.chompstopPictures, name = UTF8ToString(path);
     if (pictures.early[name]) return;
+    var early = pictures.early[name] = { bitmap: null };
     pictures.drawingEarly++;
-    var drawn = pictures.early[name] = pictures.draw(name);
-    drawn.catch(function() {}).then(function() { pictures.drawingEarly--; });
+    early.done = pictures.draw(name).then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
+        console.warn("Picture " + name + " not drawn: " + error);
+    }).then(function() { pictures.drawingEarly--; });
 });
 
 EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now), {
     var pictures = Module.chompstopPictures;
     var request = { texture: texture, path: UTF8ToString(path) };
     pictures.pending++;
-    if (now) pictures.start(request);
-    else { pictures.queue.push(request); pictures.next(); }
+    // Drawn early: only the upload is left, done here so that the frame asking for it has it
+    // (or once the early drawing is done).
+    var early = pictures.early[request.path];
+    delete pictures.early[request.path];
+    if (early && early.bitmap) {
+        pictures.upload(texture, early.bitmap);
+        pictures.pending--;
+    } else if (early) {
+        early.done.then(function() {
+            if (early.bitmap) pictures.upload(texture, early.bitmap);
+            pictures.pending--;
+        });
+    } else if (now) {
+        pictures.start(request);
+    } else {
+        pictures.queue.push(request);
+        pictures.next();
+    }
 });
 
 EM_JS(int, chompstop_pictures_pending, (int early), {
