@@ -160,7 +160,8 @@ struct WebState {
     long primaryTouch = -1;
     bool hidden = false;
     bool stepAfterHidden = false;
-    bool awaitingPictures = false;
+    // The world has stepped for the frame not shown yet (the first, until its pictures are in).
+    bool stepped = false;
     double lastSeconds = 0;
     long frames = 0;
     // The field the page's input stands for; compared, never dereferenced after it changed.
@@ -326,6 +327,26 @@ void StartSound() {
     }
 }
 
+// A font bake as a texture of two channels, coverage in both: sampled, it reads as the white
+// premultiplied RGBA the renderer expects (L, L, L, A), from half the bytes of an RGBA copy.
+void UploadFontBake(FontFace::Bake& bake) {
+    if (bake.alpha.empty() || bake.texture >= 0) return;
+    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
+    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, bake.width, bake.height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The bakes are powers of two: WebGL 1 mipmaps them.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    bake.texture = static_cast<int>(texture);
+}
+
 // After the first frames, the textures of the font sizes no text has picked yet, one per frame,
 // so that the first text at a new size does not hold up its frame.
 void UploadSpareFontSize() {
@@ -333,7 +354,7 @@ void UploadSpareFontSize() {
     for (FontFace* face : {&state->display, &state->small}) {
         for (FontFace::Bake& bake : face->Bakes()) {
             if (bake.texture >= 0) continue;
-            Gles2Renderer::UploadBake(bake);
+            UploadFontBake(bake);
             return;
         }
     }
@@ -362,12 +383,12 @@ void Frame() {
     if (state->hidden) return;
     World& world = *state->world;
     FitCanvas();
-    if (!state->awaitingPictures) Step();
+    if (!state->stepped) Step();
     state->drawer->Build(world, *state->drawing);
     // The first frame shows once the pictures it draws are in their textures (the menu, not a
     // half-drawn one); until then the world waits after its first step.
-    state->awaitingPictures = state->frames == 0 && PicturesPending();
-    if (state->awaitingPictures) return;
+    state->stepped = state->frames == 0 && PicturesPending();
+    if (state->stepped) return;
     if (state->frames == 0) state->lastSeconds = emscripten_get_now() / 1000.0;
     glViewport(0, 0, state->bufferWidth, state->bufferHeight);
     glClearColor(0.02f, 0.05f, 0.09f, 1);
@@ -407,6 +428,9 @@ bool Prepare(World& world, const WebOptions& options) {
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
     for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    // The first step too: the early pictures are those of the first frame as it will be drawn.
+    Step();
+    state->stepped = true;
     DrawPicturesEarly(world, assets + "/art", InterfaceFonts{&state->display, &state->small, 40}, &state->motions, state->flipbooks);
     return true;
 }
@@ -426,7 +450,7 @@ bool Start() {
 
     state->renderer = std::make_unique<Gles2Renderer>();
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
-    state->display.onUntextured = state->small.onUntextured = Gles2Renderer::UploadBake;
+    state->display.onUntextured = state->small.onUntextured = UploadFontBake;
     const std::string& assets = state->options.assetDirectory;
     state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
     state->catalog->SetPictureSource(BrowserPictures());
