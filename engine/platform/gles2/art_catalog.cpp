@@ -1,7 +1,9 @@
 #include "engine/platform/gles2/art_catalog.h"
 
 #include <GLES2/gl2.h>
+#ifndef CHOMPSTOP_ART_WITHOUT_PNG
 #include <stb_image.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,7 @@ bool ContextHasFullTextures() {
     return version && std::strstr(version, "OpenGL ES 2") == nullptr;
 }
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+[[maybe_unused]] bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
 
@@ -122,6 +124,11 @@ ArtCatalog::Entry ArtCatalog::Load(const std::string& name) {
     if (source_.load) {
         if (!source_.load(path, entry.frame.texture, width, height)) return entry;
     } else {
+#ifdef CHOMPSTOP_ART_WITHOUT_PNG
+        // A build whose platform always gives its own source (the web page) leaves the PNG
+        // decoder out.
+        return entry;
+#else
         int channels = 0;
         unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
         if (!pixels) return entry;
@@ -134,6 +141,7 @@ ArtCatalog::Entry ArtCatalog::Load(const std::string& name) {
         const bool mipmaps = mipmaps_ || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
         entry.frame.texture = MakeTexture(width, height, pixels, mipmaps);
         stbi_image_free(pixels);
+#endif
     }
     entry.frame.designWidth = static_cast<float>(width) / artScale_;
     entry.frame.designHeight = static_cast<float>(height) / artScale_;
