@@ -70,9 +70,14 @@ async function main() {
   console.log(`  total              ${kb(raw).padStart(8)} ${kb(gzip).padStart(8)} ${kb(brotli).padStart(8)}`);
   const g = median(game), t = median(trivial);
   console.log(`first frame: game ${g.toFixed(0)} ms, trivial canvas page ${t.toFixed(0)} ms, ratio ${(g / t).toFixed(2)} (median of ${runs})`);
+  // The same comparison run by run: the yardstick varies from one browser start to the next
+  // (its first WebGL context waits for the GPU side to come up), and each pair shares a start time.
+  const pairs = game.map((ms, run) => ms / trivial[run]);
+  console.log(`first frame per run: ratio ${median(pairs).toFixed(2)} (median of ${runs} pairs, ` +
+    `${Math.min(...pairs).toFixed(2)} to ${Math.max(...pairs).toFixed(2)})`);
   console.log(`heap: WebAssembly memory ${kb(heap.wasm)}, JavaScript heap in use ${kb(heap.js)}`);
   console.log(JSON.stringify({ download_raw: raw, download_gzip: gzip, download_brotli: brotli,
-    first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, wasm_heap: heap.wasm, js_heap: heap.js }));
+    first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, first_frame_pair_ratio: median(pairs), wasm_heap: heap.wasm, js_heap: heap.js }));
 }
 
 main().catch((error) => { console.error(error); process.exit(1); });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/platform/render/scene_drawer.h"
 #include "engine/platform/render/sprite_catalog.h"
@@ -74,6 +75,21 @@ TEST_F(ShippedFontTest, LabelsWrapAtSpacesAndKeepTheirAlignment) {
     for (const DrawVertex& vertex : right.Vertices()) rightmost = std::max(rightmost, vertex.x);
     EXPECT_NEAR(rightmost, 1000, 12);
     EXPECT_EQ(right.Batches()[0].texture, 160) << "120 px text comes from the 160 px bake";
+}
+
+// A platform that makes font textures as text needs them is asked for exactly the bakes that
+// text picks, each until it has a texture.
+TEST_F(ShippedFontTest, OnlyPickedBakesWithoutATextureAreHandedOut) {
+    for (auto& bake : face.Bakes()) bake.texture = -1;
+    std::vector<int> asked;
+    face.onUntextured = [&](FontFace::Bake& bake) {
+        asked.push_back(bake.pixelSize);
+        bake.texture = bake.pixelSize;
+    };
+    EXPECT_EQ(face.PickBake(80).texture, 96);
+    face.PickBake(90);
+    face.PickBake(300);
+    EXPECT_EQ(asked, (std::vector<int>{96, 160}));
 }
 
 TEST(FontFace, AFileThatIsNoFontIsRefused) {

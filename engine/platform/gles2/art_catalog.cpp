@@ -1,7 +1,9 @@
 #include "engine/platform/gles2/art_catalog.h"
 
 #include <GLES2/gl2.h>
+#ifndef CHOMPSTOP_ART_WITHOUT_PNG
 #include <stb_image.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,7 @@ bool ContextHasFullTextures() {
     return version && std::strstr(version, "OpenGL ES 2") == nullptr;
 }
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+[[maybe_unused]] bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
 
@@ -96,18 +98,20 @@ ArtCatalog::~ArtCatalog() {
     }
 }
 
-std::string ArtCatalog::PathOf(const std::string& name) const {
-    const std::string direct = artDirectory_ + "/" + name + ".png";
+std::string ArtCatalog::PathOf(const std::string& name) const { return PicturePath(artDirectory_, name, source_.extension); }
+
+std::string ArtCatalog::PicturePath(const std::string& artDirectory, const std::string& name, const std::string& extension) {
+    const std::string direct = artDirectory + "/" + name + extension;
     std::error_code failure;
     if (std::filesystem::is_regular_file(direct, failure)) return direct;
     // A bare name ("Dawn") is looked for one folder down ("backgrounds/Dawn"), folders in
     // alphabetical order, so the same name always finds the same picture.
     std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(artDirectory_, failure))
+    for (const auto& entry : std::filesystem::directory_iterator(artDirectory, failure))
         if (entry.is_directory()) folders.push_back(entry.path().string());
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders) {
-        const std::string candidate = folder + "/" + name + ".png";
+        const std::string candidate = folder + "/" + name + extension;
         if (std::filesystem::is_regular_file(candidate, failure)) return candidate;
     }
     return direct;
@@ -116,18 +120,29 @@ std::string ArtCatalog::PathOf(const std::string& name) const {
 ArtCatalog::Entry ArtCatalog::Load(const std::string& name) {
     Entry entry;
     const std::string path = PathOf(name);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) return entry;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t index = 0; index < count; ++index) {
-        unsigned char* pixel = pixels + index * 4;
-        const unsigned alpha = pixel[3];
-        for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<unsigned char>((pixel[channel] * alpha + 127) / 255);
+    int width = 0, height = 0;
+    if (source_.load) {
+        if (!source_.load(path, entry.frame.texture, width, height)) return entry;
+    } else {
+#ifdef CHOMPSTOP_ART_WITHOUT_PNG
+        // A build whose platform always gives its own source (the web page) leaves the PNG
+        // decoder out.
+        return entry;
+#else
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!pixels) return entry;
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        for (std::size_t index = 0; index < count; ++index) {
+            unsigned char* pixel = pixels + index * 4;
+            const unsigned alpha = pixel[3];
+            for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<unsigned char>((pixel[channel] * alpha + 127) / 255);
+        }
+        const bool mipmaps = mipmaps_ || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
+        entry.frame.texture = MakeTexture(width, height, pixels, mipmaps);
+        stbi_image_free(pixels);
+#endif
     }
-    const bool mipmaps = mipmaps_ || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
-    entry.frame.texture = MakeTexture(width, height, pixels, mipmaps);
-    stbi_image_free(pixels);
     entry.frame.designWidth = static_cast<float>(width) / artScale_;
     entry.frame.designHeight = static_cast<float>(height) / artScale_;
     if (auto slice = slices_.find(name); slice != slices_.end()) {

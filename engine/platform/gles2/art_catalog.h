@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,19 @@ public:
     const SpriteFrame& White() override { return white_; }
     const SpriteFrame& Disc() override { return disc_; }
 
+    // Where the pictures come from. By default PNG files decoded here; a platform that draws
+    // its pictures itself (the web page has the browser rasterise SVG) gives a source of its
+    // own: files are looked for with its extension, and `load` makes a texture for one and
+    // tells its size in pixels (the texture may still be filling in when it returns).
+    struct PictureSource {
+        std::string extension = ".png";
+        std::function<bool(const std::string& path, int& texture, int& width, int& height)> load;
+    };
+    void SetPictureSource(PictureSource source) { source_ = std::move(source); }
+
+    // The file a picture name stands for (which need not exist); needs no GL context.
+    static std::string PicturePath(const std::string& artDirectory, const std::string& name, const std::string& extension);
+
     // Makes a texture of premultiplied RGBA pixels; for fonts and the built-in pictures.
     static int MakeTexture(int width, int height, const unsigned char* rgba, bool mipmaps);
     float ArtScale() const { return artScale_; }
@@ -50,6 +64,7 @@ private:
     std::string PathOf(const std::string& name) const;
 
     std::string artDirectory_;
+    PictureSource source_;
     std::string animationDirectory_;
     float artScale_ = 1;
     bool mipmaps_ = false;

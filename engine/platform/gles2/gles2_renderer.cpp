@@ -106,12 +106,14 @@ Gles2Renderer::~Gles2Renderer() {
 }
 
 void Gles2Renderer::UploadFont(FontFace& face) {
-    std::vector<unsigned char> rgba;
-    for (FontFace::Bake& bake : face.Bakes()) {
-        rgba.resize(bake.alpha.size() * 4);
-        for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
-        bake.texture = ArtCatalog::MakeTexture(bake.width, bake.height, rgba.data(), true);
-    }
+    for (FontFace::Bake& bake : face.Bakes()) UploadBake(bake);
+}
+
+void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
+    if (bake.alpha.empty() || bake.texture >= 0) return;
+    std::vector<unsigned char> rgba(bake.alpha.size() * 4);
+    for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
+    bake.texture = ArtCatalog::MakeTexture(bake.width, bake.height, rgba.data(), true);
 }
 
 void Gles2Renderer::EnsureTarget(int width, int height) {

@@ -31,8 +31,10 @@ public:
     // The pixels of the framebuffer as RGBA rows from the top, for screenshots.
     static void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
 
-    // Uploads the bitmaps of a font as textures (white, with the coverage as alpha).
+    // Uploads the baked bitmaps of a font as textures (white, with the coverage as alpha).
     static void UploadFont(FontFace& face);
+    // Uploads one bake, unless it is already a texture or has no bitmap.
+    static void UploadBake(FontFace::Bake& bake);
 
 private:
     // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -10,19 +11,32 @@ namespace engine::platform {
 
 namespace {
 
-bool BakeSize(const std::vector<unsigned char>& file, const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
+bool BakeSize(const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
     bake.pixelSize = pixelSize;
-    // Room for the glyphs with a margin; grow the height until everything fits.
+    // Room for the glyphs with a margin; grow the height until everything fits. Only the boxes
+    // are packed while the height is tried; the glyphs are drawn once, into the height that fits.
     bake.width = pixelSize <= 48 ? 512 : pixelSize <= 96 ? 1024 : 2048;
     std::array<stbtt_packedchar, FontFace::codepointCount> packed{};
+    std::array<stbrp_rect, FontFace::codepointCount> boxes{};
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(pixelSize);
+    range.first_unicode_codepoint_in_range = FontFace::firstCodepoint;
+    range.num_chars = FontFace::codepointCount;
+    range.chardata_for_range = packed.data();
+    stbtt_pack_context context;
     for (bake.height = bake.width / 4;; bake.height *= 2) {
-        bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
-        stbtt_pack_context context;
-        if (!stbtt_PackBegin(&context, bake.alpha.data(), bake.width, bake.height, 0, 2, nullptr)) return false;
-        const int fitted = stbtt_PackFontRange(&context, file.data(), 0, static_cast<float>(pixelSize),
-                                               FontFace::firstCodepoint, FontFace::codepointCount, packed.data());
+        if (!stbtt_PackBegin(&context, nullptr, bake.width, bake.height, 0, 2, nullptr)) return false;
+        const int count = stbtt_PackFontRangesGatherRects(&context, &info, &range, 1, boxes.data());
+        stbtt_PackFontRangesPackRects(&context, boxes.data(), count);
+        if (std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; })) {
+            bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
+            context.pixels = bake.alpha.data();
+            const int drawn = stbtt_PackFontRangesRenderIntoRects(&context, &info, &range, 1, boxes.data());
+            stbtt_PackEnd(&context);
+            if (!drawn) return false;
+            break;
+        }
         stbtt_PackEnd(&context);
-        if (fitted) break;
         if (bake.height >= 4096) return false;
     }
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
@@ -68,7 +82,7 @@ bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes,
     bakes_.clear();
     for (int size : pixelSizes) {
         Bake bake;
-        if (!BakeSize(file_, info, size, bake)) {
+        if (!BakeSize(info, size, bake)) {
             error = "cannot bake " + path + " at " + std::to_string(size) + " px";
             return false;
         }
@@ -78,9 +92,15 @@ bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes,
 }
 
 const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
-    for (const Bake& bake : bakes_)
-        if (static_cast<float>(bake.pixelSize) >= pixelSize) return bake;
-    return bakes_.back();
+    Bake* picked = &bakes_.back();
+    for (Bake& bake : bakes_) {
+        if (static_cast<float>(bake.pixelSize) >= pixelSize) {
+            picked = &bake;
+            break;
+        }
+    }
+    if (picked->texture < 0 && onUntextured) onUntextured(*picked);
+    return *picked;
 }
 
 const Glyph& FontFace::GlyphOf(const Bake& bake, int codepoint) {

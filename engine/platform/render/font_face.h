@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // Reads the font file and bakes it at the given sizes. False, with `error` set, when the
     // file is missing or not a font stb_truetype reads.
     bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error);
+    // For a platform that makes the textures as text needs them: called when text picks a bake
+    // that is no texture yet (it sets `texture`).
+    std::function<void(Bake&)> onUntextured;
 
     std::vector<Bake>& Bakes() { return bakes_; }
     const std::vector<Bake>& Bakes() const { return bakes_; }
@@ -48,7 +52,8 @@ public:
 
 private:
     std::vector<unsigned char> file_;
-    std::vector<Bake> bakes_;
+    // PickBake is a lookup for its callers; making a texture on the way is not their concern.
+    mutable std::vector<Bake> bakes_;
 };
 
 // Reads one UTF-8 character at `index` and moves past it; malformed bytes read as '?'.

@@ -16,6 +16,7 @@
 #include "engine/platform/gles2/art_catalog.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/render/scene_drawer.h"
+#include "engine/platform/web/web_pictures.h"
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
@@ -164,6 +165,8 @@ struct WebState {
     long primaryTouch = -1;
     bool hidden = false;
     bool stepAfterHidden = false;
+    // The world has stepped for the frame not shown yet (the first, until its pictures are in).
+    bool stepped = false;
     double lastSeconds = 0;
     long frames = 0;
     // The field the page's input stands for; compared, never dereferenced after it changed.
@@ -171,9 +174,11 @@ struct WebState {
     std::string shownText;
 
     FontFace display, small;
+    bool fontsUploaded = false;
     std::unique_ptr<Gles2Renderer> renderer;
     std::unique_ptr<ArtCatalog> catalog;
     InterfaceMotions motions;
+    std::vector<Flipbook> flipbooks;
     std::unique_ptr<SceneDrawer> drawer;
     std::unique_ptr<FrameDrawing> drawing;
 };
@@ -327,10 +332,42 @@ void StartSound() {
     }
 }
 
-void Frame() {
-    if (state->hidden) return;
+// A font bake as a texture of two channels, coverage in both: sampled, it reads as the white
+// premultiplied RGBA the renderer expects (L, L, L, A), from half the bytes of an RGBA copy.
+void UploadFontBake(FontFace::Bake& bake) {
+    if (bake.alpha.empty() || bake.texture >= 0) return;
+    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
+    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, bake.width, bake.height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The bakes are powers of two: WebGL 1 mipmaps them.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    bake.texture = static_cast<int>(texture);
+}
+
+// After the first frames, the textures of the font sizes no text has picked yet, one per frame,
+// so that the first text at a new size does not hold up its frame.
+void UploadSpareFontSize() {
+    if (state->fontsUploaded) return;
+    for (FontFace* face : {&state->display, &state->small}) {
+        for (FontFace::Bake& bake : face->Bakes()) {
+            if (bake.texture >= 0) continue;
+            UploadFontBake(bake);
+            return;
+        }
+    }
+    state->fontsUploaded = true;
+}
+
+void Step() {
     World& world = *state->world;
-    FitCanvas();
     const double now = emscripten_get_now() / 1000.0;
     // Back from a hidden page: one ordinary step, whatever the time away.
     const double seconds = state->frames == 0 || state->stepAfterHidden ? frameStep : now - state->lastSeconds;
@@ -345,8 +382,19 @@ void Frame() {
         world.RunFrame(seconds);
     }
     FollowFocus(world.FindFirst<InterfaceInput>());
+}
 
+void Frame() {
+    if (state->hidden) return;
+    World& world = *state->world;
+    FitCanvas();
+    if (!state->stepped) Step();
     state->drawer->Build(world, *state->drawing);
+    // The first frame shows once the pictures it draws are in their textures (the menu, not a
+    // half-drawn one); until then the world waits after its first step.
+    state->stepped = state->frames == 0 && PicturesPending();
+    if (state->stepped) return;
+    if (state->frames == 0) state->lastSeconds = emscripten_get_now() / 1000.0;
     glViewport(0, 0, state->bufferWidth, state->bufferHeight);
     glClearColor(0.02f, 0.05f, 0.09f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -359,6 +407,8 @@ void Frame() {
     ++state->frames;
     if (state->frames == 1) chompstop_first_frame_drawn();
     if (state->frames == 2 && state->options.sound) StartSound();
+    if (state->frames == 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
+    if (state->frames > 2) UploadSpareFontSize();
 }
 
 bool Fail(const std::string& message) {
@@ -367,11 +417,32 @@ bool Fail(const std::string& message) {
     return false;
 }
 
-bool Start(World& world, const WebOptions& options) {
+// The work that needs no WebGL comes first: a page's first WebGL context waits for the browser's
+// GPU side to start, and meanwhile the fonts bake and the browser draws the pictures of the first
+// frame into bitmaps. The fonts' textures are made as text first picks them (the menu uses two
+// of the five sizes) and the rest after the first frames (UploadSpareFontSize).
+bool Prepare(World& world, const WebOptions& options) {
     state = new WebState;
     state->world = &world;
     state->options = options;
+    FitCanvas();
 
+    const std::string& assets = options.assetDirectory;
+    std::string error;
+    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
+        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error))
+        return Fail(error);
+    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
+        world.GetLog().Error("Interface motions not loaded: " + motionError);
+    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    // The first step too: the early pictures are those of the first frame as it will be drawn.
+    Step();
+    state->stepped = true;
+    DrawPicturesEarly(world, assets + "/art", InterfaceFonts{&state->display, &state->small, 40}, &state->motions, state->flipbooks);
+    return true;
+}
+
+bool Start() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -384,22 +455,14 @@ bool Start(World& world, const WebOptions& options) {
     emscripten_webgl_make_context_current(state->context);
     FitCanvas();
 
-    const std::string& assets = options.assetDirectory;
-    std::string error;
-    if (!state->display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
-        !state->small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error))
-        return Fail(error);
     state->renderer = std::make_unique<Gles2Renderer>();
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
-    Gles2Renderer::UploadFont(state->display);
-    Gles2Renderer::UploadFont(state->small);
+    state->display.onUntextured = state->small.onUntextured = UploadFontBake;
+    const std::string& assets = state->options.assetDirectory;
     state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
-    std::vector<Flipbook> flipbooks;
-    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, flipbooks, motionError))
-        world.GetLog().Error("Interface motions not loaded: " + motionError);
-    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    state->catalog->SetPictureSource(BrowserPictures());
     state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
-                                                  &state->motions, std::move(flipbooks));
+                                                  &state->motions, std::move(state->flipbooks));
     state->drawing = std::make_unique<FrameDrawing>();
 
     emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
@@ -413,12 +476,22 @@ bool Start(World& world, const WebOptions& options) {
     return true;
 }
 
+// Once the pictures of the first frame are drawn (Prepare), on a timer: the browser's animation
+// frames only begin once its GPU side is up, and the WebGL context is best asked for before.
+void StartWhenDrawn(void*) {
+    if (EarlyPicturesPending()) {
+        emscripten_async_call(StartWhenDrawn, nullptr, 2);
+        return;
+    }
+    // Then on the browser's animation frames; the page keeps the runtime alive.
+    if (Start()) emscripten_set_main_loop(Frame, 0, 0);
+}
+
 }  // namespace
 
 int RunWeb(World& world, const WebOptions& options) {
-    if (!Start(world, options)) return 1;
-    // On the browser's animation frames; main returns and the page keeps the runtime alive.
-    emscripten_set_main_loop(Frame, 0, 0);
+    if (!Prepare(world, options)) return 1;
+    emscripten_async_call(StartWhenDrawn, nullptr, 0);
     return 0;
 }
 

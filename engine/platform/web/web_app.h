@@ -6,7 +6,7 @@
 // draws nothing; it mounts the IndexedDB file system at the data directory and finishes its
 // first sync before main runs, and hosts the name field), WebGL 1, Web Audio (optional: without
 // it the game plays silently), IndexedDB (optional: without it nothing survives a reload), and
-// the assets preloaded into the virtual file system at /assets (art, fonts, animation,
+// the assets preloaded into the virtual file system at /assets (art as SVG, fonts, animation,
 // interface_slices.json). The sounds are synthesised in the page, after the first frame.
 //
 // Input: the first touch on the canvas is the primary pointer (further fingers are ignored until
@@ -51,9 +51,10 @@ struct WebOptions {
     FrameCaptures* captures = nullptr;
 };
 
-// Starts the frame loop on the page's animation frames and returns; the world must outlive the
-// page (it is never destroyed). Returns 1 on a failure (no WebGL, no fonts), with a message on
-// standard error and on the page.
+// Bakes the fonts and has the browser draw the first frame's pictures, then returns; the WebGL
+// context and the frame loop on the page's animation frames follow once those are drawn. The
+// world must outlive the page (it is never destroyed). Returns 1 on a failure to read the fonts,
+// with a message on standard error and on the page (as for no WebGL, later).
 int RunWeb(World& world, const WebOptions& options);
 
 // The page's query value for `key` ("?autoplay=7" gives "7"), empty when it is absent.

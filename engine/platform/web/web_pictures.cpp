@@ -1,0 +1,195 @@
+#include "engine/platform/web/web_pictures.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.h"
+
+// clang-format off
+// The browser draws an SVG file into a bitmap and the bitmap goes into a texture. Pictures
+// needed now (`now`) start at once; those loaded ahead wait in a queue and are drawn two at a
+// time, so that frames keep coming. A picture may be drawn before there is a texture for it
+// (chompstop_picture_draw_early, before the WebGL context exists); its request then only
+// uploads. Alpha is premultiplied, as the renderer expects; WebGL 1 mipmaps powers of two only.
+EM_JS(void, chompstop_pictures_setup, (), {
+    if (Module.chompstopPictures) return;
+    var pictures = Module.chompstopPictures = { queue: [], drawing: 0, pending: 0, early: {}, drawingEarly: 0 };
+    pictures.draw = function(path) {
+        var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: "image/svg+xml" }));
+        var image = new Image();
+        image.src = url;
+        return image.decode().then(function() {
+            return createImageBitmap(image, { premultiplyAlpha: "premultiply" });
+        }).finally(function() { URL.revokeObjectURL(url); });
+    };
+    pictures.upload = function(texture, bitmap) {
+        var gl = GLctx, width = bitmap.width, height = bitmap.height;
+        var powerOfTwo = (width & (width - 1)) === 0 && (height & (height - 1)) === 0;
+        gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        if (powerOfTwo) gl.generateMipmap(gl.TEXTURE_2D);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, powerOfTwo ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
+        bitmap.close();
+    };
+    pictures.start = function(request) {
+        pictures.drawing++;
+        pictures.draw(request.path).then(function(bitmap) {
+            pictures.upload(request.texture, bitmap);
+        }).catch(function(error) {
+            console.warn("Picture " + request.path + " not drawn: " + error);
+        }).then(function() {
+            pictures.drawing--;
+            pictures.pending--;
+            pictures.next();
+        });
+    };
+    pictures.next = function() {
+        while (pictures.drawing < 2 && pictures.queue.length) pictures.start(pictures.queue.shift());
+    };
+});
+
+EM_JS(void, chompstop_picture_draw_early, (const char* path), {
+    var pictures = Module.chompstopPictures, name = UTF8ToString(path);
+    if (pictures.early[name]) return;
+    var early = pictures.early[name] = { bitmap: null };
+    pictures.drawingEarly++;
+    early.done = pictures.draw(name).then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
+        console.warn("Picture " + name + " not drawn: " + error);
+    }).then(function() { pictures.drawingEarly--; });
+});
+
+EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now), {
+    var pictures = Module.chompstopPictures;
+    var request = { texture: texture, path: UTF8ToString(path) };
+    pictures.pending++;
+    // Drawn early: only the upload is left, done here so that the frame asking for it has it
+    // (or once the early drawing is done).
+    var early = pictures.early[request.path];
+    delete pictures.early[request.path];
+    if (early && early.bitmap) {
+        pictures.upload(texture, early.bitmap);
+        pictures.pending--;
+    } else if (early) {
+        early.done.then(function() {
+            if (early.bitmap) pictures.upload(texture, early.bitmap);
+            pictures.pending--;
+        });
+    } else if (now) {
+        pictures.start(request);
+    } else {
+        pictures.queue.push(request);
+        pictures.next();
+    }
+});
+
+EM_JS(int, chompstop_pictures_pending, (int early), {
+    var pictures = Module.chompstopPictures;
+    return pictures ? (early ? pictures.drawingEarly : pictures.pending) : 0;
+});
+// clang-format on
+
+namespace engine::platform {
+
+namespace {
+
+// Loading ahead of time asks the catalog for pictures nothing has drawn yet: those requests go
+// to the back of the queue.
+bool loadingAhead = false;
+
+// The value of `name="..."` in the first element of an SVG file (its <svg>), in pixels.
+bool ReadSize(std::string_view svg, std::string_view name, int& value) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return false;
+    const std::size_t end = svg.find('>', open);
+    const std::string_view element = svg.substr(open, end == std::string_view::npos ? std::string_view::npos : end - open);
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = element.find(key);
+    if (at == std::string_view::npos) return false;
+    const char* first = element.data() + at + key.size();
+    const char* last = element.data() + element.size();
+    int number = 0;
+    const auto [after, failure] = std::from_chars(first, last, number);
+    // The art is drawn at whole pixel sizes (as the rasteriser for the desktop makes them).
+    if (failure != std::errc() || after == last || *after != '"' || number < 1 || number > 8192) return false;
+    value = number;
+    return true;
+}
+
+bool LoadPicture(const std::string& path, int& texture, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    // The root element comes first; its attributes are within the first kilobyte.
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (!ReadSize(head, "width", width) || !ReadSize(head, "height", height)) return false;
+    // Transparent until the browser has drawn the picture into it.
+    const unsigned char clear[4] = {0, 0, 0, 0};
+    texture = ArtCatalog::MakeTexture(1, 1, clear, false);
+    chompstop_picture_request(texture, path.c_str(), loadingAhead ? 0 : 1);
+    return true;
+}
+
+// Stands in for the catalog to learn which pictures a drawing uses: it draws them early.
+class EarlyPictures : public SpriteCatalog {
+public:
+    explicit EarlyPictures(std::string artDirectory) : artDirectory_(std::move(artDirectory)) {}
+    const SpriteFrame* FindSprite(std::string_view name) override {
+        const std::string path = ArtCatalog::PicturePath(artDirectory_, std::string(name), ".svg");
+        std::error_code failure;
+        if (std::filesystem::is_regular_file(path, failure)) chompstop_picture_draw_early(path.c_str());
+        // A stand-in frame: this drawing is thrown away, and the real one reports missing art.
+        return &none_;
+    }
+    const PartRig* FindRig(std::string_view) override { return nullptr; }
+    const SpriteFrame& White() override { return none_; }
+    const SpriteFrame& Disc() override { return none_; }
+
+private:
+    std::string artDirectory_;
+    SpriteFrame none_;
+};
+
+}  // namespace
+
+ArtCatalog::PictureSource BrowserPictures() {
+    chompstop_pictures_setup();
+    return {".svg", LoadPicture};
+}
+
+bool PicturesPending() { return chompstop_pictures_pending(0) > 0; }
+
+void DrawPicturesEarly(World& world, const std::string& artDirectory, InterfaceFonts fonts, const InterfaceMotions* motions,
+                       std::vector<Flipbook> flipbooks) {
+    chompstop_pictures_setup();
+    EarlyPictures early(artDirectory);
+    SceneDrawer drawer(early, fonts, motions, std::move(flipbooks));
+    FrameDrawing drawing;
+    drawer.Build(world, drawing);
+}
+
+bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
+
+void LoadEveryPicture(ArtCatalog& catalog, const std::string& artDirectory) {
+    std::vector<std::string> names;
+    std::error_code failure;
+    for (auto entry = std::filesystem::recursive_directory_iterator(artDirectory, failure);
+         !failure && entry != std::filesystem::recursive_directory_iterator(); entry.increment(failure)) {
+        if (entry->path().extension() != ".svg") continue;
+        std::string name = entry->path().lexically_relative(artDirectory).replace_extension().generic_string();
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    loadingAhead = true;
+    for (const std::string& name : names) catalog.FindSprite(name);
+    loadingAhead = false;
+}
+
+}  // namespace engine::platform
