@@ -5,7 +5,7 @@
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
 # Needs: the native build's chompstop-server, the web build (tools/web/build.sh), chromium and npm
-# (tools/packages/web-bench.txt); playwright-core is installed into WEB_BUILD_DIR/node-deps.
+# (tools/packages/web.txt); playwright-core is installed into WEB_BUILD_DIR/node-deps.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 native="$(cd "${1:-$root/build}" && pwd)"

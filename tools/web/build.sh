@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser page into build-web/dist (index.html, chompstop.js/.wasm/.data, page.css,
 # page.js). Installs Emscripten and its helpers from Debian first when they are missing
-# (tools/packages/web-bench.txt).
+# (tools/packages/web.txt).
 #
 # usage: tools/web/build.sh [BUILD_DIR]        (default: build-web)
 # Serve it with the leaderboard service: build/chompstop-server --web build-web/dist --port 8080
@@ -13,7 +13,7 @@ missing=()
 while read -r package _; do
   [[ -z "$package" || "$package" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < "$root/tools/packages/web-bench.txt"
+done < "$root/tools/packages/web.txt"
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}" >&2
   sudo_cmd=()
