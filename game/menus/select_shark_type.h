@@ -24,7 +24,8 @@ public:
     static constexpr std::array<const char*, 8> SharkNames = {"OGShark",    "CyanShark", "RedShark",  "GreenShark",
                                                               "WhiteShark", "GoldShark", "AntiShark", "PumpShark"};
 
-    int sharkUnlockInterval = 10;
+    static constexpr int DefaultUnlockInterval = 10;
+    int sharkUnlockInterval = DefaultUnlockInterval;
     engine::Handle<engine::SceneObject> sharkPanelsParent;
     std::vector<engine::Handle<engine::SceneObject>> sharkPanels;
     std::vector<engine::Handle<engine::SceneObject>> sharkLocks;

@@ -120,6 +120,8 @@ void Carousel(engine::World& world, engine::SceneObject& page) {
     // The strip of panels is wider than the window; only what slides through the window shows.
     window.AddComponent<engine::RectMask>();
     auto& carousel = window.AddComponent<UISetActiveThing>();
+    // The same unlock levels as the skin grid below it.
+    carousel.LevelIntervalToUnlockTheThing___Yes = SelectSharkType::DefaultUnlockInterval;
     for (std::size_t index = 0; index < carousel.ThingNames.size() && index < UISetActiveThing::MaxPanels; ++index) {
         engine::Image& panel = scene_ui::Picture(world, &window, "Thing " + std::to_string(index),
                                                  scene_ui::At(0.5f, 0.5f, 0, 0, 400, 200), "ui/panel");
