@@ -6,7 +6,8 @@
 #   - real time per autoplay round and peak resident memory of the headless game;
 #   - the leaderboard service's read and add rates and p99 with SQLite and PostgreSQL
 #     (bench/server/run.sh, a few minutes);
-#   - the web build's download size, or "not built yet" without build-web/.
+#   - the web build's download as served, time to first frame against a trivial page, and heap
+#     (bench/web/run.sh, headless Chromium), or "not built yet" without build-web/dist.
 #
 #   bench/run_all.sh [BUILD_DIR]     (default: build-bench, a Release build made here)
 # Environment: AUTOPLAY_ROUNDS (50); SKIP_SERVER=1 skips the load test (its rows then read
@@ -47,6 +48,14 @@ if [[ "${SKIP_SERVER:-0}" != 1 ]]; then
   "$root/bench/server/run.sh" "$build" > "$work/server.txt" 2>&1 || echo "note: bench/server/run.sh reported a missed target" >&2
 fi
 
+# The browser figures are the last line of bench/web/run.sh, in JSON.
+: > "$work/web.json"
+if [[ -f "$root/build-web/dist/chompstop.wasm" ]]; then
+  echo "web build in headless Chromium..." >&2
+  "$root/bench/web/run.sh" "$build" "$root/build-web" 7 2>/dev/null | tail -1 > "$work/web.json" ||
+    echo "note: bench/web/run.sh failed" >&2
+fi
+
 python3 - "$work" "$root" "$(nproc)" <<'PY'
 import json, os, platform, re, subprocess, sys, datetime
 work, root, cores = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -84,20 +93,18 @@ server_row("Leaderboard read, PostgreSQL", "PostgreSQL read board", "reads")
 server_row("Leaderboard add, PostgreSQL", "PostgreSQL add score (committed)", "adds")
 server_row("nginx, static file of the board's size", "nginx static file, same size", "reads")
 
-web = os.path.join(root, "build-web")
-if os.path.isdir(web):
-    total = 0
-    for directory, _, files in os.walk(web):
-        if "CMakeFiles" in directory:
-            continue
-        for name in files:
-            if name.endswith((".html", ".js", ".wasm", ".data")):
-                total += os.path.getsize(os.path.join(directory, name))
-    rows.append(("Web build, download size", f"{total / 1024:.0f} KiB", ".html, .js, .wasm and .data files in build-web/, uncompressed"))
-    rows.append(("Web build, time to first frame", "not measured", "needs a browser; this script does not start one"))
+web_figures = open(os.path.join(work, "web.json")).read().strip()
+if web_figures:
+    web = json.loads(web_figures)
+    rows.append(("Web build, download as served", f"{web['download_gzip'] / 1024:.0f} KiB gzip",
+                 f"{web['download_raw'] / 1024:.0f} KiB raw, {web['download_brotli'] / 1024:.0f} KiB brotli; HTML, CSS, JS, WASM and data"))
+    rows.append(("Web build, time to first frame", f"{web['first_frame_ms']:.0f} ms, {web['first_frame_ratio']:.2f} × a trivial page",
+                 f"trivial WebGL page {web['trivial_first_frame_ms']:.0f} ms; median of 7 fresh browsers each; median of pair ratios {web['first_frame_pair_ratio']:.2f}"))
+    rows.append(("Web build, heap", f"{(web['wasm_heap'] + web['js_heap']) / 1048576:.1f} MiB",
+                 f"WebAssembly memory {web['wasm_heap'] / 1048576:.1f} MiB, JavaScript heap in use {web['js_heap'] / 1048576:.1f} MiB"))
 else:
-    rows.append(("Web build, download size", "not built yet", "no build-web/"))
-    rows.append(("Web build, time to first frame", "not built yet", "no build-web/"))
+    rows.append(("Web build, download as served", "not built yet", "no build-web/dist (tools/web/build.sh)"))
+    rows.append(("Web build, time to first frame", "not built yet", "no build-web/dist (tools/web/build.sh)"))
 
 cpu = "unknown CPU"
 try:

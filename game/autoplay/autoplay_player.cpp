@@ -35,6 +35,8 @@ constexpr double settleSeconds = 0.5;
 // skins are paraded, but no longer than the fallback.
 constexpr int busyScreenSharks = 6;
 constexpr double roundMomentFallbackSeconds = 60;
+// Looking over the screen is a scene search: a few times a second is plenty.
+constexpr double busyCheckSeconds = 0.25;
 constexpr double drainMomentSeconds = 1.6;
 constexpr double secondsPerSkin = 2;
 
@@ -81,7 +83,7 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
         roundStarted_ = cardPicked_ = reviveDecided_ = false;
         handSeenAt_ = reviveSeenAt_ = gunTakenAt_ = -1;
         handMarked_ = roundMarked_ = gunMarked_ = reviveMarked_ = false;
-        nextSkinAt_ = 0;
+        nextSkinAt_ = nextBusyCheckAt_ = 0;
     } else if (next == GameManager::PostRoundScene) {
         postRoundAt_ = GetWorld().Time();
         postRoundMarked_ = false;
@@ -199,7 +201,10 @@ void AutoplayPlayer::PlayRound() {
         manager->OnSharkKilled.Subscribe(*this, &AutoplayPlayer::KillHeard, "AutoplayPlayer.KillHeard");
     }
     const double now = world.Time();
-    if (!roundMarked_ && (BusyScreen() || now - roundStartedAt_ >= roundMomentFallbackSeconds)) Mark("round", roundMarked_);
+    if (!roundMarked_ && now >= nextBusyCheckAt_) {
+        nextBusyCheckAt_ = now + busyCheckSeconds;
+        if (BusyScreen() || now - roundStartedAt_ >= roundMomentFallbackSeconds) Mark("round", roundMarked_);
+    }
     if (gunTakenAt_ >= 0 && now - gunTakenAt_ >= settleSeconds) Mark("gun", gunMarked_);
     ParadeSkins();
     if (manager->switchingScene && !reviveDecided_) {

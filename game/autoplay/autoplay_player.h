@@ -93,6 +93,7 @@ private:
     double reviveSeenAt_ = -1;
     double gunTakenAt_ = -1;
     double postRoundAt_ = 0;
+    double nextBusyCheckAt_ = 0;
     bool handMarked_ = false, roundMarked_ = false, gunMarked_ = false, reviveMarked_ = false, postRoundMarked_ = false;
     bool finishedMarked_ = false;
     std::size_t nextSkin_ = 0;
