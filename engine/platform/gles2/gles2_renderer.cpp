@@ -138,20 +138,22 @@ void Gles2Renderer::EnsureTarget(int width, int height) {
     targetHeight_ = height;
 }
 
-void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height) {
-    if (list.Empty()) return;
-    glUseProgram(program_);
-    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+void Gles2Renderer::UploadVertices(const DrawVertex* vertices, std::size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    const auto& vertices = list.Vertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(DrawVertex)), vertices, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, x)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
+}
+
+void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height) {
+    if (list.Empty()) return;
+    glUseProgram(program_);
+    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    UploadVertices(list.Vertices().data(), list.Vertices().size());
     glActiveTexture(GL_TEXTURE0);
     bool scissoring = false;
     for (const DrawBatch& batch : list.Batches()) {
@@ -193,14 +195,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         static const DrawVertex quad[6] = {{0, 0, 0, 1, 255, 255, 255, 255}, {1, 0, 1, 1, 255, 255, 255, 255},
                                            {1, 1, 1, 0, 255, 255, 255, 255}, {0, 0, 0, 1, 255, 255, 255, 255},
                                            {1, 1, 1, 0, 255, 255, 255, 255}, {0, 1, 0, 0, 255, 255, 255, 255}};
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
+        UploadVertices(quad, 6);
         glBindTexture(GL_TEXTURE_2D, targetTexture_);
         glDisable(GL_BLEND);
         glDrawArrays(GL_TRIANGLES, 0, 6);

@@ -40,6 +40,8 @@ private:
     // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.
     void DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height);
     void EnsureTarget(int width, int height);
+    // Fills the vertex buffer and points the three attributes (position, texture, colour) at it.
+    void UploadVertices(const DrawVertex* vertices, std::size_t count);
 
     unsigned program_ = 0;
     unsigned aberrationProgram_ = 0;
