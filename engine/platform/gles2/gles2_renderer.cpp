@@ -91,6 +91,7 @@ Gles2Renderer::Gles2Renderer() {
     aberrationProgram_ = Link(aberrationSource, error_);
     screenUniform_ = glGetUniformLocation(program_, "screen");
     amountUniform_ = glGetUniformLocation(aberrationProgram_, "amount");
+    aberrationScreenUniform_ = glGetUniformLocation(aberrationProgram_, "screen");
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     buffer_ = buffer;
@@ -189,7 +190,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(x, y, width, height);
         glUseProgram(aberrationProgram_);
-        glUniform2f(glGetUniformLocation(aberrationProgram_, "screen"), 1, 1);
+        glUniform2f(aberrationScreenUniform_, 1, 1);
         glUniform1f(amountUniform_, frame.aberration * 0.06f);
         // One full-screen quad, through the same vertex layout.
         static const DrawVertex quad[6] = {{0, 0, 0, 1, 255, 255, 255, 255}, {1, 0, 1, 1, 255, 255, 255, 255},

@@ -48,6 +48,7 @@ private:
     unsigned buffer_ = 0;
     int screenUniform_ = -1;
     int amountUniform_ = -1;
+    int aberrationScreenUniform_ = -1;
     unsigned targetFramebuffer_ = 0;
     unsigned targetTexture_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
