@@ -16,6 +16,10 @@ public:
     float fontSize = 60;
     Color color = Color::White();
     TextAlignment alignment = TextAlignment::Center;
+    // A rim drawn around every glyph, in reference pixels, so that text stays legible over moving
+    // water and busy art; 0 draws none.
+    float outlineWidth = 0;
+    Color outlineColor = Color::FromBytes(20, 32, 56);
 };
 
 }  // namespace engine
