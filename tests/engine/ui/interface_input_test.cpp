@@ -69,6 +69,18 @@ TEST_F(InterfaceInputTest, ThePressActsInTheFrameInWhichItArrivesAndOnlyThere) {
     EXPECT_EQ(input->LastOutcome(), Outcome::NoPress);
 }
 
+TEST_F(InterfaceInputTest, TheWorldHearsOfEveryAcceptedPressAfterTheButtonsOwnHandlers) {
+    Button& open = CountingButton("Open", nullptr, 0, 0, 200, 100);
+    Button& locked = CountingButton("Locked", nullptr, 300, 0, 200, 100);
+    locked.interactable = false;
+    world.world.ButtonPressed.Subscribe([this](Button& pressed) { clicks.push_back("world heard " + pressed.Object().Name()); });
+    TapAndRun(100, 50);
+    TapAndRun(400, 50);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Open", "world heard Open"}));
+    EXPECT_TRUE(open.Press());
+    EXPECT_EQ(clicks.size(), 4u);
+}
+
 TEST_F(InterfaceInputTest, TheTopmostElementUnderThePressDecides) {
     struct Case {
         const char* what;

@@ -77,7 +77,18 @@ TEST_F(ScenesTest, TheMenuHoldsTheThreeSingletonsAndPlayLeadsToTheRound) {
     EXPECT_NE(game::GameManager::Instance(), nullptr);
     EXPECT_NE(game::AudioManager::Instance(), nullptr);
     EXPECT_NE(game::PowerupManager::Instance(), nullptr);
+    // A page button clicks; Play makes its scene-change sound instead.
+    auto clicks = [&] {
+        std::size_t count = 0;
+        for (const auto& played : test.Audio().Plays()) count += played.clip.rfind("click", 0) == 0;
+        return count;
+    };
+    Press("Scores");
+    EXPECT_EQ(clicks(), 1u);
+    Press("Back");
+    EXPECT_EQ(clicks(), 2u);
     Press("Play");
+    EXPECT_EQ(clicks(), 2u);
     test.RunFor(1.5);
     EXPECT_EQ(test.world.ActiveSceneIndex(), game::GameManager::RoundScene);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
