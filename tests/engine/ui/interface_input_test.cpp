@@ -242,3 +242,23 @@ TEST_F(InterfaceInputTest, ATextFieldTakesTheKeyboardUntilEnterOrAPressElsewhere
 }
 
 }  // namespace
+
+namespace {
+
+// The limit counts as a browser's input does: 16-bit units, a character beyond the basic plane two.
+TEST(TextInputField, TheLimitCountsSixteenBitUnitsAndNeverSplitsACharacter) {
+    testing_support::TestWorld test;
+    auto& field = test.world.CreateObject("Name").AddComponent<engine::TextInputField>();
+    field.characterLimit = 3;
+    struct Case {
+        const char* text;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"abcd", "abc"}, Case{"\xC3\xA6\xC3\xB8\xC3\xA5\xC3\xA6", "\xC3\xA6\xC3\xB8\xC3\xA5"},
+                          Case{"a\xF0\x9F\xA6\x88z", "a\xF0\x9F\xA6\x88"}, Case{"ab\xF0\x9F\xA6\x88", "ab"}}) {
+        field.SetText(c.text);
+        EXPECT_EQ(field.Text(), c.kept) << c.text;
+    }
+}
+
+}  // namespace
