@@ -429,8 +429,8 @@ bool Prepare(World& world, const WebOptions& options) {
 
     const std::string& assets = options.assetDirectory;
     std::string error;
-    if (!state->display.Load(assets + "/fonts/display.otf", {48, 96, 160}, error) ||
-        !state->small.Load(assets + "/fonts/text.otf", {32, 64}, error))
+    if (!state->display.Load(assets + "/fonts/display.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
+        !state->small.Load(assets + "/fonts/text.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error))
         return Fail(error);
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
