@@ -78,11 +78,16 @@ GameArea AreaOf(const Shape& shape) {
         left = (width - area.width) / 2;
     }
     area.cssPerPixel = 1 / shape.pixelRatio;
+    // Insets in whole pixels, as the platforms hand them to the game; a side inset only counts
+    // where it reaches into the strip.
     const float ratio = shape.pixelRatio;
-    const float safeLeft = std::max(0.0f, shape.insetLeft * ratio - static_cast<float>(left));
-    const float safeRight = std::max(0.0f, shape.insetRight * ratio - static_cast<float>(width - left - area.width));
-    area.safe = {safeLeft, shape.insetBottom * ratio, static_cast<float>(area.width) - safeLeft - safeRight,
-                 static_cast<float>(area.height) - (shape.insetTop + shape.insetBottom) * ratio};
+    area.insetLeft = std::max(0, static_cast<int>(std::lround(shape.insetLeft * ratio)) - left);
+    area.insetRight = std::max(0, static_cast<int>(std::lround(shape.insetRight * ratio)) - (width - left - area.width));
+    area.insetTop = static_cast<int>(std::lround(shape.insetTop * ratio));
+    area.insetBottom = static_cast<int>(std::lround(shape.insetBottom * ratio));
+    area.safe = {static_cast<float>(area.insetLeft), static_cast<float>(area.insetBottom),
+                 static_cast<float>(area.width - area.insetLeft - area.insetRight),
+                 static_cast<float>(area.height - area.insetTop - area.insetBottom)};
     return area;
 }
 

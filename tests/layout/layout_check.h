@@ -28,7 +28,9 @@ struct Shape {
 // of a wider one (as both platforms letterbox it), in device pixels, with the safe area inside it.
 struct GameArea {
     int width = 1, height = 1;
-    // In the area's own pixels, bottom-left origin.
+    // The safe area's insets from each edge and the safe area itself, in the area's own pixels
+    // (bottom-left origin).
+    int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
     engine::ScreenRect safe;
     // CSS pixels per device pixel.
     float cssPerPixel = 1;

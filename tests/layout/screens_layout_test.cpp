@@ -25,6 +25,12 @@
 #include "layout/layout_check.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
+// The advert's screen is built by the platforms' start-up, beside the service; where the game has
+// it, the session builds it too, so that the advert is checked like every other screen.
+#if __has_include("game/scenes/advert_screen.h")
+#include "game/scenes/advert_screen.h"
+#define CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN 1
+#endif
 
 namespace {
 
@@ -87,6 +93,14 @@ const std::set<std::string> expectedFailures = {
     "post-round @ 915x412 landscape",
 };
 
+// Tells the world its safe area, where the engine takes one (the interface keeps its controls
+// inside it); the check holds the layout to it either way.
+template <class World>
+void TellSafeArea(World& world, const layout_check::GameArea& area) {
+    if constexpr (requires { world.SetSafeArea({area.insetLeft, area.insetTop, area.insetRight, area.insetBottom}); })
+        world.SetSafeArea({area.insetLeft, area.insetTop, area.insetRight, area.insetBottom});
+}
+
 // One player's session: the real scenes with the local advert service and no network.
 class Session {
 public:
@@ -94,9 +108,13 @@ public:
         game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
         test.world.SetScreenSize(area.width, area.height);
+        TellSafeArea(test.world, area);
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
+#ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
+        game::BuildAdvertScreen(test.world, *adverts);
+#endif
         game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFor(2);
