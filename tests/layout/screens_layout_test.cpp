@@ -120,10 +120,13 @@ public:
         test.RunFor(2);
     }
 
-    // Presses the active button of that name; false when there is none.
+    // Presses the active button of that name, or whose name ends in it as a word ("Back" finds
+    // "Scores Page Back"); false when there is none.
     bool Press(const std::string& name) {
-        for (engine::Button* button : test.world.FindAll<engine::Button>())
-            if (button->Object().Name() == name) return button->Press();
+        for (engine::Button* button : test.world.FindAll<engine::Button>()) {
+            const std::string& own = button->Object().Name();
+            if (own == name || own.ends_with(" " + name)) return button->Press();
+        }
         return false;
     }
 
