@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@
 #include "game/scenes/advert_screen.h"
 #define CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN 1
 #endif
+
+namespace layout_check {
+// Test names and messages show the shape by name.
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+}  // namespace layout_check
 
 namespace {
 
