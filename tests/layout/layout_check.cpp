@@ -144,11 +144,70 @@ Color Checker::Compose(const engine::platform::DrawList& list, float x, float y,
     return under;
 }
 
+bool Checker::Inside(std::size_t index, std::size_t ancestor) const {
+    const auto& elements = order_.Elements();
+    for (int at = static_cast<int>(index); at >= 0; at = elements[static_cast<std::size_t>(at)].parent)
+        if (static_cast<std::size_t>(at) == ancestor) return true;
+    return false;
+}
+
+bool Checker::HiddenFrom(std::size_t first, int owner, ScreenRect box, float screenScale) {
+    box = box.Intersection(screen_);
+    if (box.Empty()) return false;
+    const auto& elements = order_.Elements();
+    engine::platform::DrawList& over = pictures_[0];
+    over.Clear();
+    for (std::size_t later = first; later < elements.size(); ++later) {
+        const engine::InterfaceElement& picture = elements[later];
+        if (!picture.image || !picture.image->IsActiveAndEnabled() || picture.opacity <= 0) continue;
+        if (owner >= 0 && Inside(later, static_cast<std::size_t>(owner))) continue;
+        const ScreenRect shown = picture.clip ? picture.rect.Intersection(*picture.clip) : picture.rect;
+        if (shown.Intersection(box).Empty()) continue;
+        over.SetClip(picture.clip ? std::optional<engine::platform::DrawClip>(engine::platform::DrawClip{
+                                        picture.clip->x, picture.clip->y, picture.clip->width, picture.clip->height})
+                                  : std::nullopt);
+        drawer_.DrawImage(picture, screenScale * picture.scale, over);
+    }
+    over.SetClip(std::nullopt);
+    if (over.Empty()) return false;
+    // Black under, white pictures: what shows of the black is what is not hidden.
+    constexpr int steps = 6;
+    for (int row = 0; row < steps; ++row) {
+        for (int column = 0; column < steps; ++column) {
+            const float x = box.x + box.width * (static_cast<float>(column) + 0.5f) / steps;
+            const float y = box.y + box.height * (static_cast<float>(row) + 0.5f) / steps;
+            float seen = 1;
+            const auto& vertices = over.Vertices();
+            for (const engine::platform::DrawBatch& batch : over.Batches()) {
+                if (batch.clip && (x < batch.clip->x || y < batch.clip->y || x > batch.clip->x + batch.clip->width ||
+                                   y > batch.clip->y + batch.clip->height))
+                    continue;
+                for (int first = batch.firstVertex; first + 2 < batch.firstVertex + batch.vertexCount; first += 3) {
+                    const auto& a = vertices[static_cast<std::size_t>(first)];
+                    const auto& b = vertices[static_cast<std::size_t>(first) + 1];
+                    const auto& c = vertices[static_cast<std::size_t>(first) + 2];
+                    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                    if (std::abs(area) < 1e-6f) continue;
+                    const float wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
+                    const float wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
+                    const float wa = 1 - wb - wc;
+                    if (wa < 0 || wb < 0 || wc < 0) continue;
+                    const float u = wa * a.u + wb * b.u + wc * c.u, v = wa * a.v + wb * b.v + wc * c.v;
+                    seen *= 1 - art_.Texel(batch.texture, u, v).a * (static_cast<float>(a.a) / 255.0f);
+                }
+            }
+            if (seen > 0.01f) return false;
+        }
+    }
+    return true;
+}
+
 std::vector<Violation> Checker::Check(engine::World& world, const Settings& settings) {
     std::vector<Violation> found;
     const float width = static_cast<float>(world.ScreenWidth()), height = static_cast<float>(world.ScreenHeight());
     const float css = settings.area.cssPerPixel;
     const float screenScale = engine::platform::SceneDrawer::ScreenScale(world);
+    screen_ = {0, 0, width, height};
 
     // The play field once per sea.
     std::vector<engine::SpriteRenderer*> seaSprites;
@@ -171,14 +230,15 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
 
     // Controls: on the screen, in the safe area, apart.
     std::vector<Control> controls;
-    for (const engine::InterfaceElement& element : elements) {
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        const engine::InterfaceElement& element = elements[index];
         // What the press handling hands a press to: an enabled button or text field that can be
         // seen (a faded-out panel takes no presses).
         const bool button = element.button && element.button->IsActiveAndEnabled();
         const bool field = element.inputField && element.inputField->IsActiveAndEnabled();
         if ((!button && !field) || !element.catchesPresses || element.opacity <= 0) continue;
         const ScreenRect rect = element.clip ? element.rect.Intersection(*element.clip) : element.rect;
-        if (rect.Empty()) continue;
+        if (rect.Empty() || HiddenFrom(index + 1, static_cast<int>(index), rect, screenScale)) continue;
         controls.push_back({NamePath(*element.object), rect});
     }
     if (const engine::Camera* camera = world.MainCamera()) {
@@ -196,7 +256,9 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
                     bottom = std::min(bottom, screen.y), top = std::max(top, screen.y);
                 }
             }
-            controls.push_back({NamePath(*object) + " (play field)", {left, bottom, right - left, top - bottom}});
+            // The interface takes presses before the play field: under a curtain it is out of reach.
+            const ScreenRect rect{left, bottom, right - left, top - bottom};
+            if (!HiddenFrom(0, -1, rect, screenScale)) controls.push_back({NamePath(*object) + " (play field)", rect});
         }
     }
     for (std::size_t index = 0; index < controls.size(); ++index) {
@@ -247,7 +309,7 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
         const float outline = label ? label->outlineWidth * screenScale * element.scale : 0;
         ScreenRect drawn{ink.x - outline, ink.y - outline, ink.width + 2 * outline, ink.height + 2 * outline};
         if (element.clip) drawn = drawn.Intersection(*element.clip);
-        if (drawn.Empty()) continue;
+        if (drawn.Empty() || HiddenFrom(index + 1, static_cast<int>(index), drawn, screenScale)) continue;
         const std::string name = NamePath(*element.object);
         const std::string quoted = "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\"";
         CheckPlacement("text " + quoted, name, drawn, settings, width, height, found);

@@ -69,7 +69,8 @@ float ContrastRatio(engine::Color a, engine::Color b);
 // otherwise the pictures drawn before the text under its glyph box, sampled from the rasterised
 // art on a grid and composed in drawing order over the play field as the renderer draws it,
 // once per sea; the contrast that 95 % of the samples reach is the text's. Things that move
-// (sharks, particles) are see-through here.
+// (sharks, particles) are see-through here. What an opaque picture drawn later hides wholly (an
+// advert's backdrop, a page over the menu) is neither seen nor pressed, so it is not checked.
 class Checker {
 public:
     // The motions, when given, place and fade the interface as the renderer does.
@@ -82,16 +83,21 @@ private:
         std::string name;
         engine::ScreenRect rect;
     };
+    bool Inside(std::size_t index, std::size_t ancestor) const;
     void CheckPlacement(const std::string& kind, const std::string& name, engine::ScreenRect rect,
                         const Settings& settings, float width, float height, std::vector<Violation>& found);
     // What the field and the images before `elementIndex` show at a screen point, for each sea.
     void Behind(float x, float y, std::size_t elementIndex, std::vector<engine::Color>& colours);
     engine::Color Compose(const engine::platform::DrawList& list, float x, float y, engine::Color under) const;
+    // Whether the pictures from element `first` on (leaving out those inside element `owner`) hide
+    // all of `box` that is on the screen: a curtain or a screen over it. What they hide is neither seen nor pressed.
+    bool HiddenFrom(std::size_t first, int owner, engine::ScreenRect box, float screenScale);
 
     ArtPixels& art_;
     engine::platform::InterfaceFonts fonts_;
     engine::platform::SceneDrawer drawer_;
     const engine::InterfaceMotions* motions_;
+    engine::ScreenRect screen_;
     engine::InterfaceOrder order_;
     // The play field drawn once per sea, and each element's picture on its own.
     std::vector<std::unique_ptr<engine::platform::FrameDrawing>> fields_;

@@ -51,6 +51,9 @@ public:
         engine::SceneObject& gadget = test.world.CreateObject("Gadget");
         gadget.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
         gadget.SetPosition({0, -3, 0});
+        curtain = &Rect(nullptr, "Curtain", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        curtain->AddComponent<engine::Image>().color = engine::Color::FromBytes(20, 32, 56);
+        curtain->SetActive(false);
         settings.area = layout_check::AreaOf({"test", 540, 960, 1});
         settings.seas = {"test/deep", "test/shallow"};
         settings.worldControls = {&gadget};
@@ -101,6 +104,7 @@ public:
     engine::SceneObject* play = nullptr;
     engine::SceneObject* quit = nullptr;
     engine::Label* heading = nullptr;
+    engine::SceneObject* curtain = nullptr;
 };
 
 TEST_F(LayoutCheckTest, ATidyScreenPassesAndEachFaultIsNamed) {
@@ -131,6 +135,12 @@ TEST_F(LayoutCheckTest, ATidyScreenPassesAndEachFaultIsNamed) {
              t.heading->outlineWidth = 0;
          },
          {"contrast: Canvas/Heading"}},
+        {"an opaque curtain over the screen, hiding a button moved off it",
+         [](LayoutCheckTest& t) {
+             t.curtain->SetActive(true);
+             t.play->GetComponent<engine::RectTransform>()->anchoredPosition = {500, 200};
+         },
+         {}},
         {"a heading inside a notch",
          [](LayoutCheckTest& t) { t.settings.area = layout_check::AreaOf({"notched", 540, 960, 1, 200, 0}); },
          {"outside safe area: Canvas/Heading"}},
@@ -144,6 +154,7 @@ TEST_F(LayoutCheckTest, ATidyScreenPassesAndEachFaultIsNamed) {
         quit->GetComponentInChildren<engine::Label>()->text = "Quit";
         heading->color = engine::Color::FromBytes(255, 246, 222);
         heading->outlineWidth = 6;
+        curtain->SetActive(false);
         settings.area = layout_check::AreaOf({"test", 540, 960, 1});
     }
 }
