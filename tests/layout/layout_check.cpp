@@ -63,6 +63,31 @@ std::string Overhang(const ScreenRect& box, const ScreenRect& inside, float cssP
     return text;
 }
 
+// Calls visit(texel, tint) for every triangle of the list that covers the point, in drawing order:
+// the picture's texel there (straight alpha) and the triangle's colour.
+template <class Visit>
+void ForEachLayerAt(const ArtPixels& art, const engine::platform::DrawList& list, float x, float y, Visit visit) {
+    const auto& vertices = list.Vertices();
+    for (const engine::platform::DrawBatch& batch : list.Batches()) {
+        if (batch.clip && (x < batch.clip->x || y < batch.clip->y || x > batch.clip->x + batch.clip->width ||
+                           y > batch.clip->y + batch.clip->height))
+            continue;
+        for (int first = batch.firstVertex; first + 2 < batch.firstVertex + batch.vertexCount; first += 3) {
+            const auto& a = vertices[static_cast<std::size_t>(first)];
+            const auto& b = vertices[static_cast<std::size_t>(first) + 1];
+            const auto& c = vertices[static_cast<std::size_t>(first) + 2];
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::abs(area) < 1e-6f) continue;
+            const float wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
+            const float wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
+            const float wa = 1 - wb - wc;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            const float u = wa * a.u + wb * b.u + wc * c.u, v = wa * a.v + wb * b.v + wc * c.v;
+            visit(art.Texel(batch.texture, u, v), Color::FromBytes(a.r, a.g, a.b, a.a));
+        }
+    }
+}
+
 }  // namespace
 
 GameArea AreaOf(const Shape& shape) {
@@ -120,27 +145,9 @@ void Checker::CheckPlacement(const std::string& kind, const std::string& name, S
 }
 
 Color Checker::Compose(const engine::platform::DrawList& list, float x, float y, Color under) const {
-    const auto& vertices = list.Vertices();
-    for (const engine::platform::DrawBatch& batch : list.Batches()) {
-        if (batch.clip && (x < batch.clip->x || y < batch.clip->y || x > batch.clip->x + batch.clip->width ||
-                           y > batch.clip->y + batch.clip->height))
-            continue;
-        for (int first = batch.firstVertex; first + 2 < batch.firstVertex + batch.vertexCount; first += 3) {
-            const auto& a = vertices[static_cast<std::size_t>(first)];
-            const auto& b = vertices[static_cast<std::size_t>(first) + 1];
-            const auto& c = vertices[static_cast<std::size_t>(first) + 2];
-            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-            if (std::abs(area) < 1e-6f) continue;
-            const float wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
-            const float wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
-            const float wa = 1 - wb - wc;
-            if (wa < 0 || wb < 0 || wc < 0) continue;
-            const float u = wa * a.u + wb * b.u + wc * c.u, v = wa * a.v + wb * b.v + wc * c.v;
-            const Color texel = art_.Texel(batch.texture, u, v);
-            const Color tint = Color::FromBytes(a.r, a.g, a.b, a.a);
-            under = Over({texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, 1}, texel.a * tint.a, under);
-        }
-    }
+    ForEachLayerAt(art_, list, x, y, [&](Color texel, Color tint) {
+        under = Over({texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, 1}, texel.a * tint.a, under);
+    });
     return under;
 }
 
@@ -170,32 +177,14 @@ bool Checker::HiddenFrom(std::size_t first, int owner, ScreenRect box, float scr
     }
     over.SetClip(std::nullopt);
     if (over.Empty()) return false;
-    // Black under, white pictures: what shows of the black is what is not hidden.
+    // What is not hidden at a point is what shows through every picture there.
     constexpr int steps = 6;
     for (int row = 0; row < steps; ++row) {
         for (int column = 0; column < steps; ++column) {
             const float x = box.x + box.width * (static_cast<float>(column) + 0.5f) / steps;
             const float y = box.y + box.height * (static_cast<float>(row) + 0.5f) / steps;
             float seen = 1;
-            const auto& vertices = over.Vertices();
-            for (const engine::platform::DrawBatch& batch : over.Batches()) {
-                if (batch.clip && (x < batch.clip->x || y < batch.clip->y || x > batch.clip->x + batch.clip->width ||
-                                   y > batch.clip->y + batch.clip->height))
-                    continue;
-                for (int first = batch.firstVertex; first + 2 < batch.firstVertex + batch.vertexCount; first += 3) {
-                    const auto& a = vertices[static_cast<std::size_t>(first)];
-                    const auto& b = vertices[static_cast<std::size_t>(first) + 1];
-                    const auto& c = vertices[static_cast<std::size_t>(first) + 2];
-                    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-                    if (std::abs(area) < 1e-6f) continue;
-                    const float wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
-                    const float wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
-                    const float wa = 1 - wb - wc;
-                    if (wa < 0 || wb < 0 || wc < 0) continue;
-                    const float u = wa * a.u + wb * b.u + wc * c.u, v = wa * a.v + wb * b.v + wc * c.v;
-                    seen *= 1 - art_.Texel(batch.texture, u, v).a * (static_cast<float>(a.a) / 255.0f);
-                }
-            }
+            ForEachLayerAt(art_, over, x, y, [&](Color texel, Color tint) { seen *= 1 - texel.a * tint.a; });
             if (seen > 0.01f) return false;
         }
     }
