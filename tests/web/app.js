@@ -8,10 +8,9 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const net = require('net');
-const { spawn } = require('child_process');
 const { launchPhone } = require('./browser');
 const png = require('./png');
+const { freePort, serve } = require('./service');
 
 const [server, config, firstDist, secondDist, dataDir] = process.argv.slice(2);
 if (!dataDir) {
@@ -21,33 +20,6 @@ if (!dataDir) {
 const versionOf = (dist) => /<meta name="chompstop-build" content="([0-9a-f]+)">/.exec(
   fs.readFileSync(dist + '/index.html', 'utf8'))[1];
 const hashedNames = (dist) => fs.readdirSync(dist).filter((name) => /\.[0-9a-f]{16}\.[a-z]+$/.test(name));
-
-function freePort() {
-  return new Promise((resolve) => {
-    const probe = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// The leaderboard service serving one build; the same port every time, so the origin stays.
-async function serve(port, dist) {
-  const child = spawn(server, ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir,
-    '--access-log', 'off'], { stdio: 'ignore' });
-  const end = Date.now() + 5000;
-  while (!(await new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); }).on('error', () => resolve(false));
-  }))) {
-    if (Date.now() > end) throw new Error('the service did not start');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  return async () => {
-    child.kill('SIGTERM');
-    await exited;
-  };
-}
 
 async function firstFrame(page) {
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
@@ -61,7 +33,8 @@ async function main() {
   const started = Date.now();
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  let stop = await serve(port, firstDist);
+  const service = (dist) => serve({ server, config, dist, dataDir, port });
+  let stop = await service(firstDist);
   const { context, close } = await launchPhone();
   try {
     const page = context.pages()[0] || await context.newPage();
@@ -93,7 +66,7 @@ async function main() {
 
     // A new build on the service: the next start still runs the kept one and fetches the new
     // one behind it; the start after that runs the new one, and only the new one.
-    stop = await serve(port, secondDist);
+    stop = await service(secondDist);
     await page.reload();
     await firstFrame(page);
     assert.strictEqual(await page.evaluate(() => document.querySelector('meta[name="chompstop-build"]').content),

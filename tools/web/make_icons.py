@@ -9,7 +9,6 @@ skin, merged by tools/art/build_sharks.py) put into the frame's box "shark". OUT
   icon-maskable-192.png, icon-maskable-512.png  the same with the shark shrunk into the circle of
                                                 radius 40 % that every mask shape keeps
   apple-touch-icon.png                          180 px, the size iOS asks for
-  favicon-32.png                                the browser tab's icon
 The output depends only on the sources and the tool versions.
 """
 
@@ -80,8 +79,7 @@ def main(argv):
                        check=True, stdout=subprocess.DEVNULL)
         shark = os.path.join(work, "shark", SKIN + ".svg")
         frame = os.path.join(art, "app", "icon.svg")
-        outputs = {"icon": [("icon-192.png", 192), ("icon-512.png", 512), ("apple-touch-icon.png", 180),
-                            ("favicon-32.png", 32)],
+        outputs = {"icon": [("icon-192.png", 192), ("icon-512.png", 512), ("apple-touch-icon.png", 180)],
                    "icon-maskable": [("icon-maskable-192.png", 192), ("icon-maskable-512.png", 512)]}
         for variant, sizes in outputs.items():
             svg = os.path.join(work, variant + ".svg")
@@ -91,9 +89,10 @@ def main(argv):
                 target = os.path.join(out, name)
                 subprocess.run(["rsvg-convert", "--width", str(pixels), "--height", str(pixels), "--format", "png",
                                 "--output", target, svg], check=True)
-                # The flat art loses nothing visible in a palette.
+                # The flat art loses nothing visible in a palette of 32 colours, and the icon is
+                # part of the first visit's download (the browser reads it to offer the install).
                 if shutil.which("pngquant"):
-                    subprocess.run(["pngquant", "--force", "--strip", "--speed", "1", "--output", target, "256", "--",
+                    subprocess.run(["pngquant", "--force", "--strip", "--speed", "1", "--output", target, "32", "--",
                                     target], check=True)
 
 
