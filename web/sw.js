@@ -5,8 +5,7 @@
 // Builds never mix: each build has a cache of its own, filled whole or not at all, and the page
 // and every file it loads come from one. A new build's worker fills its cache in the background
 // and takes over once the running page has what it needs; the next start is the new build's,
-// and the old cache goes. Anything else (the
-// leaderboard) goes to the network untouched.
+// and the old cache goes. Anything else (the leaderboard) goes to the network untouched.
 'use strict';
 // Written by tools/web/publish.py: the build's version (from the content hashes) and its files.
 const build = { version: '', files: [] };
