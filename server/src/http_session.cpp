@@ -79,7 +79,8 @@ void HttpSession::on_read(beast::error_code error) {
         log_method_ = std::string(request.method_string());
         log_target_ = router_.redacted(request.target());
     }
-    auto outcome = router_.route(request.method(), request.target(), client_address_, StaticFiles::Request::of(request));
+    auto outcome =
+        router_.route(request.method(), request.target(), client_address_, StaticFiles::Request::of(request));
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         send(std::move(*reply), keep_alive, head_request, request.version());
         return;

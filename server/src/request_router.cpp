@@ -69,7 +69,8 @@ RequestRouter::RequestRouter(const std::string& write_code, const std::string& r
       static_files_(std::move(static_files)) {}
 
 RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
-                                             const std::string& client_address, const StaticFiles::Request& file_request) const {
+                                             const std::string& client_address,
+                                             const StaticFiles::Request& file_request) const {
     if (!rate_limiter_.allow(client_address)) {
         Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");

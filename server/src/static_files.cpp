@@ -132,7 +132,9 @@ struct Form {
 std::optional<Form> form_at(const std::filesystem::path& root, const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(file, error);
-    if (error || !lies_within(root, resolved) || !std::filesystem::is_regular_file(resolved, error)) return std::nullopt;
+    if (error || !lies_within(root, resolved) || !std::filesystem::is_regular_file(resolved, error)) {
+        return std::nullopt;
+    }
     Form form{resolved, std::filesystem::file_size(resolved, error), std::filesystem::last_write_time(resolved, error)};
     if (error) return std::nullopt;
     return form;
