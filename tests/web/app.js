@@ -54,7 +54,6 @@ async function main() {
 
     // The service stopped: the page starts from the kept build and a tap on Play plays.
     await stop();
-    requests.length = 0;
     await page.reload();
     await firstFrame(page);
     await page.waitForTimeout(400);
