@@ -26,6 +26,10 @@ async function serve({ server, config, dist, dataDir, port }) {
   const child = spawn(server, ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir,
     '--access-log', 'off'], { stdio: 'ignore' });
   const exited = new Promise((resolve) => child.once('exit', resolve));
+  // A test that fails or is stopped half-way leaves no service behind.
+  const orphaned = () => child.kill('SIGTERM');
+  process.once('exit', orphaned);
+  exited.then(() => process.removeListener('exit', orphaned));
   const end = Date.now() + 5000;
   while (!(await answers(port))) {
     if (Date.now() > end) throw new Error('the service did not start');
