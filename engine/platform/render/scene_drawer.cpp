@@ -333,25 +333,46 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
         const Label* label = element.label && element.label->IsActiveAndEnabled() ? element.label : nullptr;
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
             const TextInputField& field = *element.inputField;
+            if (&field == textShownByPlatform_) continue;
+            const TextFieldLayout layout = LayOutTextField(field, element.rect, screenScale * element.scale);
             const bool empty = field.Text().empty();
-            const float size = (label ? label->fontSize * element.scale : element.rect.height / screenScale * 0.5f);
-            Color color = label ? label->color : Color::FromBytes(40, 40, 60);
-            const TextAlignment alignment = label ? label->alignment : TextAlignment::Left;
-            ScreenRect inner = element.rect;
-            inner.x += 16 * screenScale;
-            inner.width -= 32 * screenScale;
             const bool caretOn = &field == focused && std::fmod(world.Time(), 1.0) < 0.6;
             partName_.assign(empty ? std::string_view(field.placeholder) : std::string_view(field.Text()));
-            if (empty && &field != focused) color.a *= 0.5f;
+            Color color = layout.color;
+            if (empty && &field != focused) color = layout.placeholderColor;
             else if (empty) partName_.clear();
             if (caretOn) partName_ += '|';
-            DrawText(list, partName_, size, screenScale, inner, alignment, Faded(color, element.opacity));
+            DrawText(list, partName_, layout.pixelSize / screenScale, screenScale, layout.inner, layout.alignment,
+                     Faded(color, element.opacity));
         } else if (label) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
                      Faded(label->color, element.opacity));
         }
     }
     list.SetClip(std::nullopt);
+}
+
+TextFieldLayout SceneDrawer::LayOutTextField(const TextInputField& field, ScreenRect rect, float screenScale) {
+    const SceneObject& object = field.Object();
+    const Label* label = object.GetComponent<Label>();
+    if (label && !label->IsEnabled()) label = nullptr;
+    const Image* frame = object.GetComponent<Image>();
+    const SpriteFrame* picture = frame && frame->IsEnabled() && !frame->sprite.empty() ? Sprite(frame->sprite) : nullptr;
+    TextFieldLayout layout;
+    // The text keeps clear of the frame's rim: inside its slice borders, which the nine-slice
+    // drawing keeps at their size (shrunk only when the field is narrower than both).
+    float inset = 16;
+    if (picture && picture->IsSliced()) inset = std::max(picture->borderLeft, picture->borderRight);
+    layout.inset = std::min(inset * screenScale, rect.width * 0.25f);
+    layout.inner = {rect.x + layout.inset, rect.y, std::max(0.0f, rect.width - 2 * layout.inset), rect.height};
+    layout.referenceSize = label ? label->fontSize : rect.height / screenScale * 0.5f;
+    layout.pixelSize = layout.referenceSize * screenScale;
+    layout.color = label ? label->color : Color::FromBytes(40, 40, 60);
+    layout.placeholderColor = layout.color;
+    layout.placeholderColor.a *= 0.5f;
+    layout.alignment = label ? label->alignment : TextAlignment::Left;
+    layout.face = layout.referenceSize < fonts_.smallBelow && fonts_.small ? fonts_.small : fonts_.display;
+    return layout;
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {
