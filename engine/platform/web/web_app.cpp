@@ -85,11 +85,16 @@ EM_JS(void, chompstop_name_place, (double left, double top, double width, double
     Module.chompstopNameKeepInView();
 });
 
-EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder, int limit), {
+// The input takes no more than the field keeps, so that what shows is what is stored.
+EM_JS(void, chompstop_name_limit, (int limit), {
+    var input = Module.chompstopNameInput();
+    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
+});
+
+EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder), {
     var input = Module.chompstopNameInput();
     input.value = UTF8ToString(text);
     input.placeholder = UTF8ToString(placeholder);
-    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
     input.hidden = false;
     input.dataset.finished = "";
     input.focus();
@@ -207,6 +212,7 @@ struct WebState {
     // The field the page's input stands for; compared, never dereferenced after it changed.
     const TextInputField* shownField = nullptr;
     std::string shownText;
+    int shownLimit = 0;
     // Where the input was put, in CSS pixels, to move it only when the field moves.
     ScreenRect shownPlace;
 
@@ -373,6 +379,11 @@ void FollowFocus(InterfaceInput* input) {
         // The game may change the text itself (a letter limit of its own): the page shows that.
         if (field->Text() != state->shownText) chompstop_name_put_text(field->Text().c_str());
         state->shownText = field->Text();
+        // The field's limit may be set after the edit began (by the game's own components).
+        if (field->characterLimit != state->shownLimit) {
+            state->shownLimit = field->characterLimit;
+            chompstop_name_limit(state->shownLimit);
+        }
         PlaceInput(*field);
         return;
     }
@@ -387,7 +398,9 @@ void FollowFocus(InterfaceInput* input) {
     }
     state->shownPlace = {};
     PlaceInput(*field);
-    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str(), field->characterLimit);
+    state->shownLimit = field->characterLimit;
+    chompstop_name_limit(state->shownLimit);
+    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str());
 }
 
 // The sound comes second: synthesised once the first frame is on the screen.
