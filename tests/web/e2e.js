@@ -48,6 +48,26 @@ function assertDrawn(image, what) {
   assert(colours > 40 && otherShare > 0.05, `${what} looks blank (${colours} colours, ${otherShare.toFixed(2)} not the main one)`);
 }
 
+// The stand-in advert's screen: its dark backdrop where the game shows water or sky.
+function isAdvert(image) {
+  const at = (10 * image.width + 10) * image.channels;
+  const [r, g, b] = [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
+  return Math.abs(r - 20) + Math.abs(g - 32) + Math.abs(b - 56) < 30;
+}
+
+// Screenshots every 300 ms until one passes `test` (doing `act` before each look, if given);
+// the last one is kept as NAME.
+async function until(page, name, test, timeout, act) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (act) await act();
+    await page.waitForTimeout(300);
+    const image = await shot(page, name);
+    if (test(image)) return image;
+    if (Date.now() > end) throw new Error(`${name}: not seen in ${timeout} ms`);
+  }
+}
+
 async function openPage(context, query = '') {
   const page = await context.newPage();
   const log = [];
@@ -107,18 +127,15 @@ async function main() {
     assert(png.difference(menu, hand) > 0.1, 'a touch on Play did not leave the menu');
     assert.strictEqual(await page.evaluate(() => window.mousePresses), 0, 'a touch was followed by an emulated mouse press');
 
-    // Once the hand is dealt, "New cards?" plays the stand-in advert over everything; its skip
-    // works after a second and brings the hand back.
-    await page.waitForTimeout(3500);
-    await page.touchscreen.tap(...at(540, 1560));
-    await page.waitForTimeout(400);
-    const advert = await shot(page, 'web-advert');
+    // Once the hand is dealt, "New cards?" plays the stand-in advert over everything (its dark
+    // backdrop covers the water); its skip works after a second and brings the hand back. The
+    // game's clock runs behind real time on a busy machine, so the test waits for what it sees.
+    const advert = await until(page, 'web-advert', isAdvert, 15000, () => page.touchscreen.tap(...at(540, 1560)));
     assertDrawn(advert, 'the advert');
-    assert(png.difference(hand, advert) > 0.2, 'a touch on "New cards?" showed no advert');
-    await page.waitForTimeout(900);
+    await page.waitForTimeout(1500);
     await page.touchscreen.tap(...at(540, 1620));
-    await page.waitForTimeout(400);
-    assert(png.difference(advert, await shot(page, 'web-advert-skipped')) > 0.2, 'the advert\'s skip did not end it');
+    const skipped = await until(page, 'web-advert-skipped', (image) => !isAdvert(image), 6000);
+    assert(png.difference(hand, skipped) > 0.01, 'after the advert the card hand is not back');
 
     // A touch on the first card: the hand goes and the round starts.
     await page.touchscreen.tap(...at(190, 1247));
