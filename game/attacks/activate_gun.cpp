@@ -7,7 +7,7 @@
 
 namespace game {
 
-void ActivateGun::OnFirstFrame() {
+void ActivateGun::OnEnabled() {
     engine::World& world = GetWorld();
     const engine::Camera* camera = world.MainCamera();
     if (!camera) {

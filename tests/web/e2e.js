@@ -5,7 +5,8 @@
 // plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
 // the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
 // reload keeps the level and the highscore list; the name field looks the same while typing and
-// after, and stays in view above the keyboard. Screenshots go to SHOT_DIR.
+// after, and stays in view above the keyboard; every screen is kept at five screen shapes
+// (screens.js). Screenshots go to SHOT_DIR.
 //
 // usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
 'use strict';
@@ -14,6 +15,7 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const { launchPhone } = require('./browser');
+const { shapes, shootShapes } = require('./screens');
 const png = require('./png');
 
 const [baseUrl, readCode, shotDir] = process.argv.slice(2);
@@ -114,6 +116,7 @@ async function waitForLine(log, pattern, timeout) {
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
+  let firstScore = 0;
   try {
     // The menu, then one touch on Play: the card hand, and no emulated mouse press after it.
     const { page } = await openPage(context);
@@ -266,10 +269,18 @@ async function main() {
     const entered = await shot(attract.page, 'web-name-entered');
     const change = png.difference(editing, entered, fieldRegion);
     assert(change < 0.03, `the name field looks different after typing (${(change * 100).toFixed(1)} % of it changed)`);
-    console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${report.score})`);
+    firstScore = report.score;
   } finally {
     await close();
   }
+
+  // Every screen at every shape, as pictures.
+  const shapesStarted = Date.now();
+  const kept = await shootShapes(baseUrl, shotDir);
+  for (const file of kept) assertDrawn(png.decode(fs.readFileSync(file)), path.basename(file));
+  console.log(`web end-to-end: ${kept.length} pictures of the screens at ${shapes.length} shapes in ` +
+              `${((Date.now() - shapesStarted) / 1000).toFixed(1)} s`);
+  console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${firstScore})`);
 }
 
 main().catch((error) => {

@@ -322,7 +322,7 @@ void SceneDrawer::DrawParticles(World& world, ParticleSystem& system, DrawList& 
 
 void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     interfaceOrder_.Collect(world, motions_);
-    const float screenScale = static_cast<float>(world.ScreenHeight()) / RectTransform::referenceHeight;
+    const float screenScale = ScreenScale(world);
     const InterfaceInput* input = world.FindFirst<InterfaceInput>();
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
@@ -342,11 +342,13 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
             if (empty && &field != focused) color = layout.placeholderColor;
             else if (empty) partName_.clear();
             if (caretOn) partName_ += '|';
+            const float outline = label ? label->outlineWidth * screenScale * element.scale : 0;
             DrawText(list, partName_, layout.pixelSize / screenScale, screenScale, layout.inner, layout.alignment,
-                     Faded(color, element.opacity));
+                     Faded(color, element.opacity), outline, label ? label->outlineColor : Color::Black());
         } else if (label) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
-                     Faded(label->color, element.opacity));
+                     Faded(label->color, element.opacity), label->outlineWidth * screenScale * element.scale,
+                     label->outlineColor);
         }
     }
     list.SetClip(std::nullopt);
@@ -368,11 +370,22 @@ TextFieldLayout SceneDrawer::LayOutTextField(const TextInputField& field, Screen
     layout.referenceSize = label ? label->fontSize : rect.height / screenScale * 0.5f;
     layout.pixelSize = layout.referenceSize * screenScale;
     layout.color = label ? label->color : Color::FromBytes(40, 40, 60);
+    // Lighter than the text, so that it reads as a hint, yet still legible (4.5:1 on the cream).
     layout.placeholderColor = layout.color;
-    layout.placeholderColor.a *= 0.5f;
+    layout.placeholderColor.a *= TextFieldLayout::placeholderStrength;
     layout.alignment = label ? label->alignment : TextAlignment::Left;
     layout.face = layout.referenceSize < fonts_.smallBelow && fonts_.small ? fonts_.small : fonts_.display;
     return layout;
+}
+
+float SceneDrawer::ScreenScale(const World& world) {
+    return static_cast<float>(world.ScreenHeight()) / RectTransform::referenceHeight;
+}
+
+SceneDrawer::FieldText SceneDrawer::FieldTextOf(const InterfaceElement& element, float screenScale) {
+    if (!element.inputField) return {element.rect, element.rect.height / screenScale * 0.5f};
+    const TextFieldLayout layout = LayOutTextField(*element.inputField, element.rect, screenScale * element.scale);
+    return {layout.inner, layout.pixelSize / screenScale};
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {
@@ -410,7 +423,11 @@ void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, 
     if (fill < 1 && image.fillMethod == FillMethod::Horizontal) clip.width *= fill;
     if (fill < 1 && image.fillMethod == FillMethod::Vertical) clip.height *= fill;
     if (!picture->IsSliced()) {
-        AddClippedQuad(list, picture->texture, {rect, picture->u0, picture->v0, picture->u1, picture->v1}, clip, color);
+        // A picture turned about its vertical axis shows its mirror image (a shark swimming the
+        // other way). Sliced frames and radial fills are symmetric in use and are not mirrored.
+        const float left = element.mirrored ? picture->u1 : picture->u0;
+        const float right = element.mirrored ? picture->u0 : picture->u1;
+        AddClippedQuad(list, picture->texture, {rect, left, picture->v0, right, picture->v1}, clip, color);
         return;
     }
     // Nine slices: the corners keep their size, the edges and the middle stretch. Borders shrink
@@ -435,66 +452,48 @@ void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, 
 }
 
 void SceneDrawer::DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale,
-                           ScreenRect rect, TextAlignment alignment, Color color) {
-    const FontFace* face = referenceSize < fonts_.smallBelow && fonts_.small ? fonts_.small : fonts_.display;
-    if (!face || face->Bakes().empty() || text.empty() || color.a <= 0) return;
-    const float pixels = referenceSize * screenScale;
-    const FontFace::Bake& bake = face->PickBake(pixels);
+                           ScreenRect rect, TextAlignment alignment, Color color, float outlinePixels, Color outlineColor) {
+    if (color.a <= 0) return;
+    TextLayout layout;
+    if (!LayOutText(fonts_, text, referenceSize, screenScale, rect, alignment, lines_, layout)) return;
+    const FontFace::Bake& bake = *layout.bake;
     if (bake.texture < 0) return;
-    const float scale = pixels / static_cast<float>(bake.pixelSize);
-    auto advanceOf = [&](int codepoint) { return FontFace::GlyphOf(bake, codepoint).advance * scale; };
-
-    // Break into lines at newlines and, where a line is wider than the rectangle, at spaces.
-    lines_.clear();
-    std::size_t lineBegin = 0, lastSpace = std::string_view::npos;
-    float width = 0, widthAtSpace = 0;
-    for (std::size_t index = 0; index < text.size();) {
-        const std::size_t at = index;
-        const int codepoint = NextCodepoint(text, index);
-        if (codepoint == '\n') {
-            lines_.push_back({lineBegin, at, width});
-            lineBegin = index;
-            lastSpace = std::string_view::npos;
-            width = 0;
-            continue;
-        }
-        if (codepoint == ' ') {
-            lastSpace = at;
-            widthAtSpace = width;
-        }
-        width += advanceOf(codepoint);
-        if (width > rect.width && rect.width > 0 && lastSpace != std::string_view::npos && lastSpace > lineBegin) {
-            lines_.push_back({lineBegin, lastSpace, widthAtSpace});
-            lineBegin = lastSpace + 1;
-            lastSpace = std::string_view::npos;
-            index = lineBegin;
-            width = 0;
-        }
-    }
-    lines_.push_back({lineBegin, text.size(), width});
-
-    const float ascent = bake.ascent * scale, descent = bake.descent * scale;
-    const float lineHeight = (bake.ascent - bake.descent + bake.lineGap) * scale;
-    const float total = lineHeight * static_cast<float>(lines_.size() - 1) + (ascent - descent);
-    float baseline = std::round(rect.y + rect.height * 0.5f + total * 0.5f - ascent);
-    for (const Line& line : lines_) {
-        float pen = rect.x;
-        if (alignment == TextAlignment::Center) pen = rect.x + (rect.width - line.width) * 0.5f;
-        if (alignment == TextAlignment::Right) pen = rect.x + rect.width - line.width;
-        pen = std::round(pen);
-        for (std::size_t index = line.begin; index < line.end;) {
-            const Glyph& glyph = FontFace::GlyphOf(bake, NextCodepoint(text, index));
-            if (glyph.x1 > glyph.x0) {
-                const float x0 = pen + glyph.x0 * scale, x1 = pen + glyph.x1 * scale;
-                const float y0 = baseline + glyph.y0 * scale, y1 = baseline + glyph.y1 * scale;
-                const Corner corners[4] = {{x0, y0, glyph.u0, glyph.v1}, {x1, y0, glyph.u1, glyph.v1},
-                                           {x1, y1, glyph.u1, glyph.v0}, {x0, y1, glyph.u0, glyph.v0}};
-                list.AddQuad(bake.texture, corners, color);
+    const float scale = layout.scale;
+    auto drawGlyphs = [&](float offsetX, float offsetY, Color tint) {
+        for (const TextLine& line : lines_) {
+            float pen = line.pen + offsetX;
+            const float baseline = line.baseline + offsetY;
+            for (std::size_t index = line.begin; index < line.end;) {
+                const Glyph& glyph = FontFace::GlyphOf(bake, NextCodepoint(text, index));
+                if (glyph.x1 > glyph.x0) {
+                    const float x0 = pen + glyph.x0 * scale, x1 = pen + glyph.x1 * scale;
+                    const float y0 = baseline + glyph.y0 * scale, y1 = baseline + glyph.y1 * scale;
+                    const Corner corners[4] = {{x0, y0, glyph.u0, glyph.v1}, {x1, y0, glyph.u1, glyph.v1},
+                                               {x1, y1, glyph.u1, glyph.v0}, {x0, y1, glyph.u0, glyph.v0}};
+                    list.AddQuad(bake.texture, corners, tint);
+                }
+                pen += glyph.advance * scale;
             }
-            pen += glyph.advance * scale;
         }
-        baseline -= lineHeight;
+    };
+    // The outline is the glyphs stamped in its colour around a ring, all of them before any
+    // glyph, so that no letter's rim covers its neighbour. Eight stamps close a thin rim; a wide
+    // one takes sixteen and a second ring at half the width, or its corners would show gaps.
+    if (outlinePixels > 0.25f && outlineColor.a > 0) {
+        const Color rim{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
+        const int stamps = outlinePixels > 2 ? 16 : 8;
+        for (int stamp = 0; stamp < stamps; ++stamp) {
+            const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(stamp) / static_cast<float>(stamps);
+            drawGlyphs(std::cos(angle) * outlinePixels, std::sin(angle) * outlinePixels, rim);
+        }
+        if (outlinePixels > 4) {
+            for (int stamp = 0; stamp < 8; ++stamp) {
+                const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(stamp) + 0.5f) / 8;
+                drawGlyphs(std::cos(angle) * outlinePixels * 0.5f, std::sin(angle) * outlinePixels * 0.5f, rim);
+            }
+        }
     }
+    drawGlyphs(0, 0, color);
 }
 
 }  // namespace engine::platform
