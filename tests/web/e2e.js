@@ -57,6 +57,15 @@ function isAdvert(image) {
   return Math.abs(r - 20) + Math.abs(g - 32) + Math.abs(b - 56) < 30;
 }
 
+// A touch at the middle of the interface element of that name, where the game draws it; false
+// when it is not on the screen.
+async function tapElement(page, name) {
+  const box = await page.evaluate((wanted) => window.Module.chompstopElementBox(wanted), name);
+  if (!box) return false;
+  await page.touchscreen.tap(box.left + box.width / 2, box.top + box.height / 2);
+  return true;
+}
+
 // Screenshots every 300 ms until one passes `test` (doing `act` before each look, if given);
 // the last one is kept as NAME.
 async function until(page, name, test, timeout, act) {
@@ -133,10 +142,10 @@ async function main() {
     // Once the hand is dealt, "New cards?" plays the stand-in advert over everything (its dark
     // backdrop covers the water); its skip works after a second and brings the hand back. The
     // game's clock runs behind real time on a busy machine, so the test waits for what it sees.
-    const advert = await until(page, 'web-advert', isAdvert, 15000, () => page.touchscreen.tap(...at(540, 1560)));
+    const advert = await until(page, 'web-advert', isAdvert, 15000, () => tapElement(page, 'New Cards'));
     assertDrawn(advert, 'the advert');
     await page.waitForTimeout(1500);
-    await page.touchscreen.tap(...at(540, 1620));
+    assert(await tapElement(page, 'Skip Advert'), 'the advert has no skip control');
     const skipped = await until(page, 'web-advert-skipped', (image) => !isAdvert(image), 6000);
     assert(png.difference(hand, skipped) > 0.01, 'after the advert the card hand is not back');
 
@@ -277,7 +286,12 @@ async function main() {
   // Every screen at every shape, as pictures.
   const shapesStarted = Date.now();
   const kept = await shootShapes(baseUrl, shotDir);
-  for (const file of kept) assertDrawn(png.decode(fs.readFileSync(file)), path.basename(file));
+  for (const file of kept) {
+    const image = png.decode(fs.readFileSync(file));
+    // The turn-your-phone notice is plain by design: the sea's blue with a picture and a line.
+    if (file.endsWith('-turn-phone.png')) assert(png.variety(image).otherShare > 0.01, path.basename(file) + ' looks blank');
+    else assertDrawn(image, path.basename(file));
+  }
   console.log(`web end-to-end: ${kept.length} pictures of the screens at ${shapes.length} shapes in ` +
               `${((Date.now() - shapesStarted) / 1000).toFixed(1)} s`);
   console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${firstScore})`);
