@@ -21,6 +21,7 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
+#include "game/scenes/advert_screen.h"
 #include "game/scenes/scenes.h"
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
@@ -48,6 +49,10 @@ struct Options {
     std::string dataDirectory;
     std::string leaderboardUrl;
     std::vector<std::string> skins;
+    // The share of adverts the built-in service serves, for this run (settings file otherwise).
+    std::optional<double> advertFill;
+    // The built-in advert service shows its screen (not in headless runs, which draw nothing).
+    bool advertScreen = false;
 #ifdef CHOMPSTOP_HAS_DESKTOP
     engine::platform::DesktopOptions desktop;
 #endif
@@ -62,6 +67,8 @@ const char* const usage =
     "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
     "                    GreenShark, WhiteShark, GoldShark, AntiShark, PumpShark)\n"
     "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
+    "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
+    "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
 #ifdef CHOMPSTOP_HAS_DESKTOP
     "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
     "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
@@ -122,6 +129,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (argument == "--leaderboard" && value) {
             options.leaderboardUrl = value;
             ++index;
+        } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
+            options.advertFill = game::AdvertSettings::ParseFillRate(value);
+            ++index;
 #ifdef CHOMPSTOP_HAS_DESKTOP
         } else if (std::string error; argument != "--frames" && engine::platform::ParseDesktopOption(argc, argv, index, options.desktop, error)) {
             if (!error.empty()) {
@@ -141,7 +151,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 }
 
 // The platform's services, on an object that every scene keeps.
-void AddPlatformServices(engine::World& world) {
+void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings) {
     engine::SceneObject& services = world.CreateObject("Platform Services");
     services.KeepAcrossScenes();
 #ifdef __EMSCRIPTEN__
@@ -149,7 +159,10 @@ void AddPlatformServices(engine::World& world) {
 #else
     services.AddComponent<engine::HttpService>().client = std::make_shared<engine::CurlHttpClient>();
 #endif
-    services.AddComponent<engine::LocalAdvertService>();
+    auto& adverts = services.AddComponent<engine::LocalAdvertService>();
+    if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
+    if (options.advertFill) adverts.fillRate = *options.advertFill;
+    if (options.advertScreen) game::BuildAdvertScreen(world, adverts);
 }
 
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
@@ -172,7 +185,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         }
         settings.leaderboard->webURL = options.leaderboardUrl;
     }
-    AddPlatformServices(world);
+    AddPlatformServices(world, options, settings);
     game::RegisterScenes(world, settings);
 
     if (options.autoplay) {
@@ -210,6 +223,7 @@ int RunHeadless(const Options& options) {
 #ifdef CHOMPSTOP_HAS_DESKTOP
 int RunWindowed(Options options, const char* programPath) {
     engine::World world({.seed = options.seed});
+    options.advertScreen = true;
     // The interface takes presses before the play field sees them: its object comes first.
     engine::SceneObject& interface = world.CreateObject("Interface Input");
     interface.KeepAcrossScenes();
@@ -232,9 +246,10 @@ int RunWindowed(Options options, const char* programPath) {
 
 #ifdef CHOMPSTOP_HAS_WEB
 // The page: the data directory on the page's IndexedDB mount, the leaderboard at the origin that
-// served the page, and `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps
-// of 1/60 s per drawn frame to play faster, `&skins=A,B` to parade skins and `&captures=1` to hand
-// the pictures of its moments to the page) for the attract mode.
+// served the page, `?advert-fill=R` for the share of adverts served (for QA), and
+// `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps of 1/60 s per drawn
+// frame to play faster, `&skins=A,B` to parade skins and `&captures=1` to hand the pictures of
+// its moments to the page) for the attract mode.
 int RunInPage() {
     Options options;
     options.dataDirectory = "/data";
@@ -249,6 +264,11 @@ int RunInPage() {
         if (const std::string skins = engine::platform::PageQueryValue("skins"); !skins.empty() && !ParseSkins(skins, options.skins))
             std::fprintf(stderr, "chompstop: ignoring the unknown skins \"%s\"\n", skins.c_str());
     }
+    if (const std::string fill = engine::platform::PageQueryValue("advert-fill"); !fill.empty()) {
+        options.advertFill = game::AdvertSettings::ParseFillRate(fill);
+        if (!options.advertFill) std::fprintf(stderr, "chompstop: ignoring the advert fill \"%s\" (0 to 1)\n", fill.c_str());
+    }
+    options.advertScreen = true;
     engine::platform::WebOptions web;
     if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
         web.stepsPerFrame = static_cast<int>(number);

@@ -180,7 +180,7 @@ void ScoresPage(engine::World& world, engine::SceneObject& page, const SceneSett
     globalTab.OnClick.Subscribe(mode, &UIScoreBoardMode::SetGlobal, "UIScoreBoardMode.SetGlobal");
 
     engine::SceneObject& nameObject = scene_ui::Rect(world, &page, "Player Name", scene_ui::At(0.5f, 0, 0, 360, 520, 130));
-    nameObject.AddComponent<engine::Image>().sprite = "ui/panel";
+    nameObject.AddComponent<engine::Image>().sprite = "ui/field";
     auto& field = nameObject.AddComponent<engine::TextInputField>();
     field.placeholder = "Your name";
     field.SetText(world.Prefs().GetString("PlayerName"));

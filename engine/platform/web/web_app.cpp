@@ -59,28 +59,54 @@ EM_JS(void, chompstop_show_message, (const char* text), {
     if (box) { box.textContent = UTF8ToString(text); box.hidden = false; }
 });
 
-// The name field: a real input over the game’s field, so that phones raise their keyboard.
-// `left`, `top`, `width`, `height` are CSS pixels of the page.
-EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder, int limit,
-                                  double left, double top, double width, double height), {
+// The game's fonts for the page's own text (the name input, the turn-your-phone notice).
+EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* text), {
+    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(text));
+});
+
+// The name field: a real input over the game’s field, so that phones raise their keyboard. It
+// is clear, over the field's frame, which the game goes on drawing; its text is set as the game
+// sets the field's. Lengths are CSS pixels of the page; `align` is 0 left, 1 centre, 2 right.
+EM_JS(void, chompstop_name_place, (double left, double top, double width, double height, double inset,
+                                   double fontSize, double lineHeight, int display, const char* color,
+                                   const char* placeholderColor, int align), {
+    var input = Module.chompstopNameInput();
+    var style = input.style;
+    style.left = left + "px";
+    style.top = top + "px";
+    style.width = width + "px";
+    style.height = height + "px";
+    style.paddingLeft = style.paddingRight = inset + "px";
+    style.fontSize = fontSize + "px";
+    style.lineHeight = lineHeight + "px";
+    style.fontFamily = (display ? "'Chomp Stop Display'" : "'Chomp Stop Text'") + ", sans-serif";
+    style.color = style.caretColor = UTF8ToString(color);
+    style.setProperty("--placeholder-color", UTF8ToString(placeholderColor));
+    style.textAlign = ["left", "center", "right"][align] || "left";
+    Module.chompstopNameKeepInView();
+});
+
+// The input takes no more than the field keeps, so that what shows is what is stored.
+EM_JS(void, chompstop_name_limit, (int limit), {
+    var input = Module.chompstopNameInput();
+    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
+});
+
+EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder), {
     var input = Module.chompstopNameInput();
     input.value = UTF8ToString(text);
     input.placeholder = UTF8ToString(placeholder);
-    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
-    input.style.left = left + "px";
-    input.style.top = top + "px";
-    input.style.width = width + "px";
-    input.style.height = height + "px";
-    input.style.fontSize = Math.max(12, height * 0.5) + "px";
     input.hidden = false;
     input.dataset.finished = "";
     input.focus();
+    Module.chompstopNameKeepInView();
 });
 
 EM_JS(void, chompstop_name_hide, (), {
     var input = Module.chompstopNameInput();
     input.hidden = true;
     if (document.activeElement === input) input.blur();
+    Module.chompstopNameKeepInView();
 });
 
 // Called from touchend: a focus inside the gesture is what makes iOS raise the keyboard.
@@ -112,6 +138,17 @@ EM_JS(int, chompstop_name_take_finished, (), {
     var finished = input.dataset.finished === "yes";
     input.dataset.finished = "";
     return finished ? 1 : 0;
+});
+
+// Whether the page shows its turn-your-phone notice now (web/page.js; it calls
+// chompstop_page_turned when that changes).
+EM_JS(int, chompstop_page_is_turned, (), {
+    return window.chompstop && window.chompstop.turned ? 1 : 0;
+});
+
+// For the page and its tests: whether the game is paused (hidden page, phone sideways).
+EM_JS(void, chompstop_tell_paused, (int paused), {
+    if (window.chompstop) window.chompstop.paused = paused !== 0;
 });
 
 EM_JS(void, chompstop_sync_storage, (int onlyIfWritten), {
@@ -165,6 +202,9 @@ struct WebState {
     PortraitArea area;
     long primaryTouch = -1;
     bool hidden = false;
+    // A phone held sideways: the page covers the game with its turn-your-phone notice.
+    bool turned = false;
+    bool paused = false;
     bool stepAfterHidden = false;
     // The world has stepped for the frame not shown yet (the first, until its pictures are in).
     bool stepped = false;
@@ -173,6 +213,9 @@ struct WebState {
     // The field the page's input stands for; compared, never dereferenced after it changed.
     const TextInputField* shownField = nullptr;
     std::string shownText;
+    int shownLimit = 0;
+    // Where the input was put, in CSS pixels, to move it only when the field moves.
+    ScreenRect shownPlace;
 
     FontFace display, small;
     bool fontsUploaded = false;
@@ -243,18 +286,25 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) {
-        if (!state->hidden) emscripten_pause_main_loop();
-        state->hidden = true;
+// The game pauses while the page is hidden or while the page asks the player to turn the phone
+// upright, and goes on with one ordinary step when neither holds any more.
+void UpdatePause() {
+    const bool paused = state->hidden || state->turned;
+    if (paused == state->paused) return;
+    state->paused = paused;
+    chompstop_tell_paused(paused);
+    if (paused) {
+        emscripten_pause_main_loop();
     } else {
-        if (state->hidden) {
-            state->stepAfterHidden = true;
-            emscripten_resume_main_loop();
-        }
-        state->hidden = false;
-        chompstop_resume_audio();
+        state->stepAfterHidden = true;
+        emscripten_resume_main_loop();
     }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    state->hidden = event->hidden;
+    UpdatePause();
+    if (!event->hidden) chompstop_resume_audio();
     return EM_FALSE;
 }
 
@@ -293,6 +343,38 @@ void TakeTyping(InterfaceInput* input) {
     if (chompstop_name_take_finished()) input->FinishEditing();
 }
 
+std::string CssColor(Color color) {
+    char text[48];
+    std::snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", static_cast<int>(std::lround(color.r * 255)),
+                  static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255)), color.a);
+    return text;
+}
+
+// Puts the page's input over the field where it is drawn, with the field's text settings, all in
+// CSS pixels of the page; again whenever the field moves (the page was resized).
+void PlaceInput(const TextInputField& field) {
+    if (!state->drawer) return;
+    ScreenRect rect{state->area.width * 0.1f, state->area.height * 0.6f, state->area.width * 0.8f, state->area.height * 0.06f};
+    if (const auto* transform = field.Object().GetComponent<RectTransform>()) rect = transform->Rect();
+    const double toCss = state->cssWidth / std::max(state->bufferWidth, 1);
+    const ScreenRect place{static_cast<float>((state->area.x + rect.x) * toCss),
+                           static_cast<float>(state->cssHeight - (state->area.y + rect.y + rect.height) * toCss),
+                           static_cast<float>(rect.width * toCss), static_cast<float>(rect.height * toCss)};
+    if (place.x == state->shownPlace.x && place.y == state->shownPlace.y && place.width == state->shownPlace.width &&
+        place.height == state->shownPlace.height)
+        return;
+    state->shownPlace = place;
+    const float screenScale = static_cast<float>(state->world->ScreenHeight()) / RectTransform::referenceHeight;
+    const TextFieldLayout layout = state->drawer->LayOutTextField(field, rect, screenScale);
+    // The bakes measure text from ascender to descender; the page sizes it by its em, and a line
+    // as high as the text centres it in the field as the game does.
+    const double fontSize = layout.face ? layout.face->EmSizeForPixelHeight(layout.pixelSize) * toCss : layout.pixelSize * toCss;
+    const int align = layout.alignment == TextAlignment::Center ? 1 : layout.alignment == TextAlignment::Right ? 2 : 0;
+    chompstop_name_place(place.x, place.y, place.width, place.height, layout.inset * toCss, fontSize,
+                         layout.pixelSize * toCss, layout.face != &state->small, CssColor(layout.color).c_str(),
+                         CssColor(layout.placeholderColor).c_str(), align);
+}
+
 // After the frame: the page's input follows the focus of the game's fields.
 void FollowFocus(InterfaceInput* input) {
     TextInputField* field = input ? input->FocusedField() : nullptr;
@@ -300,23 +382,28 @@ void FollowFocus(InterfaceInput* input) {
         // The game may change the text itself (a letter limit of its own): the page shows that.
         if (field->Text() != state->shownText) chompstop_name_put_text(field->Text().c_str());
         state->shownText = field->Text();
+        // The field's limit may be set after the edit began (by the game's own components).
+        if (field->characterLimit != state->shownLimit) {
+            state->shownLimit = field->characterLimit;
+            chompstop_name_limit(state->shownLimit);
+        }
+        PlaceInput(*field);
         return;
     }
     if (field == state->shownField) return;
     state->shownField = field;
     state->shownText = field ? field->Text() : std::string();
+    // The input covers the field's text while it is up; the game draws it again afterwards.
+    if (state->drawer) state->drawer->SetTextShownByPlatform(field);
     if (!field) {
         chompstop_name_hide();
         return;
     }
-    // Over the field where it is drawn: its screen rectangle into CSS pixels of the page.
-    ScreenRect rect{state->area.width * 0.1f, state->area.height * 0.6f, state->area.width * 0.8f, state->area.height * 0.06f};
-    if (const auto* transform = field->Object().GetComponent<RectTransform>()) rect = transform->Rect();
-    const double toCss = state->cssWidth / std::max(state->bufferWidth, 1);
-    const double left = (state->area.x + rect.x) * toCss;
-    const double top = state->cssHeight - (state->area.y + rect.y + rect.height) * toCss;
-    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str(), field->characterLimit, left, top,
-                        rect.width * toCss, rect.height * toCss);
+    state->shownPlace = {};
+    PlaceInput(*field);
+    state->shownLimit = field->characterLimit;
+    chompstop_name_limit(state->shownLimit);
+    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str());
 }
 
 // The sound comes second: synthesised once the first frame is on the screen.
@@ -388,7 +475,7 @@ void Step() {
 }
 
 void Frame() {
-    if (state->hidden) return;
+    if (state->paused) return;
     World& world = *state->world;
     FitCanvas();
     if (!state->stepped) Step();
@@ -435,6 +522,7 @@ bool Prepare(World& world, const WebOptions& options) {
     if (!state->display.Load(assets + "/fonts/display.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
         !state->small.Load(assets + "/fonts/text.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error))
         return Fail(error);
+    chompstop_load_page_fonts((assets + "/fonts/display.otf").c_str(), (assets + "/fonts/text.otf").c_str());
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
     for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
@@ -476,6 +564,8 @@ bool Start() {
     emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    state->turned = chompstop_page_is_turned() != 0;
+    UpdatePause();
     return true;
 }
 
@@ -490,7 +580,20 @@ void StartWhenDrawn(void*) {
     if (Start()) emscripten_set_main_loop(Frame, 0, 0);
 }
 
+// The page tells the game when its turn-your-phone notice comes and goes (web/page.js).
+void PageTurned(bool turned) {
+    if (!state) return;
+    state->turned = turned;
+    UpdatePause();
+}
+
 }  // namespace
+
+}  // namespace engine::platform
+
+extern "C" EMSCRIPTEN_KEEPALIVE void chompstop_page_turned(int turned) { engine::platform::PageTurned(turned != 0); }
+
+namespace engine::platform {
 
 int RunWeb(World& world, const WebOptions& options) {
     if (!Prepare(world, options)) return 1;

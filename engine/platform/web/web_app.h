@@ -16,8 +16,9 @@
 // Audio: browsers keep the Web Audio context suspended until a gesture; it is resumed on every
 // touchend and mouse press while it is not running, and again whenever the page becomes
 // visible (a call or a tab switch can suspend it).
-// Hidden page: no frames run while the page is hidden, and the first frame after it comes back
-// counts as one step of 1/60 s, not the time spent away.
+// Hidden page: no frames run while the page is hidden, or while the page shows its
+// turn-your-phone notice over a phone held sideways (it calls chompstop_page_turned), and the
+// first frame after that counts as one step of 1/60 s, not the time spent away.
 // Files: the data directory lives on IndexedDB; every file written or renamed below it is
 // synced to the database after the frame (or the event) in which it was written.
 //

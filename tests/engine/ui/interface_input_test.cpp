@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_layer.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
@@ -239,6 +240,19 @@ TEST_F(InterfaceInputTest, ATextFieldTakesTheKeyboardUntilEnterOrAPressElsewhere
     TapAndRun(900, 900);
     EXPECT_EQ(ended, (std::vector<std::string>{"Zo", "Zo"}));
     EXPECT_EQ(input->FocusedField(), nullptr);
+}
+
+// A hierarchy lifted by an interface layer takes presses before those made after it, and an
+// unlifted one goes back under them in creation order.
+TEST_F(InterfaceInputTest, AnInterfaceLayerLiftsItsHierarchyAboveLaterOnes) {
+    Button& overlay = CountingButton("overlay", nullptr, 0, 0, 400, 400);
+    auto& layer = overlay.Object().AddComponent<engine::InterfaceLayer>();
+    layer.order = 10;
+    CountingButton("later", nullptr, 0, 0, 400, 400);
+    EXPECT_EQ(TapAndRun(200, 200), Outcome::ButtonPressed);
+    layer.SetEnabled(false);
+    EXPECT_EQ(TapAndRun(200, 200), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"overlay", "later"}));
 }
 
 }  // namespace
