@@ -69,6 +69,19 @@ TEST_F(InterfaceInputTest, ThePressActsInTheFrameInWhichItArrivesAndOnlyThere) {
     EXPECT_EQ(input->LastOutcome(), Outcome::NoPress);
 }
 
+TEST_F(InterfaceInputTest, EveryPressOfAFrameGoesToTheInterface) {
+    CountingButton("Left", nullptr, 0, 0, 200, 100);
+    CountingButton("Right", nullptr, 300, 0, 200, 100);
+    world.TapScreen(100, 50);
+    world.TapScreen(400, 50);
+    world.TapScreen(700, 700);
+    world.RunFrames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Left", "Right"}));
+    // The last press fell on the water, yet the frame's presses were taken.
+    EXPECT_EQ(input->LastOutcome(), Outcome::PlayField);
+    EXPECT_TRUE(input->PressTakenThisFrame());
+}
+
 TEST_F(InterfaceInputTest, TheWorldHearsOfEveryAcceptedPressAfterTheButtonsOwnHandlers) {
     Button& open = CountingButton("Open", nullptr, 0, 0, 200, 100);
     Button& locked = CountingButton("Locked", nullptr, 300, 0, 200, 100);
