@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/world.h"
 #include "engine/platform/desktop/openal_audio_output.h"
@@ -51,6 +52,13 @@ EM_JS(void, chompstop_resume_audio, (), {
         if (context && context.audioCtx && context.audioCtx.state !== "running")
             context.audioCtx.resume().catch(function() {});
     }
+});
+
+// Two 32-bit halves of a seed from the browser's cryptographic source.
+EM_JS(unsigned, chompstop_entropy_word, (), {
+    var word = new Uint32Array(1);
+    crypto.getRandomValues(word);
+    return word[0];
 });
 
 EM_JS(void, chompstop_show_message, (const char* text), {
@@ -124,6 +132,22 @@ EM_JS(void, chompstop_capture_frame, (const char* name), {
 EM_JS(void, chompstop_first_frame_drawn, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+
+// The longest wait for a frame after the first so far, for the benchmark and the tests.
+EM_JS(void, chompstop_longest_frame, (double milliseconds, int frame), {
+    if (window.chompstop) { window.chompstop.longestFrameMs = milliseconds; window.chompstop.longestFrameNumber = frame; }
+});
+
+// Whether the keyboard is the page's (its name input, or any other field) rather than the game's.
+EM_JS(int, chompstop_page_has_keyboard, (), {
+    var active = document.activeElement;
+    return active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA") ? 1 : 0;
+});
+
+EM_JS(void, chompstop_loading_done, (), {
+    var loading = document.getElementById("loading");
+    if (loading) loading.remove();
+});
 // clang-format on
 
 namespace engine::platform {
@@ -164,7 +188,18 @@ struct WebState {
     PortraitArea area;
     long primaryTouch = -1;
     bool hidden = false;
+    // Paused by the player (P or Escape): the world holds still, its last frame stays drawn.
+    bool paused = false;
+    // The WebGL context is gone (a phone reclaims it from pages in the background) until the
+    // browser restores it; the world holds still meanwhile.
+    bool contextLost = false;
+    // After any of those, the next step is one of 1/60 s, whatever the time away.
     bool stepAfterHidden = false;
+    // Space or Enter waits for the next step to press the focused button.
+    bool pressFocused = false;
+    // When the last frame was drawn (milliseconds), 0 after a pause; and the longest wait so far.
+    double lastDrawnMilliseconds = 0;
+    double longestFrameMilliseconds = 0;
     // The world has stepped for the frame not shown yet (the first, until its pictures are in).
     bool stepped = false;
     double lastSeconds = 0;
@@ -175,6 +210,8 @@ struct WebState {
 
     FontFace display, small;
     bool fontsUploaded = false;
+    std::unique_ptr<SoundSynthesis> synthesis;
+    bool soundStarted = false;
     std::unique_ptr<Gles2Renderer> renderer;
     std::unique_ptr<ArtCatalog> catalog;
     InterfaceMotions motions;
@@ -194,10 +231,11 @@ bool ToGame(double cssX, double cssY, float& x, float& y) {
     return x >= 0 && y >= 0 && x <= static_cast<float>(state->area.width) && y <= static_cast<float>(state->area.height);
 }
 
-void Press(double cssX, double cssY) {
+// A press; the primary pointer (the mouse, the first finger) also moves there.
+void Press(double cssX, double cssY, bool primary) {
     float x = 0, y = 0;
     const bool inside = ToGame(cssX, cssY, x, y);
-    state->world->Input().MoveTo(x, y);
+    if (primary) state->world->Input().MoveTo(x, y);
     if (inside) state->world->Input().QueuePress(x, y);
 }
 
@@ -212,9 +250,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
         const EmscriptenTouchPoint& touch = event->touches[index];
         if (!touch.isChanged) continue;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (state->primaryTouch >= 0) continue;  // a second finger while the first is down
-            state->primaryTouch = touch.identifier;
-            Press(touch.targetX, touch.targetY);
+            // Every new finger presses, one resting or not; the first down is the primary pointer.
+            const bool primary = state->primaryTouch < 0;
+            if (primary) state->primaryTouch = touch.identifier;
+            Press(touch.targetX, touch.targetY, primary);
         } else if (touch.identifier == state->primaryTouch) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                 Move(touch.targetX, touch.targetY);
@@ -233,7 +272,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) {
-        Press(event->targetX, event->targetY);
+        Press(event->targetX, event->targetY, true);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         Move(event->targetX, event->targetY);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
@@ -242,8 +281,38 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
+void TogglePause() {
+    state->paused = !state->paused;
+    if (!state->paused) {
+        state->stepAfterHidden = true;
+        // Taps on the still picture were not meant for the game that resumes.
+        state->world->Input().DropQueued();
+    }
+    if (state->options.onPause) state->options.onPause(state->paused);
+}
+
+// Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
+// not while the page's own input has the keyboard.
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (event->repeat || event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
+    const std::string_view key = event->key;
+    World& world = *state->world;
+    if (key == "p" || key == "P" || key == "Escape") {
+        TogglePause();
+    } else if (key == "m" || key == "M") {
+        world.Audio().SetMuted(!world.Audio().Muted());
+    } else if (key == " " || key == "Enter") {
+        if (!state->paused) state->pressFocused = true;
+    } else {
+        return EM_FALSE;
+    }
+    // Taken: Space does not scroll the page.
+    return EM_TRUE;
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) {
+        state->lastDrawnMilliseconds = 0;
         if (!state->hidden) emscripten_pause_main_loop();
         state->hidden = true;
     } else {
@@ -318,14 +387,22 @@ void FollowFocus(InterfaceInput* input) {
                         rect.width * toCss, rect.height * toCss);
 }
 
-// The sound comes second: synthesised once the first frame is on the screen.
-void StartSound() {
+// The sound comes second: synthesised a few clips a frame once the first frame is on the screen
+// (a frame's share is kept small so that frames keep their pace), and heard once all are made.
+constexpr double synthesisMillisecondsPerFrame = 6;
+
+void ContinueSound() {
     World& world = *state->world;
+    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory);
     std::string error;
-    if (!WriteSynthesisedSounds(state->options.soundDirectory, error)) {
+    if (!state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
         world.GetLog().Info("Playing without sound: " + error);
+        state->soundStarted = true;
         return;
     }
+    if (!state->synthesis->Done()) return;
+    state->soundStarted = true;
+    state->synthesis.reset();
     if (auto audio = OpenAlAudioOutput::Open(state->options.soundDirectory, world.GetLog(), error)) {
         for (const auto& [group, parameter] : state->options.groupPitch) audio->BindGroupPitch(group, parameter);
         world.SetAudioOutput(std::move(audio));
@@ -378,6 +455,11 @@ void Step() {
 
     InterfaceInput* input = world.FindFirst<InterfaceInput>();
     TakeTyping(input);
+    if (state->pressFocused && input) {
+        const Vector3 pointer = world.Input().Position();
+        input->PressFocusedButton(pointer.x, pointer.y);
+    }
+    state->pressFocused = false;
     if (state->options.stepsPerFrame > 1) {
         for (int step = 0; step < state->options.stepsPerFrame; ++step) world.RunFrame(frameStep);
     } else {
@@ -387,10 +469,13 @@ void Step() {
 }
 
 void Frame() {
-    if (state->hidden) return;
+    if (state->hidden || state->contextLost) {
+        state->lastDrawnMilliseconds = 0;
+        return;
+    }
     World& world = *state->world;
     FitCanvas();
-    if (!state->stepped) Step();
+    if (!state->stepped && !state->paused) Step();
     state->drawer->Build(world, *state->drawing);
     // The first frame shows once the pictures it draws are in their textures (the menu, not a
     // half-drawn one); until then the world waits after its first step.
@@ -407,8 +492,18 @@ void Frame() {
     chompstop_sync_storage(1);
 
     ++state->frames;
-    if (state->frames == 1) chompstop_first_frame_drawn();
-    if (state->frames == 2 && state->options.sound) StartSound();
+    // How long the screen waited for this frame since the last one drawn: the pace players feel.
+    const double drawn = emscripten_get_now();
+    if (state->frames >= 2 && state->lastDrawnMilliseconds > 0 && drawn - state->lastDrawnMilliseconds > state->longestFrameMilliseconds) {
+        state->longestFrameMilliseconds = drawn - state->lastDrawnMilliseconds;
+        chompstop_longest_frame(state->longestFrameMilliseconds, static_cast<int>(state->frames));
+    }
+    state->lastDrawnMilliseconds = drawn;
+    if (state->frames == 1) {
+        chompstop_loading_done();
+        chompstop_first_frame_drawn();
+    }
+    if (state->frames >= 2 && state->options.sound && !state->soundStarted) ContinueSound();
     if (state->frames == 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
     if (state->frames > 2) UploadSpareFontSize();
 }
@@ -444,6 +539,55 @@ bool Prepare(World& world, const WebOptions& options) {
     return true;
 }
 
+// Everything that lives in the WebGL context: the renderer's shaders and buffers, the pictures'
+// textures (the catalog asks the browser to draw each again as it is first used) and the fonts'.
+bool MakeGraphics() {
+    state->renderer = std::make_unique<Gles2Renderer>();
+    if (!state->renderer->Ready()) return Fail(state->renderer->Error());
+    const std::string& assets = state->options.assetDirectory;
+    state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
+    state->catalog->SetPictureSource(BrowserPictures());
+    state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
+                                                  &state->motions, state->flipbooks);
+    state->drawing = std::make_unique<FrameDrawing>();
+    // Once the game runs, the rest of the pictures follow, as after the first frames.
+    if (state->frames >= 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
+    return true;
+}
+
+// The lost context took every texture and buffer with it; what refers to them goes (its GL calls
+// do nothing on a lost context) and the fonts are uploaded again as text picks them.
+void DropGraphics() {
+    state->drawer.reset();
+    state->catalog.reset();
+    state->renderer.reset();
+    for (FontFace* face : {&state->display, &state->small})
+        for (FontFace::Bake& bake : face->Bakes()) bake.texture = -1;
+    state->fontsUploaded = false;
+}
+
+// The round holds still from the loss to the restore; the browser restores the context only
+// because the loss's default is prevented.
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (!state->contextLost) {
+        state->contextLost = true;
+        state->world->GetLog().Info("The WebGL context was lost; waiting for it to come back");
+        DropGraphics();
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    if (!state->contextLost) return EM_TRUE;
+    emscripten_webgl_make_context_current(state->context);
+    if (!MakeGraphics()) return EM_TRUE;
+    state->contextLost = false;
+    state->stepAfterHidden = true;
+    state->world->Input().DropQueued();
+    state->world->GetLog().Info("The WebGL context is back; every texture is uploaded again");
+    return EM_TRUE;
+}
+
 bool Start() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -457,15 +601,8 @@ bool Start() {
     emscripten_webgl_make_context_current(state->context);
     FitCanvas();
 
-    state->renderer = std::make_unique<Gles2Renderer>();
-    if (!state->renderer->Ready()) return Fail(state->renderer->Error());
+    if (!MakeGraphics()) return false;
     state->display.onUntextured = state->small.onUntextured = UploadFontBake;
-    const std::string& assets = state->options.assetDirectory;
-    state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
-    state->catalog->SetPictureSource(BrowserPictures());
-    state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
-                                                  &state->motions, std::move(state->flipbooks));
-    state->drawing = std::make_unique<FrameDrawing>();
 
     emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
@@ -475,6 +612,9 @@ bool Start() {
     emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_webglcontextlost_callback(canvasTarget, nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvasTarget, nullptr, EM_TRUE, OnContextRestored);
     return true;
 }
 
@@ -500,6 +640,11 @@ int RunWeb(World& world, const WebOptions& options) {
 std::string PageQueryValue(const std::string& key) { return TakeText(chompstop_query_value(key.c_str())); }
 
 std::string PageOrigin() { return TakeText(chompstop_page_origin()); }
+
+std::uint64_t PageEntropy() {
+    const std::uint64_t high = chompstop_entropy_word();
+    return (high << 32) | chompstop_entropy_word();
+}
 
 void SyncStorage() { chompstop_sync_storage(0); }
 
