@@ -3,6 +3,10 @@
 //   first frame  navigation to the first drawn frame, against a trivial page that draws one
 //              WebGL frame, both served by the same service in the same browser; median of runs
 //   heap       the WebAssembly memory and the JavaScript heap in use after the menu has run a while
+//   longest frame  after the first frame, during the menu's first three seconds (sounds made,
+//              every picture drawn): the longest wait for a frame (end of one drawn frame to the
+//              end of the next, the browser's drawing included) and the longest step of the
+//              game's own frame, as the page reports them; medians of runs
 //
 // usage: node bench/web/measure.js BASE_URL DIST_DIR [RUNS]
 'use strict';
@@ -28,28 +32,31 @@ async function firstFrame(url, ready) {
     await page.goto(url);
     await page.waitForFunction(ready, null, { timeout: 30000 });
     const ms = await page.evaluate(ready);
-    let heap = null;
+    let heap = null, longestFrame = null;
     if (url.includes('index')) {
       await page.waitForTimeout(3000);
+      longestFrame = await page.evaluate(() => ({ wait: window.chompstop.longestFrameMs, work: window.chompstop.longestFrameWorkMs }));
       const session = await context.newCDPSession(page);
       const usage = await session.send('Runtime.getHeapUsage');
       const wasm = await page.evaluate(() => window.Module.HEAP8.length);
       heap = { wasm, js: usage.usedSize };
     }
-    return { ms, heap, requested };
+    return { ms, heap, requested, longestFrame };
   } finally {
     await close();
   }
 }
 
 async function main() {
-  const game = [], trivial = [];
+  const game = [], trivial = [], longest = [], work = [];
   let heap = null, requested = [];
   for (let run = 0; run < runs; ++run) {
     const a = await firstFrame(baseUrl + '/bench-trivial.html', () => window.firstFrameMs || null);
     trivial.push(a.ms);
     const b = await firstFrame(baseUrl + '/index.html', () => window.chompstop && window.chompstop.firstFrameMs);
     game.push(b.ms);
+    longest.push(b.longestFrame.wait);
+    work.push(b.longestFrame.work);
     heap = b.heap;
     requested = b.requested;
   }
@@ -75,9 +82,13 @@ async function main() {
   const pairs = game.map((ms, run) => ms / trivial[run]);
   console.log(`first frame per run: ratio ${median(pairs).toFixed(2)} (median of ${runs} pairs, ` +
     `${Math.min(...pairs).toFixed(2)} to ${Math.max(...pairs).toFixed(2)})`);
+  const range = (values) => `${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
+  console.log(`longest frame after the first: wait ${median(longest).toFixed(1)} ms (${range(longest)}), ` +
+    `game's own step ${median(work).toFixed(1)} ms (${range(work)}) (medians of ${runs})`);
   console.log(`heap: WebAssembly memory ${kb(heap.wasm)}, JavaScript heap in use ${kb(heap.js)}`);
   console.log(JSON.stringify({ download_raw: raw, download_gzip: gzip, download_brotli: brotli,
-    first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, first_frame_pair_ratio: median(pairs), wasm_heap: heap.wasm, js_heap: heap.js }));
+    first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, first_frame_pair_ratio: median(pairs), wasm_heap: heap.wasm, js_heap: heap.js,
+    longest_frame_ms: median(longest), longest_frame_step_ms: median(work) }));
 }
 
 main().catch((error) => { console.error(error); process.exit(1); });

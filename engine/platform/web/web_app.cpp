@@ -62,6 +62,8 @@ EM_JS(unsigned, chompstop_entropy_word, (), {
 });
 
 EM_JS(void, chompstop_show_message, (const char* text), {
+    var loading = document.getElementById("loading");
+    if (loading) loading.remove();
     var box = document.getElementById("message");
     if (box) { box.textContent = UTF8ToString(text); box.hidden = false; }
 });
@@ -133,9 +135,19 @@ EM_JS(void, chompstop_first_frame_drawn, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
-// The longest wait for a frame after the first so far, for the benchmark and the tests.
+// For the benchmark and the tests, after the first frame: the longest wait for a frame so far
+// (from the end of one drawn frame to the end of the next: what players see, the browser's own
+// drawing included) and the longest time the game's own frame step held the page.
 EM_JS(void, chompstop_longest_frame, (double milliseconds, int frame), {
     if (window.chompstop) { window.chompstop.longestFrameMs = milliseconds; window.chompstop.longestFrameNumber = frame; }
+});
+EM_JS(void, chompstop_longest_frame_work, (double milliseconds, int frame), {
+    if (window.chompstop) { window.chompstop.longestFrameWorkMs = milliseconds; window.chompstop.longestFrameWorkNumber = frame; }
+});
+
+// Every press taken from the page's events, counted where the tests read it.
+EM_JS(void, chompstop_press_taken, (), {
+    if (window.chompstop) window.chompstop.presses = (window.chompstop.presses || 0) + 1;
 });
 
 // Whether the keyboard is the page's (its name input, or any other field) rather than the game's.
@@ -200,6 +212,7 @@ struct WebState {
     // When the last frame was drawn (milliseconds), 0 after a pause; and the longest wait so far.
     double lastDrawnMilliseconds = 0;
     double longestFrameMilliseconds = 0;
+    double longestFrameWorkMilliseconds = 0;
     // The world has stepped for the frame not shown yet (the first, until its pictures are in).
     bool stepped = false;
     double lastSeconds = 0;
@@ -211,7 +224,12 @@ struct WebState {
     FontFace display, small;
     bool fontsUploaded = false;
     std::unique_ptr<SoundSynthesis> synthesis;
+    // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
+    std::vector<std::string> picturesAhead;
+    std::size_t nextPictureAhead = 0;
     bool soundStarted = false;
+    // The player has touched, clicked or typed: browsers let sound start from then on.
+    bool gestured = false;
     std::unique_ptr<Gles2Renderer> renderer;
     std::unique_ptr<ArtCatalog> catalog;
     InterfaceMotions motions;
@@ -236,7 +254,9 @@ void Press(double cssX, double cssY, bool primary) {
     float x = 0, y = 0;
     const bool inside = ToGame(cssX, cssY, x, y);
     if (primary) state->world->Input().MoveTo(x, y);
-    if (inside) state->world->Input().QueuePress(x, y);
+    if (!inside) return;
+    state->world->Input().QueuePress(x, y);
+    chompstop_press_taken();
 }
 
 void Move(double cssX, double cssY) {
@@ -263,6 +283,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
         }
     }
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+        state->gestured = true;
         chompstop_resume_audio();
         chompstop_name_focus_in_gesture();
     }
@@ -276,6 +297,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         Move(event->targetX, event->targetY);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        state->gestured = true;
         chompstop_resume_audio();
     }
     return EM_FALSE;
@@ -294,6 +316,7 @@ void TogglePause() {
 // Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
 // not while the page's own input has the keyboard.
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
+    state->gestured = true;
     if (event->repeat || event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
     const std::string_view key = event->key;
     World& world = *state->world;
@@ -388,19 +411,21 @@ void FollowFocus(InterfaceInput* input) {
 }
 
 // The sound comes second: synthesised a few clips a frame once the first frame is on the screen
-// (a frame's share is kept small so that frames keep their pace), and heard once all are made.
+// (a frame's share is kept small so that frames keep their pace). The audio output opens after
+// the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
+// context holds up the page for longer than a frame lasts (over 100 ms on a busy machine).
 constexpr double synthesisMillisecondsPerFrame = 6;
 
 void ContinueSound() {
     World& world = *state->world;
-    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory);
     std::string error;
-    if (!state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
+    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory);
+    if (!state->synthesis->Done() && !state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
         world.GetLog().Info("Playing without sound: " + error);
         state->soundStarted = true;
         return;
     }
-    if (!state->synthesis->Done()) return;
+    if (!state->synthesis->Done() || !state->gestured) return;
     state->soundStarted = true;
     state->synthesis.reset();
     if (auto audio = OpenAlAudioOutput::Open(state->options.soundDirectory, world.GetLog(), error)) {
@@ -429,6 +454,13 @@ void UploadFontBake(FontFace::Bake& bake) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     bake.texture = static_cast<int>(texture);
+}
+
+// A few pictures a frame: asking for one reads its size from its file and makes its texture.
+void LoadPicturesAhead() {
+    constexpr std::size_t picturesPerFrame = 4;
+    for (std::size_t count = 0; count < picturesPerFrame && state->nextPictureAhead < state->picturesAhead.size(); ++count)
+        LoadPictureAhead(*state->catalog, state->picturesAhead[state->nextPictureAhead++]);
 }
 
 // After the first frames, the textures of the font sizes no text has picked yet, one per frame,
@@ -468,7 +500,20 @@ void Step() {
     FollowFocus(world.FindFirst<InterfaceInput>());
 }
 
+void FrameStep();
+
 void Frame() {
+    const double start = emscripten_get_now();
+    const long framesBefore = state->frames;
+    FrameStep();
+    const double work = emscripten_get_now() - start;
+    if (framesBefore >= 1 && work > state->longestFrameWorkMilliseconds) {
+        state->longestFrameWorkMilliseconds = work;
+        chompstop_longest_frame_work(work, static_cast<int>(framesBefore + 1));
+    }
+}
+
+void FrameStep() {
     if (state->hidden || state->contextLost) {
         state->lastDrawnMilliseconds = 0;
         return;
@@ -504,8 +549,12 @@ void Frame() {
         chompstop_first_frame_drawn();
     }
     if (state->frames >= 2 && state->options.sound && !state->soundStarted) ContinueSound();
-    if (state->frames == 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
-    if (state->frames > 2) UploadSpareFontSize();
+    if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.assetDirectory + "/art");
+    if (state->frames >= 2) LoadPicturesAhead();
+    // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
+    // each is a large texture that holds up the frame that uploads it.
+    const bool settled = state->soundStarted || !state->options.sound || (state->synthesis && state->synthesis->Done());
+    if (settled && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0) UploadSpareFontSize();
 }
 
 bool Fail(const std::string& message) {
@@ -550,8 +599,8 @@ bool MakeGraphics() {
     state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
                                                   &state->motions, state->flipbooks);
     state->drawing = std::make_unique<FrameDrawing>();
-    // Once the game runs, the rest of the pictures follow, as after the first frames.
-    if (state->frames >= 2) LoadEveryPicture(*state->catalog, state->options.assetDirectory + "/art");
+    // Once the game runs, the rest of the pictures follow again, as after the first frames.
+    state->nextPictureAhead = 0;
     return true;
 }
 

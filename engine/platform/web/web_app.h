@@ -8,7 +8,8 @@
 // it the game plays silently), IndexedDB (optional: without it nothing survives a reload), and
 // the assets preloaded into the virtual file system at /assets (art as SVG, fonts, animation,
 // interface_slices.json). The sounds are synthesised in the page, a few clips a frame after the
-// first frame, and heard once all are made.
+// first frame; the audio output opens once all are made and the player has touched, clicked or
+// typed (browsers allow sound only from a gesture on).
 //
 // Input: every new touch on the canvas is a press, a second finger while the first rests
 // included; the first finger down is the primary pointer. Touch defaults are prevented, which also
