@@ -177,6 +177,24 @@ TEST_F(InterfaceInputTest, APressWhereAMaskHasCutAControlAwayGoesToWhatLiesBelow
     }
 }
 
+// Space or Enter: the button under the pointer, else the largest button a press can reach now.
+TEST_F(InterfaceInputTest, TheKeyboardPressesTheHoveredButtonOrElseTheScreensLargest) {
+    CountingButton("Small", nullptr, 0, 0, 200, 100);
+    Button& play = CountingButton("Play", nullptr, 300, 800, 500, 200);
+    CountingButton("Off Screen", nullptr, -2000, 0, 1500, 1500);
+    EXPECT_EQ(input->PressFocusedButton(100, 50), Outcome::ButtonPressed);
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Play"}));
+    // A button that takes no presses is passed over, and a panel in front hides what is behind.
+    clicks.clear();
+    play.interactable = false;
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    Rect("Curtain", nullptr, 0, 0, 1080, 1920).AddComponent<engine::Image>();
+    CountingButton("Close", nullptr, 900, 1700, 100, 100);
+    EXPECT_EQ(input->PressFocusedButton(550, 900), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Close"}));
+}
+
 TEST_F(InterfaceInputTest, ALockedPanelRefusesThePressOfItsButtons) {
     engine::SceneObject& panel = Rect("Panel", nullptr, 0, 0, 1080, 1920);
     auto& group = panel.AddComponent<engine::PanelGroup>();
