@@ -1,7 +1,8 @@
 // What phones do to the page, in one browser: two fingers that land together are two presses and
 // a finger that lands while another rests is one more, with no emulated mouse press after them;
 // a lost WebGL context comes back and the game draws again; two fresh visits start from
-// different seeds; and no frame step after the first holds the page for 50 ms or more.
+// different seeds; P pauses and resumes; and no frame step after the first holds the page for
+// 50 ms or more.
 //
 // usage: node tests/web/phone.js BASE_URL SHOT_DIR
 'use strict';
@@ -92,6 +93,19 @@ async function loseAndRestore(page, log) {
   assert(log.some((line) => /WebGL context is back/.test(line)), 'the game did not see the context come back');
 }
 
+// P holds the game still (the menu's sharks stop swimming) and P again lets it go on.
+async function pauseByKey(page) {
+  await page.keyboard.press('p');
+  await page.waitForTimeout(300);
+  const held = await shot(page, 'web-paused');
+  await page.waitForTimeout(800);
+  const stillHeld = await shot(page, 'web-still-paused');
+  assert(png.difference(held, stillHeld) === 0, 'the game moved while paused');
+  await page.keyboard.press('p');
+  await page.waitForTimeout(800);
+  assert(png.difference(stillHeld, await shot(page, 'web-resumed')) > 0, 'the game did not go on after the pause');
+}
+
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
@@ -102,20 +116,22 @@ async function main() {
     await first.page.waitForTimeout(3000);
     // The game's own step of each frame is what it controls; the wait between frames also holds
     // the browser's drawing, which on a busy machine alone exceeds 50 ms now and then.
-    const { work, longest } = await first.page.evaluate(() => ({
-      work: window.chompstop.longestFrameWorkMs, longest: window.chompstop.longestFrameMs }));
+    const { work, workFrame, longest } = await first.page.evaluate(() => ({
+      work: window.chompstop.longestFrameWorkMs, workFrame: window.chompstop.longestFrameWorkNumber,
+      longest: window.chompstop.longestFrameMs }));
     assert(typeof work === 'number' && typeof longest === 'number', 'the page reported no frame after the first');
-    assert(work < 50, `a frame step after the first held the page for ${work.toFixed(1)} ms`);
+    assert(work < 50, `frame ${workFrame}'s step held the page for ${work.toFixed(1)} ms`);
     assert(first.log.some((line) => /Random seed \d+ \(fresh\)/.test(line)), 'the seed was not drawn fresh');
     await loseAndRestore(first.page, first.log);
     await fingers(first.page);
+    await pauseByKey(first.page);
     await first.page.close();
 
     const second = await openPage(context);
     assert.notStrictEqual(seedOf(second.log), seedOf(first.log), 'two fresh visits started from the same seed');
     await second.page.close();
     console.log(`web phone test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s ` +
-      `(after the first frame: longest frame step ${work.toFixed(1)} ms, longest wait for a frame ${longest.toFixed(1)} ms)`);
+      `(after the first frame: longest frame step ${work.toFixed(1)} ms in frame ${workFrame}, longest wait for a frame ${longest.toFixed(1)} ms)`);
   } finally {
     await close();
   }
