@@ -102,7 +102,11 @@ void OnCharacter(GLFWwindow* window, unsigned codepoint) {
 
 void TogglePause(WindowState& state) {
     state.paused = !state.paused;
-    if (!state.paused) state.stepAfterPause = true;
+    if (!state.paused) {
+        state.stepAfterPause = true;
+        // Clicks on the still picture were not meant for the game that resumes.
+        state.world->Input().DropQueued();
+    }
     if (state.options->onPause) state.options->onPause(state.paused);
 }
 

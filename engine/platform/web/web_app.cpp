@@ -539,8 +539,9 @@ void FrameStep() {
     ++state->frames;
     // How long the screen waited for this frame since the last one drawn: the pace players feel.
     const double drawn = emscripten_get_now();
-    if (state->frames >= 2 && state->lastDrawnMilliseconds > 0 && drawn - state->lastDrawnMilliseconds > state->longestFrameMilliseconds) {
-        state->longestFrameMilliseconds = drawn - state->lastDrawnMilliseconds;
+    const double waited = drawn - state->lastDrawnMilliseconds;
+    if (state->frames >= 2 && state->lastDrawnMilliseconds > 0 && waited > state->longestFrameMilliseconds) {
+        state->longestFrameMilliseconds = waited;
         chompstop_longest_frame(state->longestFrameMilliseconds, static_cast<int>(state->frames));
     }
     state->lastDrawnMilliseconds = drawn;

@@ -37,7 +37,9 @@ bool SoundSynthesis::Continue(double budgetMilliseconds, std::string& error) {
         directoryMade_ = true;
     }
     using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
     const Clock::time_point start = Clock::now();
     // One clip at least; a further one is not begun when one as long as the longest so far would
     // overrun the budget.
