@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,9 @@ struct Options {
     bool verbose = false;
     long long frames = -1;
     int rounds = 1;
-    unsigned long long seed = 1;
+    // The random source's seed: fixed by --seed (or the page's ?autoplay=SEED), otherwise drawn
+    // from the platform's entropy at every start, so that no two games are dealt alike.
+    std::optional<unsigned long long> seed;
     std::string dataDirectory;
     std::string leaderboardUrl;
     std::vector<std::string> skins;
@@ -62,6 +65,7 @@ const char* const usage =
     "usage: chompstop --headless [--frames N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
     "       chompstop --headless --autoplay [--rounds N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
     "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
+    "  --seed S          the random source's seed (without it, a fresh one at every start)\n"
     "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
     "  --verbose         also print the log while autoplaying\n"
     "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
@@ -77,6 +81,24 @@ const char* const usage =
     "                    --steps N runs N steps of 1/60 s per drawn frame\n"
 #endif
     ;
+
+// A seed from the platform's entropy: the operating system's natively, the browser's
+// crypto.getRandomValues in the page.
+unsigned long long EntropySeed() {
+#ifdef CHOMPSTOP_HAS_WEB
+    return engine::platform::PageEntropy();
+#else
+    std::random_device device;
+    return (static_cast<unsigned long long>(device()) << 32) ^ device();
+#endif
+}
+
+// The seed the world starts from, told in the log so that a game can be played again with --seed.
+unsigned long long StartSeed(const Options& options, engine::Log& log) {
+    const unsigned long long seed = options.seed ? *options.seed : EntropySeed();
+    log.Info("Random seed " + std::to_string(seed) + (options.seed ? " (given)" : " (fresh)"));
+    return seed;
+}
 
 // "GoldShark,AntiShark" into its names; false if one of them is not a skin.
 bool ParseSkins(std::string_view text, std::vector<std::string>& skins) {
@@ -169,6 +191,8 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
 // Returns an exit code on a failure.
 std::optional<int> PrepareWorld(engine::World& world, const Options& options,
                                 engine::platform::FrameCaptures* captures = nullptr) {
+    const unsigned long long seed = StartSeed(options, world.GetLog());
+    world.GetRandom().Seed(seed);
     const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
@@ -192,7 +216,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         engine::SceneObject& playerObject = world.CreateObject("Autoplay");
         auto& player = playerObject.AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = options.rounds;
-        player.seed = options.seed;
+        player.seed = seed;
         player.skins = options.skins;
         player.onMoment = [&world, captures](std::string_view moment) {
             world.GetLog().Info("Autoplay moment: " + std::string(moment));
@@ -209,8 +233,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
 }
 
 int RunHeadless(const Options& options) {
-    engine::World world({.seed = options.seed,
-                         .logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+    engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
     if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
 
     engine::FixedStepDriver driver(world);
@@ -222,7 +245,7 @@ int RunHeadless(const Options& options) {
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
 int RunWindowed(Options options, const char* programPath) {
-    engine::World world({.seed = options.seed});
+    engine::World world;
     options.advertScreen = true;
     // The interface takes presses before the play field sees them: its object comes first.
     engine::SceneObject& interface = world.CreateObject("Interface Input");
@@ -273,7 +296,7 @@ int RunInPage() {
     if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
         web.stepsPerFrame = static_cast<int>(number);
     // The page outlives main: the world is never destroyed.
-    auto* world = new engine::World({.seed = options.seed});
+    auto* world = new engine::World;
     engine::SceneObject& interface = world->CreateObject("Interface Input");
     interface.KeepAcrossScenes();
     interface.AddComponent<engine::InterfaceInput>();

@@ -70,6 +70,19 @@ TEST_F(InterfaceInputTest, ThePressActsInTheFrameInWhichItArrivesAndOnlyThere) {
     EXPECT_EQ(input->LastOutcome(), Outcome::NoPress);
 }
 
+TEST_F(InterfaceInputTest, EveryPressOfAFrameGoesToTheInterface) {
+    CountingButton("Left", nullptr, 0, 0, 200, 100);
+    CountingButton("Right", nullptr, 300, 0, 200, 100);
+    world.TapScreen(100, 50);
+    world.TapScreen(400, 50);
+    world.TapScreen(700, 700);
+    world.RunFrames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Left", "Right"}));
+    // The last press fell on the water, yet the frame's presses were taken.
+    EXPECT_EQ(input->LastOutcome(), Outcome::PlayField);
+    EXPECT_TRUE(input->PressTakenThisFrame());
+}
+
 TEST_F(InterfaceInputTest, TheWorldHearsOfEveryAcceptedPressAfterTheButtonsOwnHandlers) {
     Button& open = CountingButton("Open", nullptr, 0, 0, 200, 100);
     Button& locked = CountingButton("Locked", nullptr, 300, 0, 200, 100);
@@ -163,6 +176,24 @@ TEST_F(InterfaceInputTest, APressWhereAMaskHasCutAControlAwayGoesToWhatLiesBelow
         EXPECT_EQ(TapAndRun(tap.x, tap.y), tap.outcome) << tap.what;
         EXPECT_EQ(clicks, tap.clicks) << tap.what;
     }
+}
+
+// Space or Enter: the button under the pointer, else the largest button a press can reach now.
+TEST_F(InterfaceInputTest, TheKeyboardPressesTheHoveredButtonOrElseTheScreensLargest) {
+    CountingButton("Small", nullptr, 0, 0, 200, 100);
+    Button& play = CountingButton("Play", nullptr, 300, 800, 500, 200);
+    CountingButton("Off Screen", nullptr, -2000, 0, 1500, 1500);
+    EXPECT_EQ(input->PressFocusedButton(100, 50), Outcome::ButtonPressed);
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Play"}));
+    // A button that takes no presses is passed over, and a panel in front hides what is behind.
+    clicks.clear();
+    play.interactable = false;
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    Rect("Curtain", nullptr, 0, 0, 1080, 1920).AddComponent<engine::Image>();
+    CountingButton("Close", nullptr, 900, 1700, 100, 100);
+    EXPECT_EQ(input->PressFocusedButton(550, 900), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Close"}));
 }
 
 TEST_F(InterfaceInputTest, ALockedPanelRefusesThePressOfItsButtons) {
