@@ -26,6 +26,12 @@ void Log::line(std::string_view text) {
     std::fflush(stream_);
 }
 
+void Log::write(std::string_view lines) {
+    const std::lock_guard lock(mutex_);
+    std::fwrite(lines.data(), 1, lines.size(), stream_);
+    std::fflush(stream_);
+}
+
 std::string Log::printable(std::string_view text, std::size_t maximum_length) {
     std::string result;
     result.reserve(std::min(text.size(), maximum_length) + 8);

@@ -14,6 +14,9 @@ public:
 
     void line(std::string_view text);
 
+    // Writes complete lines (each ending in a newline, time stamps included) in one go.
+    void write(std::string_view lines);
+
     // Escapes control characters and backslashes as \xNN, so text a client sent can neither
     // split a log line nor forge one.
     static std::string printable(std::string_view text, std::size_t maximum_length = 300);
