@@ -14,14 +14,16 @@ namespace chompstop::server::testing {
 // error captured in a file so tests can read the log.
 class ServerProcess {
 public:
+    // `launcher` runs the server (it must exec it in its own process, as prlimit does).
     ServerProcess(std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-                  std::filesystem::path log_file);
+                  std::filesystem::path log_file, std::vector<std::string> launcher = {});
     ~ServerProcess();
 
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t process() const { return process_; }
 
     // Sends SIGTERM and waits; returns the exit status (or 128 + signal).
     int stop();
