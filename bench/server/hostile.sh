@@ -163,7 +163,7 @@ row "reads, 4 threads, access log on / off (best of 3)" \
   "$on_best / $off_best per s, ratio $(awk -v a="$on_best" -v b="$off_best" 'BEGIN { printf "%.2f", a / b }'); $(grep -c ' GET /lb/<code>/pipe/ 200 ' "$work/log-on.log") lines logged"
 
 # 5. Smuggling.
-start_server "$work/smuggle.log" --access-log off
+start_server "$work/smuggle.log" --access-log off --data-dir "$work/smuggle-data"
 smuggled="$(python3 - "$port" "$CHOMPSTOP_WRITE_CODE" <<'PYTHON'
 import socket, sys
 port, code = int(sys.argv[1]), sys.argv[2]
@@ -183,7 +183,7 @@ PYTHON
 )"
 board="$(curl -sS "http://127.0.0.1:$port$read_target")"
 stop_server
-row "smuggling (TE identity, xchunked, \"chunked, gzip\")" "$smuggled of 3 refused with 400, board after: \"${board}\" (empty: nothing stored)"
+row "smuggling (TE identity, xchunked, \"chunked, gzip\")" "$smuggled of 3 refused with 400; $(grep -c . <<<"$board" || true) scores stored"
 
 # 6. PostgreSQL restarted under load.
 if [[ -x /usr/lib/postgresql/15/bin/initdb ]]; then
