@@ -154,6 +154,11 @@ TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnec
 }
 
 TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // UndefinedBehaviorSanitizer checks a pointer's target through a pipe of its own; with every
+    // descriptor taken that fails and it reports a bad object where there is none.
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own";
+#endif
     // A low open-file limit, far below max_connections.
     launcher_ = {"/usr/bin/prlimit", "--nofile=64:64", "--"};
     restart({"--max-connections", "1000", "--max-connections-per-address", "0"});
