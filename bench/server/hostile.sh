@@ -145,22 +145,32 @@ kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 row "8,000 busy conns: a newcomer's answer, service" "p50 $(field p50_ms "$ours") ms, p99 $(field p99_ms "$ours") ms, max $(field max_ms "$ours") ms, statuses $(field statuses "$ours")"
 row "8,000 busy conns: a newcomer's answer, nginx" "p50 $(field p50_ms "$theirs") ms, p99 $(field p99_ms "$theirs") ms, max $(field max_ms "$theirs") ms, statuses $(field statuses "$theirs")"
 
-# 4. The access log's cost, 4 server threads, the log going to a file.
+# 4. The access log's cost, 4 server threads, the log going to a file. The two servers run side
+# by side and take turns; rates swing with the machine's other work, the CPU time per request
+# (the log writer's included) is the steadier figure.
 best() { local best=0 rate; for rate in "$@"; do awk -v a="$rate" -v b="$best" 'BEGIN { exit !(a > b) }' && best="$rate"; done; echo "$best"; }
-on=(); off=()
+timed_reads() {  # timed_reads PID PORT: "<requests/s> <server CPU us per request>"
+  local before after result
+  before="$(cpu_ticks "$1")"
+  result="$(load --threads 4 --port "$2" --connections 64 --seconds 5 --target "$read_target")"
+  after="$(cpu_ticks "$1")"
+  echo "$(field per_second "$result") $(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v n="$(field requests "$result")" 'BEGIN { printf "%.1f", t * 1e6 / hz / n }')"
+}
+on=(); off=(); on_cpu=(); off_cpu=()
 start_server "$work/log-on.log" --threads 4 --access-log on
 port_on="$port"; pid_on="$server_pid"; server_pid=""
 start_server "$work/log-off.log" --threads 4 --access-log off
 port_off="$port"; pid_off="$server_pid"
 for round in 1 2 3; do
-  on+=("$(field per_second "$(load --threads 4 --port "$port_on" --connections 64 --seconds 5 --target "$read_target")")")
-  off+=("$(field per_second "$(load --threads 4 --port "$port_off" --connections 64 --seconds 5 --target "$read_target")")")
+  read -r rate cpu <<<"$(timed_reads "$pid_on" "$port_on")"; on+=("$rate"); on_cpu+=("$cpu")
+  read -r rate cpu <<<"$(timed_reads "$pid_off" "$port_off")"; off+=("$rate"); off_cpu+=("$cpu")
 done
 kill "$pid_on"; wait "$pid_on" || true
 stop_server
 on_best="$(best "${on[@]}")"; off_best="$(best "${off[@]}")"
+lowest() { printf '%s\n' "$@" | sort -g | head -1; }
 row "reads, 4 threads, access log on / off (best of 3)" \
-  "$on_best / $off_best per s, ratio $(awk -v a="$on_best" -v b="$off_best" 'BEGIN { printf "%.2f", a / b }'); $(grep -c ' GET /lb/<code>/pipe/ 200 ' "$work/log-on.log") lines logged"
+  "$on_best / $off_best per s, ratio $(awk -v a="$on_best" -v b="$off_best" 'BEGIN { printf "%.2f", a / b }'); server CPU $(lowest "${on_cpu[@]}") / $(lowest "${off_cpu[@]}") us per read; $(grep -c ' GET /lb/<code>/pipe/ 200 ' "$work/log-on.log") lines logged"
 
 # 5. Smuggling.
 start_server "$work/smuggle.log" --access-log off --data-dir "$work/smuggle-data"

@@ -16,35 +16,52 @@ AccessLog::AccessLog(Log& log, std::size_t slots) : log_(log) {
 
 AccessLog::~AccessLog() { stop(); }
 
-void AccessLog::append(std::size_t slot_index, std::string_view text) {
+bool AccessLog::begin_line(Slot& slot, std::size_t expected_length) {
+    if (slot.lines.size() + expected_length > maximum_buffered_bytes) {
+        ++slot.dropped;
+        return false;
+    }
     const auto now = std::chrono::system_clock::now();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const std::int64_t second = milliseconds / 1000;
-    Slot& slot = *slots_[slot_index % slots_.size()];
-    bool wake = false;
-    {
-        const std::lock_guard lock(slot.mutex);
-        if (slot.lines.size() + text.size() > maximum_buffered_bytes) {
-            ++slot.dropped;
-            return;
-        }
-        if (second != slot.stamp_second) {
-            const std::time_t seconds = static_cast<std::time_t>(second);
-            std::tm calendar{};
-            gmtime_r(&seconds, &calendar);
-            std::strftime(slot.stamp, sizeof slot.stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
-            slot.stamp_second = second;
-        }
-        char fraction[8];
-        std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(milliseconds % 1000));
-        const std::size_t before = slot.lines.size();
-        slot.lines += slot.stamp;
-        slot.lines += fraction;
-        slot.lines += text;
-        slot.lines += '\n';
-        wake = before < wake_bytes && slot.lines.size() >= wake_bytes;
+    if (second != slot.stamp_second) {
+        const std::time_t seconds = static_cast<std::time_t>(second);
+        std::tm calendar{};
+        gmtime_r(&seconds, &calendar);
+        std::strftime(slot.stamp, sizeof slot.stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
+        slot.stamp_second = second;
     }
-    if (wake) wake_.notify_one();
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(milliseconds % 1000));
+    slot.lines += slot.stamp;
+    slot.lines += fraction;
+    return true;
+}
+
+void AccessLog::end_line(Slot& slot, std::size_t length_before) {
+    slot.lines += '\n';
+    if (length_before < wake_bytes && slot.lines.size() >= wake_bytes) wake_.notify_one();
+}
+
+void AccessLog::append_request(std::size_t slot_index, std::string_view client, std::string_view method,
+                               std::string_view target, unsigned status, std::uint64_t bytes,
+                               std::int64_t microseconds) {
+    constexpr std::size_t maximum_target = 300;
+    Slot& slot = *slots_[slot_index % slots_.size()];
+    const std::lock_guard lock(slot.mutex);
+    const std::size_t before = slot.lines.size();
+    if (!begin_line(slot, client.size() + method.size() + std::min(target.size(), maximum_target) * 4 + 96)) return;
+    std::string& line = slot.lines;
+    line += client;
+    line += ' ';
+    line += method;
+    line += ' ';
+    Log::append_printable(line, target, maximum_target);
+    char numbers[64];
+    const int length = std::snprintf(numbers, sizeof numbers, " %u %llu %lldus", status,
+                                     static_cast<unsigned long long>(bytes), static_cast<long long>(microseconds));
+    line.append(numbers, static_cast<std::size_t>(std::max(length, 0)));
+    end_line(slot, before);
 }
 
 void AccessLog::stop() {
@@ -70,7 +87,6 @@ void AccessLog::run() {
 }
 
 void AccessLog::write_out() {
-    std::string block;
     std::uint64_t dropped = 0;
     for (std::size_t index = 0; index < slots_.size(); ++index) {
         Slot& slot = *slots_[index];
@@ -82,9 +98,8 @@ void AccessLog::write_out() {
             dropped += slot.dropped;
             slot.dropped = 0;
         }
-        block += lines;
     }
-    if (!block.empty()) log_.write(block);
+    log_.write(spares_);
     if (dropped > 0) {
         log_.line("access log: " + std::to_string(dropped) + " lines dropped, the log output did not keep up");
     }

@@ -26,8 +26,11 @@ public:
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
-    // Adds a time-stamped line to the buffer of `slot` (the caller's I/O thread).
-    void append(std::size_t slot, std::string_view text);
+    // Adds the time-stamped line of one request to the buffer of `slot` (the caller's I/O
+    // thread), put together in the buffer itself: "<client> <method> <target>
+    // <status> <bytes> <microseconds>us". The target is escaped as by Log::printable.
+    void append_request(std::size_t slot, std::string_view client, std::string_view method, std::string_view target,
+                        unsigned status, std::uint64_t bytes, std::int64_t microseconds);
 
     // Writes out everything appended so far and stops the writer.
     void stop();
@@ -46,6 +49,10 @@ private:
         std::int64_t stamp_second = -1;
         char stamp[24] = {};  // "YYYY-MM-DDTHH:MM:SS", formatted once a second
     };
+
+    // Locks the slot and starts a line with its time stamp; false when the slot is full.
+    bool begin_line(Slot& slot, std::size_t expected_length);
+    void end_line(Slot& slot, std::size_t length_before);
 
     void run();
     void write_out();

@@ -244,21 +244,7 @@ void HttpSession::log_request(unsigned status, std::uint64_t bytes) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - request_started_)
                              .count();
-    std::string line;
-    line.reserve(128);
-    line += client_address_;
-    line += ' ';
-    line += log_method_;
-    line += ' ';
-    line += Log::printable(log_target_);
-    line += ' ';
-    line += std::to_string(status);
-    line += ' ';
-    line += std::to_string(bytes);
-    line += ' ';
-    line += std::to_string(elapsed);
-    line += "us";
-    access_log_->append(log_slot_, line);
+    access_log_->append_request(log_slot_, client_address_, log_method_, log_target_, status, bytes, elapsed);
 }
 
 void HttpSession::close() {
