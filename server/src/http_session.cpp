@@ -111,8 +111,8 @@ void HttpSession::on_head(beast::error_code error) {
     const auto& request = parser_->get();
     client_address_ = client_addresses_.has_trusted_proxies() ? client_addresses_.of(peer_, request) : peer_text_;
     if (access_log_) {
-        log_method_ = std::string(request.method_string());
-        log_target_ = router_.redacted(request.target());
+        log_method_.assign(request.method_string());
+        router_.redact_into(log_target_, request.target());
     }
     const RequestHead head(request);
     if (!head.problem().empty()) {

@@ -121,19 +121,25 @@ void RequestRouter::submit(Submission submission, Deliver deliver) const {
 
 std::string RequestRouter::redacted(std::string_view target) const {
     std::string masked;
+    redact_into(masked, target);
+    return masked;
+}
+
+void RequestRouter::redact_into(std::string& masked, std::string_view target) const {
+    masked.clear();
     if (target.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
         const std::string_view rest = target.substr(leaderboard_prefix.size());
         const auto slash = rest.find('/');
-        masked = std::string(leaderboard_prefix) + "<code>";
+        masked += leaderboard_prefix;
+        masked += "<code>";
         if (slash != std::string_view::npos) masked += rest.substr(slash);
     } else {
-        masked = std::string(target);
+        masked += target;
     }
     for (auto found = masked.find(write_code_text_); found != std::string::npos;
          found = masked.find(write_code_text_, found)) {
         masked.replace(found, write_code_text_.size(), "<code>");
     }
-    return masked;
 }
 
 }  // namespace chompstop::server

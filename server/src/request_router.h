@@ -45,6 +45,8 @@ public:
     // since a near miss of the write code would give most of it away, and the write code is
     // masked wherever else a client put it.
     std::string redacted(std::string_view target) const;
+    // The same into `masked`, which keeps its capacity from one request to the next.
+    void redact_into(std::string& masked, std::string_view target) const;
 
 private:
     Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path,
