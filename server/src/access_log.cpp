@@ -1,5 +1,6 @@
 #include "access_log.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -31,10 +32,11 @@ bool AccessLog::begin_line(Slot& slot, std::size_t expected_length) {
         std::strftime(slot.stamp, sizeof slot.stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
         slot.stamp_second = second;
     }
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(milliseconds % 1000));
+    const auto fraction = static_cast<int>(milliseconds % 1000);
+    const char tail[] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                         static_cast<char>('0' + fraction % 10), 'Z', ' '};
     slot.lines += slot.stamp;
-    slot.lines += fraction;
+    slot.lines.append(tail, sizeof tail);
     return true;
 }
 
@@ -57,10 +59,16 @@ void AccessLog::append_request(std::size_t slot_index, std::string_view client, 
     line += method;
     line += ' ';
     Log::append_printable(line, target, maximum_target);
-    char numbers[64];
-    const int length = std::snprintf(numbers, sizeof numbers, " %u %llu %lldus", status,
-                                     static_cast<unsigned long long>(bytes), static_cast<long long>(microseconds));
-    line.append(numbers, static_cast<std::size_t>(std::max(length, 0)));
+    const auto number = [&line](auto value) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        line += ' ';
+        line.append(digits, static_cast<std::size_t>(result.ptr - digits));
+    };
+    number(status);
+    number(bytes);
+    number(microseconds);
+    line += "us";
     end_line(slot, before);
 }
 
