@@ -23,7 +23,6 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
-    pid_t process() const { return process_; }
 
     // Sends SIGTERM and waits; returns the exit status (or 128 + signal).
     int stop();
