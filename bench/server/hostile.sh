@@ -54,6 +54,7 @@ start_server() {  # start_server LOG [LAUNCHER... --] ARGS...
   local log="$1"; shift
   local launcher=()
   if [[ "${1:-}" == prlimit ]]; then while [[ "$1" != "--" ]]; do launcher+=("$1"); shift; done; launcher+=("--"); shift; fi
+  : >"$log"
   "${launcher[@]}" "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
     --rate-limit-per-second 0 --data-dir "$work/data" "$@" 2>"$log" &
   server_pid=$!
