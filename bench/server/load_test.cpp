@@ -4,9 +4,11 @@
 //
 //   chompstop-loadtest --port N [--host 127.0.0.1] [--connections 64] [--threads 2]
 //                      [--seconds 5] [--max-requests 1000000] (--target PATH | --add)
-//                      [--save-body FILE]
+//                      [--save-body FILE] [--source ADDRESS] [--record FILE]
 //
 // --add sends "/lb/<CHOMPSTOP_WRITE_CODE>/add/<name>/<score>" with a new name per request.
+// --source binds the connections to a local address; --record writes "<name> <status>" per add
+// (or "<target> <status>" per request) to FILE, for checking afterwards what was answered how.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -42,15 +44,22 @@ struct Plan {
     std::string target;
     std::string add_prefix;  // set for adds
     std::string save_body;   // file that receives one answer's body
+    std::string source;      // local address to bind, or empty
+    std::string record;      // file that receives every request's outcome, or empty
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(asio::io_context& context, const Plan& plan, int number, std::atomic<std::uint64_t>& budget,
-               Clock::time_point deadline, chompstop::bench::LoadReport& report)
-        : socket_(context), plan_(plan), number_(number), budget_(budget), deadline_(deadline), report_(report) {}
+               Clock::time_point deadline, chompstop::bench::LoadReport& report, std::vector<std::string>& outcomes)
+        : socket_(context), plan_(plan), number_(number), budget_(budget), deadline_(deadline), report_(report),
+          outcomes_(outcomes) {}
 
     void start(const asio::ip::tcp::endpoint& endpoint) {
+        if (!plan_.source.empty()) {
+            socket_.open(asio::ip::tcp::v4());
+            socket_.bind({asio::ip::make_address(plan_.source), 0});
+        }
         socket_.async_connect(endpoint, [self = shared_from_this()](beast::error_code error) {
             if (error) return self->fail(error);
             self->socket_.set_option(asio::ip::tcp::no_delay(true));
@@ -66,8 +75,11 @@ private:
         }
         std::string target = plan_.target;
         if (!plan_.add_prefix.empty()) {
-            target = plan_.add_prefix + "c" + std::to_string(number_) + "n" + std::to_string(sent_) + "/" +
+            name_ = "c" + std::to_string(number_) + "n" + std::to_string(sent_);
+            target = plan_.add_prefix + name_ + "/" +
                      std::to_string((sent_ * 7919 + static_cast<std::uint64_t>(number_) * 104729) % 1000000);
+        } else {
+            name_ = target;
         }
         ++sent_;
         request_ = {http::verb::get, target, 11};
@@ -85,6 +97,9 @@ private:
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error) return self->fail(error);
             self->report_.record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
+            if (!self->plan_.record.empty()) {
+                self->outcomes_.push_back(self->name_ + " " + std::to_string(self->parser_->get().result_int()));
+            }
             if (!self->plan_.save_body.empty() && self->number_ == 0) {
                 std::ofstream(self->plan_.save_body, std::ios::binary) << self->parser_->get().body();
             }
@@ -98,6 +113,7 @@ private:
 
     void fail(beast::error_code error) {
         report_.record(Clock::now() - started_, false);
+        if (!plan_.record.empty()) outcomes_.push_back(name_ + " 0");
         std::cerr << "connection " << number_ << ": " << error.message() << "\n";
     }
 
@@ -107,6 +123,8 @@ private:
     std::atomic<std::uint64_t>& budget_;
     const Clock::time_point deadline_;
     chompstop::bench::LoadReport& report_;
+    std::vector<std::string>& outcomes_;
+    std::string name_;
     beast::flat_buffer buffer_;
     http::request<http::empty_body> request_;
     std::optional<http::response_parser<http::string_body>> parser_;
@@ -133,6 +151,8 @@ Plan parse(int argc, char** argv) {
         else if (flag == "--max-requests") plan.max_requests = std::stoull(value);
         else if (flag == "--target") plan.target = value;
         else if (flag == "--save-body") plan.save_body = value;
+        else if (flag == "--source") plan.source = value;
+        else if (flag == "--record") plan.record = value;
         else throw std::invalid_argument("unknown flag " + flag);
     }
     if (add) {
@@ -158,12 +178,14 @@ int main(int argc, char** argv) {
     std::atomic<std::uint64_t> budget{plan.max_requests};
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<chompstop::bench::LoadReport> reports(static_cast<std::size_t>(plan.threads));
+    std::vector<std::vector<std::string>> outcomes(static_cast<std::size_t>(plan.threads));
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(plan.seconds));
     for (int thread = 0; thread < plan.threads; ++thread) contexts.push_back(std::make_unique<asio::io_context>(1));
     for (int number = 0; number < plan.connections; ++number) {
         const auto thread = static_cast<std::size_t>(number % plan.threads);
-        std::make_shared<Connection>(*contexts[thread], plan, number, budget, deadline, reports[thread])->start(endpoint);
+        std::make_shared<Connection>(*contexts[thread], plan, number, budget, deadline, reports[thread], outcomes[thread])
+            ->start(endpoint);
     }
     std::vector<std::thread> threads;
     for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
@@ -172,5 +194,11 @@ int main(int argc, char** argv) {
     chompstop::bench::LoadReport total;
     for (const auto& report : reports) total.merge(report);
     std::cout << total.summary(elapsed) << "\n";
+    if (!plan.record.empty()) {
+        std::ofstream file(plan.record);
+        for (const auto& lines : outcomes) {
+            for (const std::string& line : lines) file << line << "\n";
+        }
+    }
     return total.failures() == 0 ? 0 : 1;
 }

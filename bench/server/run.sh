@@ -21,12 +21,12 @@ if [[ ! -x "$build/chompstop-server" || ! -x "$build/chompstop-loadtest" ]]; the
   cmake --build "$build" -j "$(nproc)" --target chompstop-server chompstop-loadtest
 fi
 
-# The benchmark's own packages (nginx) are not installed by test.sh.
+# The service's packages (nginx among them) and the benchmark's own, when missing.
 missing=()
 while read -r package _; do
   [[ -z "$package" || "$package" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done <"$root/tools/packages/server-bench.txt"
+done < <(cat "$root/tools/packages/server.txt" "$root/tools/packages/server-bench.txt")
 if ((${#missing[@]})); then
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)

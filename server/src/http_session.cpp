@@ -5,22 +5,40 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include "request_head.h"
+
 namespace chompstop::server {
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace asio = boost::asio;
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& router, Log& log, bool access_log,
+namespace {
+
+// What one read asks for while a connection waits for its next request; a request of this
+// service is far smaller.
+constexpr std::size_t read_size = 4096;
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& router,
+                         const ClientAddress& client_addresses, AccessLog* access_log, std::size_t log_slot,
                          Limits limits, std::function<void()> on_closed)
     : stream_(std::move(socket)),
       router_(router),
-      log_(log),
+      client_addresses_(client_addresses),
       access_log_(access_log),
+      log_slot_(log_slot),
       limits_(limits),
       on_closed_(std::move(on_closed)) {
     beast::error_code error;
     const auto endpoint = stream_.socket().remote_endpoint(error);
-    client_address_ = error ? "unknown" : endpoint.address().to_string();
+    if (!error) {
+        peer_ = ClientAddress::plain(endpoint.address());
+        peer_text_ = peer_.to_string();
+    } else {
+        peer_text_ = "unknown";
+    }
+    client_address_ = peer_text_;
 }
 
 HttpSession::~HttpSession() {
@@ -28,7 +46,7 @@ HttpSession::~HttpSession() {
 }
 
 void HttpSession::start() {
-    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_request(); });
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_request(true); });
 }
 
 void HttpSession::shut_down() {
@@ -38,7 +56,7 @@ void HttpSession::shut_down() {
     });
 }
 
-void HttpSession::read_request() {
+void HttpSession::read_request(bool fresh_connection) {
     if (shutting_down_) {
         close();
         return;
@@ -47,15 +65,33 @@ void HttpSession::read_request() {
     parser_->header_limit(static_cast<std::uint32_t>(limits_.max_header_bytes));
     // The two requests and the web files are plain GETs; a request body is never needed.
     parser_->body_limit(0);
-    // One deadline covers the whole request, so a client that dribbles its headers byte by
-    // byte is cut off like one that sends nothing.
-    stream_.expires_after(limits_.request_timeout);
     waiting_for_request_ = true;
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_read(error); });
+    if (fresh_connection || buffer_.size() > 0) {
+        read_head();
+        return;
+    }
+    // Idle between requests: the keep-alive wait runs until the next request's first byte,
+    // then the head has its own, shorter deadline. A client that dribbles a byte now and then
+    // is cut off like one that sends nothing.
+    stream_.expires_after(limits_.keep_alive_timeout);
+    stream_.async_read_some(buffer_.prepare(read_size),
+                            [self = shared_from_this()](beast::error_code error, std::size_t count) {
+                                self->buffer_.commit(count);
+                                if (error) {
+                                    self->on_head(error);
+                                    return;
+                                }
+                                self->read_head();
+                            });
 }
 
-void HttpSession::on_read(beast::error_code error) {
+void HttpSession::read_head() {
+    stream_.expires_after(limits_.request_timeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_head(error); });
+}
+
+void HttpSession::on_head(beast::error_code error) {
     waiting_for_request_ = false;
     // A request that arrived just as shut_down() closed the connection is dropped unread: it
     // can no longer be answered, so it must not be stored either.
@@ -73,26 +109,41 @@ void HttpSession::on_read(beast::error_code error) {
     stream_.expires_never();
     request_started_ = std::chrono::steady_clock::now();
     const auto& request = parser_->get();
+    client_address_ = client_addresses_.has_trusted_proxies() ? client_addresses_.of(peer_, request) : peer_text_;
+    if (access_log_) {
+        log_method_.assign(request.method_string());
+        router_.redact_into(log_target_, request.target());
+    }
+    const RequestHead head(request);
+    if (!head.problem().empty()) {
+        // The rest of the connection cannot be trusted to start where this request ends.
+        send(Reply::text(http::status::bad_request, "Bad Request: " + std::string(head.problem()) + "\n"), false,
+             false, request.version());
+        return;
+    }
+    if (!parser_->is_done()) {
+        send(Reply::text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
+        return;
+    }
     const bool keep_alive = request.keep_alive();
     const bool head_request = request.method() == http::verb::head;
-    if (access_log_) {
-        log_method_ = std::string(request.method_string());
-        log_target_ = router_.redacted(request.target());
-    }
-    auto outcome =
-        router_.route(request.method(), request.target(), client_address_, StaticFiles::Request::of(request));
+    const unsigned version = request.version();
+    std::optional<std::string_view> origin;
+    if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
+    auto outcome = router_.route(request.method(), head.target(), client_address_, StaticFiles::Request::of(request),
+                                 origin, head.host());
     if (auto* reply = std::get_if<Reply>(&outcome)) {
-        send(std::move(*reply), keep_alive, head_request, request.version());
+        send(std::move(*reply), keep_alive, head_request, version);
         return;
     }
     auto executor = stream_.get_executor();
     // The work guard keeps the I/O threads running while an add waits for its commit, so a
     // graceful shutdown still answers it.
     router_.submit(std::move(std::get<Submission>(outcome)),
-                   [self = shared_from_this(), executor, guard = asio::make_work_guard(executor),
-                    keep_alive](Reply reply) mutable {
-                       asio::dispatch(executor, [self, reply = std::move(reply), keep_alive]() mutable {
-                           self->send(std::move(reply), keep_alive, false, 11);
+                   [self = shared_from_this(), executor, guard = asio::make_work_guard(executor), keep_alive,
+                    version](Reply reply) mutable {
+                       asio::dispatch(executor, [self, reply = std::move(reply), keep_alive, version]() mutable {
+                           self->send(std::move(reply), keep_alive, false, version);
                        });
                        guard.reset();
                    });
@@ -107,6 +158,7 @@ void HttpSession::answer_bad_request(beast::error_code error) {
     } else {
         reply = Reply::text(http::status::bad_request, "Bad Request\n");
     }
+    client_address_ = peer_text_;
     if (access_log_) {
         log_method_ = "-";
         log_target_ = "(unreadable request: " + error.message() + ")";
@@ -136,6 +188,9 @@ void HttpSession::send(Reply reply, bool keep_alive, bool head_request, unsigned
         response.set("X-Content-Type-Options", "nosniff");
         for (const auto& [field, value] : reply.headers) response.set(field, value);
         response.keep_alive(keep_alive);
+        // Persistence is the default only from HTTP/1.1 on; an HTTP/1.0 client that asked to
+        // keep the connection learns that it may.
+        if (keep_alive && version < 11) response.set(http::field::connection, "keep-alive");
     };
     const std::uint64_t bytes = reply.file ? reply.file->size() : reply.body.size();
     if (reply.file && !head_request) {
@@ -184,15 +239,14 @@ void HttpSession::on_written(beast::error_code error, bool keep_alive) {
         close();
         return;
     }
-    read_request();
+    read_request(false);
 }
 
 void HttpSession::log_request(unsigned status, std::uint64_t bytes) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - request_started_)
                              .count();
-    log_.line(client_address_ + " " + log_method_ + " " + Log::printable(log_target_) + " " +
-              std::to_string(status) + " " + std::to_string(bytes) + " " + std::to_string(elapsed) + "us");
+    access_log_->append_request(log_slot_, client_address_, log_method_, log_target_, status, bytes, elapsed);
 }
 
 void HttpSession::close() {

@@ -11,7 +11,8 @@
 #include <string>
 #include <variant>
 
-#include "log.h"
+#include "access_log.h"
+#include "client_address.h"
 #include "reply.h"
 #include "request_router.h"
 
@@ -24,11 +25,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     struct Limits {
         std::size_t max_header_bytes;
+        // From the first byte of a request (or from the connection's start) until its head is in.
         std::chrono::seconds request_timeout;
+        // How long a kept-alive connection may wait, idle, for its next request.
+        std::chrono::seconds keep_alive_timeout;
     };
 
-    HttpSession(boost::asio::ip::tcp::socket socket, const RequestRouter& router, Log& log, bool access_log,
-                Limits limits, std::function<void()> on_closed);
+    // `access_log` may be null (the log is off); `log_slot` is this session's I/O thread.
+    HttpSession(boost::asio::ip::tcp::socket socket, const RequestRouter& router, const ClientAddress& client_address,
+                AccessLog* access_log, std::size_t log_slot, Limits limits, std::function<void()> on_closed);
     ~HttpSession();
 
     void start();
@@ -41,8 +46,9 @@ private:
     using TextResponse = boost::beast::http::response<boost::beast::http::string_body>;
     using FileResponse = boost::beast::http::response<boost::beast::http::file_body>;
 
-    void read_request();
-    void on_read(boost::beast::error_code error);
+    void read_request(bool fresh_connection);
+    void read_head();
+    void on_head(boost::beast::error_code error);
     void answer_bad_request(boost::beast::error_code error);
     void send(Reply reply, bool keep_alive, bool head_request, unsigned version);
     void send_board(std::shared_ptr<const RenderedBoard> board, bool keep_alive);
@@ -55,11 +61,14 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::variant<std::monostate, TextResponse, FileResponse> response_;
     const RequestRouter& router_;
-    Log& log_;
-    const bool access_log_;
+    const ClientAddress& client_addresses_;
+    AccessLog* const access_log_;
+    const std::size_t log_slot_;
     const Limits limits_;
     std::function<void()> on_closed_;
-    std::string client_address_;
+    boost::asio::ip::address peer_;
+    std::string peer_text_;
+    std::string client_address_;  // of the current request: the peer, or whom a trusted proxy names
     std::string log_target_;
     std::string log_method_;
     std::chrono::steady_clock::time_point request_started_;

@@ -11,19 +11,21 @@ namespace chompstop::server {
 
 // One I/O context per thread, each run by exactly one thread. A connection lives on one context
 // for its whole life, so its handlers never run concurrently and need no strand, and the threads
-// share no scheduler lock.
+// share no scheduler lock. Accepting (and the signals) have a context and thread of their own,
+// so a newcomer is taken in at once however busy the connections keep the other threads.
 class IoContextPool {
 public:
     explicit IoContextPool(std::size_t size);
 
-    // The context that accepts connections and handles signals.
-    boost::asio::io_context& main_context() { return *contexts_.front(); }
+    // The context that accepts connections and handles signals; it serves no connection.
+    boost::asio::io_context& acceptor_context() { return *acceptor_; }
 
-    // Contexts for new connections, in turn.
-    boost::asio::io_context& next_context();
+    // The number of a context for a new connection, in turn, and the context of a number.
+    std::size_t next_index() { return next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size(); }
+    boost::asio::io_context& context(std::size_t index) { return *contexts_[index]; }
 
-    // Runs every context, on this thread and size() - 1 others, until each has no work left
-    // once release() was called.
+    // Runs every context, on this thread and size() others, until each has no work left once
+    // release() was called.
     void run();
 
     // Lets the contexts finish as soon as their connections and pending work are done.
@@ -34,6 +36,8 @@ public:
 private:
     using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
+    std::unique_ptr<boost::asio::io_context> acceptor_;
+    WorkGuard acceptor_guard_;
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
     std::vector<WorkGuard> guards_;
     std::atomic<std::size_t> next_{0};

@@ -1,5 +1,7 @@
 #include "leaderboard_service.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -17,6 +19,28 @@ std::optional<StaticFiles> static_files_of(const Settings& settings) {
     return StaticFiles(*settings.web_directory);
 }
 
+// Descriptors the process needs besides its connections: the listener, the reserve, the
+// database, the log, a file being served per thread, the library's own.
+constexpr rlim_t descriptors_besides_connections = 64;
+
+// Raises the soft open-file limit to the hard one (a service default of 1024 is common and
+// smaller than max_connections allows) and says so when even that is too few.
+void check_open_file_limit(const Settings& settings, Log& log) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    const rlim_t wanted = static_cast<rlim_t>(settings.max_connections) + descriptors_besides_connections;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        log.line("warning: the open-file limit (" + std::to_string(limit.rlim_cur) + ") is below what max_connections " +
+                 std::to_string(settings.max_connections) + " needs (" + std::to_string(wanted) +
+                 "); newcomers past the limit get 503");
+    }
+}
+
 }  // namespace
 
 LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
@@ -25,13 +49,19 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       writer_(BoardStore::open(settings), cache_, log,
               {settings.max_batch_size, settings.max_pending_adds, settings.board_refresh}),
       rate_limiter_(settings.rate_limit_per_second, settings.rate_limit_burst),
-      router_(settings.write_code, settings.read_code, cache_, writer_, rate_limiter_, static_files_of(settings)),
+      router_(settings.write_code, settings.read_code, cache_, writer_, rate_limiter_, static_files_of(settings),
+              OriginPolicy(settings.allowed_origins)),
+      client_addresses_(settings.trusted_proxies),
       contexts_(io_thread_count(settings)),
-      signals_(contexts_.main_context(), SIGTERM, SIGINT),
+      access_log_(settings.access_log ? std::make_unique<AccessLog>(log, contexts_.size()) : nullptr),
+      signals_(contexts_.acceptor_context(), SIGTERM, SIGINT),
       server_(contexts_,
               {settings.bind_address, static_cast<std::uint16_t>(*settings.port), settings.max_connections,
-               {settings.max_header_bytes, settings.request_timeout}, settings.access_log},
-              router_, log) {}
+               settings.max_connections_per_address,
+               {settings.max_header_bytes, settings.request_timeout, settings.keep_alive_timeout}},
+              router_, client_addresses_, access_log_.get(), log) {
+    check_open_file_limit(settings, log);
+}
 
 void LeaderboardService::run() {
     signals_.async_wait([this](const boost::system::error_code& error, int) {
@@ -45,6 +75,7 @@ void LeaderboardService::run() {
 
     contexts_.run();
     writer_.stop();
+    if (access_log_) access_log_->stop();
     log_.line("stopped");
 }
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "access_log.h"
 #include "board_cache.h"
+#include "client_address.h"
 #include "group_commit_writer.h"
 #include "http_server.h"
 #include "io_context_pool.h"
@@ -35,7 +37,9 @@ private:
     GroupCommitWriter writer_;
     RateLimiter rate_limiter_;
     RequestRouter router_;
+    ClientAddress client_addresses_;
     IoContextPool contexts_;
+    std::unique_ptr<AccessLog> access_log_;  // null when the access log is off
     boost::asio::signal_set signals_;
     HttpServer server_;
 };

@@ -26,21 +26,36 @@ void Log::line(std::string_view text) {
     std::fflush(stream_);
 }
 
+void Log::write(const std::vector<std::string>& blocks) {
+    const std::lock_guard lock(mutex_);
+    bool written = false;
+    for (const std::string& block : blocks) {
+        if (block.empty()) continue;
+        std::fwrite(block.data(), 1, block.size(), stream_);
+        written = true;
+    }
+    if (written) std::fflush(stream_);
+}
+
 std::string Log::printable(std::string_view text, std::size_t maximum_length) {
     std::string result;
     result.reserve(std::min(text.size(), maximum_length) + 8);
+    append_printable(result, text, maximum_length);
+    return result;
+}
+
+void Log::append_printable(std::string& output, std::string_view text, std::size_t maximum_length) {
     for (const char character : text.substr(0, maximum_length)) {
         const auto byte = static_cast<unsigned char>(character);
         if (byte < 0x20 || byte == 0x7F || byte == '\\') {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            result += escaped;
+            output += escaped;
         } else {
-            result += character;
+            output += character;
         }
     }
-    if (text.size() > maximum_length) result += "...";
-    return result;
+    if (text.size() > maximum_length) output += "...";
 }
 
 }  // namespace chompstop::server

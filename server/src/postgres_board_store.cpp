@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <thread>
 
 namespace chompstop::server {
 namespace {
@@ -113,6 +114,7 @@ void PostgresBoardStore::prepare_statements() {
         {"upsert_best", upsert_best_sql},
         {"select_best", select_best_sql},
         {"notify_change", "SELECT pg_notify($1::text, $2::text)"},
+        {"submission_exists", "SELECT 1 FROM submissions WHERE id = $1::bigint"},
     };
     for (const auto& [name, sql] : statements) {
         Result result(PQprepare(connection_, name, sql, 0, nullptr));
@@ -131,18 +133,56 @@ void PostgresBoardStore::execute(const char* sql) {
 }
 
 void PostgresBoardStore::add_all(const std::vector<Submission>& submissions) {
-    ensure_connected();
-    std::string retryable_error;
-    // A deadlock or serialization failure against another process is answered by trying the
+    // A connection found broken by an earlier batch is re-opened first, waiting a little for a
+    // database that is just restarting.
+    if (PQstatus(connection_) != CONNECTION_OK) reconnect_patiently();
+    std::string error;
+    // A deadlock or serialization failure against another process, or a connection that turns
+    // out to be dead (the database restarted since the last batch), is answered by trying the
     // batch once more; anything else goes back to the callers as a failure.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (try_add_all(submissions, retryable_error)) return;
+        std::string first_id;
+        const Attempt outcome = try_add_all(submissions, first_id, error);
+        if (outcome == Attempt::stored) return;
+        if (outcome == Attempt::failed) throw Failure("PostgreSQL: " + error);
+        if (outcome == Attempt::connection_lost) {
+            reconnect_patiently();
+            // The connection may have died after the database took the COMMIT: then the batch
+            // is stored, and storing it again would keep every score twice.
+            if (!first_id.empty() && is_stored(first_id)) return;
+        }
     }
-    throw Failure("PostgreSQL: " + retryable_error);
+    throw Failure("PostgreSQL: " + error);
 }
 
-bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
-                                     std::string& retryable_error) {
+void PostgresBoardStore::reconnect_patiently() {
+    // A restart of the database takes about a second; adds meanwhile wait in the queue rather
+    // than being refused.
+    constexpr auto patience = std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto pause = std::chrono::milliseconds(20);
+    for (;;) {
+        try {
+            connect();
+            return;
+        } catch (const Failure&) {
+            if (std::chrono::steady_clock::now() + pause > deadline) throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(500));
+    }
+}
+
+bool PostgresBoardStore::is_stored(const std::string& submission_id) {
+    const char* values[] = {submission_id.c_str()};
+    const int lengths[] = {static_cast<int>(submission_id.size())};
+    Result result = run_prepared(connection_, "submission_exists", 1, values, lengths);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+    return PQntuples(result.get()) == 1;
+}
+
+PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
+                                                            std::string& first_id, std::string& error) {
     std::vector<Query> inserts;
     inserts.reserve(submissions.size() + 1);
     inserts.push_back({nullptr, "BEGIN", {}});
@@ -150,7 +190,8 @@ bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
         inserts.push_back({"insert_submission", nullptr, {submission.name(), std::to_string(submission.score())}});
     }
     const PipelineResults inserted = run_pipeline(inserts);
-    if (!inserted.ok) return give_up(inserted, retryable_error);
+    if (!inserted.ok) return give_up(inserted, error);
+    if (inserted.first_values.size() > 1) first_id = inserted.first_values[1];
 
     // Rows of best_scores are locked in name order so two processes' batches cannot wait on
     // each other in a cycle; a stable sort keeps arrival order within one name.
@@ -170,15 +211,15 @@ bool PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
     upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, notice_token_}});
     upserts.push_back({nullptr, "COMMIT", {}});
     const PipelineResults upserted = run_pipeline(upserts);
-    if (!upserted.ok) return give_up(upserted, retryable_error);
-    return true;
+    if (!upserted.ok) return give_up(upserted, error);
+    return Attempt::stored;
 }
 
-bool PostgresBoardStore::give_up(const PipelineResults& results, std::string& retryable_error) {
+PostgresBoardStore::Attempt PostgresBoardStore::give_up(const PipelineResults& results, std::string& error) {
+    error = results.error;
+    if (PQstatus(connection_) != CONNECTION_OK) return Attempt::connection_lost;
     Result rollback(PQexec(connection_, "ROLLBACK"));
-    if (!results.retryable) throw Failure("PostgreSQL: " + results.error);
-    retryable_error = results.error;
-    return false;
+    return results.retryable ? Attempt::retry : Attempt::failed;
 }
 
 PostgresBoardStore::PipelineResults PostgresBoardStore::run_pipeline(const std::vector<Query>& queries) {
@@ -255,6 +296,11 @@ std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
     const char* values[] = {limit_text.c_str()};
     const int lengths[] = {static_cast<int>(limit_text.size())};
     Result result = run_prepared(connection_, "select_best", 1, values, lengths);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK && PQstatus(connection_) != CONNECTION_OK) {
+        // Found dead (the database restarted): once more on a fresh connection.
+        reconnect_patiently();
+        result = run_prepared(connection_, "select_best", 1, values, lengths);
+    }
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
     std::vector<BoardEntry> entries;
     const int rows = PQntuples(result.get());

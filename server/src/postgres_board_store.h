@@ -14,7 +14,7 @@ namespace chompstop::server {
 
 // The board in a PostgreSQL database, for several service processes sharing one board.
 // Queries are prepared once per connection and always take their values as parameters.
-// A lost connection is re-opened before the next batch.
+// A batch that meets a dead connection is tried once more on a fresh one.
 class PostgresBoardStore final : public BoardStore {
 public:
     explicit PostgresBoardStore(std::string address);
@@ -45,10 +45,15 @@ private:
         std::vector<std::string> first_values;  // per query: the first column of its single row, or empty
     };
 
-    bool try_add_all(const std::vector<Submission>& submissions, std::string& retryable_error);
+    enum class Attempt { stored, retry, connection_lost, failed };
+
+    // One try at storing the batch; `first_id` receives the id of its first row once inserted.
+    Attempt try_add_all(const std::vector<Submission>& submissions, std::string& first_id, std::string& error);
     PipelineResults run_pipeline(const std::vector<Query>& queries);
     bool send(const Query& query);
-    bool give_up(const PipelineResults& results, std::string& retryable_error);
+    Attempt give_up(const PipelineResults& results, std::string& error);
+    void reconnect_patiently();
+    bool is_stored(const std::string& submission_id);
 
     std::string address_;
     pg_conn* connection_ = nullptr;

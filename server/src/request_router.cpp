@@ -59,18 +59,20 @@ Reply reply_for(AddOutcome outcome) {
 
 RequestRouter::RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache,
                              GroupCommitWriter& writer, RateLimiter& rate_limiter,
-                             std::optional<StaticFiles> static_files)
+                             std::optional<StaticFiles> static_files, OriginPolicy origin_policy)
     : write_code_(write_code),
       write_code_text_(write_code),
       read_code_(read_code),
       cache_(cache),
       writer_(writer),
       rate_limiter_(rate_limiter),
-      static_files_(std::move(static_files)) {}
+      static_files_(std::move(static_files)),
+      origin_policy_(std::move(origin_policy)) {}
 
 RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
                                              const std::string& client_address,
-                                             const StaticFiles::Request& file_request) const {
+                                             const StaticFiles::Request& file_request,
+                                             std::optional<std::string_view> origin, std::string_view host) const {
     if (!rate_limiter_.allow(client_address)) {
         Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
@@ -78,13 +80,15 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
     }
     const std::string_view path = target.substr(0, target.find('?'));
     if (path.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
-        return route_leaderboard(method, path.substr(leaderboard_prefix.size()));
+        return route_leaderboard(method, path.substr(leaderboard_prefix.size()), origin, host);
     }
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
     return static_files_ ? static_files_->serve(target, file_request) : not_found();
 }
 
-RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path) const {
+RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path,
+                                                         std::optional<std::string_view> origin,
+                                                         std::string_view host) const {
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
     const Segments split = split_segments(path);
     const auto& segments = split.parts;
@@ -101,6 +105,9 @@ RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::
     if (!is_add || !write_code_.matches(segments[0])) return not_found();
     // An add changes the board, so it is never done for a HEAD request.
     if (method != http::verb::get) return method_not_allowed("GET");
+    if (!origin_policy_.allows(origin, host)) {
+        return leaderboard_reply(Reply::text(http::status::forbidden, "Forbidden: adds are not taken from this site\n"));
+    }
     auto parsed = Submission::parse(segments[2], segments[3]);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + *problem + "\n"));
@@ -115,19 +122,25 @@ void RequestRouter::submit(Submission submission, Deliver deliver) const {
 
 std::string RequestRouter::redacted(std::string_view target) const {
     std::string masked;
+    redact_into(masked, target);
+    return masked;
+}
+
+void RequestRouter::redact_into(std::string& masked, std::string_view target) const {
+    masked.clear();
     if (target.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
         const std::string_view rest = target.substr(leaderboard_prefix.size());
         const auto slash = rest.find('/');
-        masked = std::string(leaderboard_prefix) + "<code>";
+        masked += leaderboard_prefix;
+        masked += "<code>";
         if (slash != std::string_view::npos) masked += rest.substr(slash);
     } else {
-        masked = std::string(target);
+        masked += target;
     }
     for (auto found = masked.find(write_code_text_); found != std::string::npos;
          found = masked.find(write_code_text_, found)) {
         masked.replace(found, write_code_text_.size(), "<code>");
     }
-    return masked;
 }
 
 }  // namespace chompstop::server

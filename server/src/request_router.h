@@ -9,6 +9,7 @@
 #include "access_code.h"
 #include "board_cache.h"
 #include "group_commit_writer.h"
+#include "origin_policy.h"
 #include "rate_limiter.h"
 #include "reply.h"
 #include "static_files.h"
@@ -27,10 +28,14 @@ public:
     using Outcome = std::variant<Reply, Submission>;
 
     RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
-                  RateLimiter& rate_limiter, std::optional<StaticFiles> static_files);
+                  RateLimiter& rate_limiter, std::optional<StaticFiles> static_files,
+                  OriginPolicy origin_policy = OriginPolicy({}));
 
+    // `target` is in origin form ("/path?query"); `origin` is the request's Origin header if it
+    // has one, `host` the authority the client addressed.
     Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
-                  const StaticFiles::Request& file_request = {}) const;
+                  const StaticFiles::Request& file_request = {}, std::optional<std::string_view> origin = std::nullopt,
+                  std::string_view host = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).
@@ -40,9 +45,12 @@ public:
     // since a near miss of the write code would give most of it away, and the write code is
     // masked wherever else a client put it.
     std::string redacted(std::string_view target) const;
+    // The same into `masked`, which keeps its capacity from one request to the next.
+    void redact_into(std::string& masked, std::string_view target) const;
 
 private:
-    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path) const;
+    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path,
+                              std::optional<std::string_view> origin, std::string_view host) const;
 
     AccessCode write_code_;
     std::string write_code_text_;
@@ -51,6 +59,7 @@ private:
     GroupCommitWriter& writer_;
     RateLimiter& rate_limiter_;
     std::optional<StaticFiles> static_files_;
+    OriginPolicy origin_policy_;
 };
 
 }  // namespace chompstop::server

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include <boost/asio/ip/address.hpp>
+
 #include "access_code.h"
 #include "config_file.h"
 
@@ -33,6 +35,21 @@ double parse_rate(const std::string& key, const std::string& value) {
         throw std::invalid_argument(key + ": expected a number of at least 0, got \"" + value + "\"");
     }
     return number;
+}
+
+// A comma-separated list; spaces around the items are ignored, empty items dropped.
+std::vector<std::string> parse_list(const std::string& value) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const auto comma = std::min(value.find(',', start), value.size());
+        std::string item = value.substr(start, comma - start);
+        const auto first = item.find_first_not_of(" \t");
+        const auto last = item.find_last_not_of(" \t");
+        if (first != std::string::npos) items.push_back(item.substr(first, last - first + 1));
+        start = comma + 1;
+    }
+    return items;
 }
 
 bool parse_switch(const std::string& key, const std::string& value) {
@@ -80,6 +97,29 @@ void Settings::apply(const std::string& key, const std::string& value) {
         io_threads = static_cast<std::size_t>(parse_whole_number(key, value, 0, 256));
     } else if (key == "max_connections") {
         max_connections = static_cast<std::size_t>(parse_whole_number(key, value, 1, 1000000));
+    } else if (key == "max_connections_per_address") {
+        max_connections_per_address = static_cast<std::size_t>(parse_whole_number(key, value, 0, 1000000));
+    } else if (key == "keep_alive_timeout_seconds") {
+        keep_alive_timeout = std::chrono::seconds(parse_whole_number(key, value, 1, 3600));
+    } else if (key == "trusted_proxies") {
+        trusted_proxies.clear();
+        for (const std::string& item : parse_list(value)) {
+            boost::system::error_code error;
+            boost::asio::ip::make_address(item, error);
+            if (error) throw std::invalid_argument(key + ": \"" + item + "\" is not an IP address");
+            trusted_proxies.push_back(item);
+        }
+    } else if (key == "allowed_origins") {
+        allowed_origins.clear();
+        for (const std::string& item : parse_list(value)) {
+            const bool web_scheme = item.rfind("http://", 0) == 0 || item.rfind("https://", 0) == 0;
+            const auto authority = item.substr(item.find("://") + 3);
+            if (!web_scheme || authority.empty() || authority.find('/') != std::string::npos) {
+                throw std::invalid_argument(key + ": \"" + item +
+                                            "\" is not an origin like https://chompstop.example or http://host:8080");
+            }
+            allowed_origins.push_back(item);
+        }
     } else if (key == "max_header_bytes") {
         max_header_bytes = static_cast<std::size_t>(parse_whole_number(key, value, 512, 1 << 20));
     } else if (key == "request_timeout_seconds") {
@@ -169,10 +209,12 @@ void Settings::validate() const {
 std::string Settings::usage() {
     return "usage: chompstop-server [--config FILE] [--port N] [--bind ADDRESS] [--data-dir DIR]\n"
            "                        [--db PATH|postgres://...] [--web DIR] [--threads N]\n"
-           "                        [--max-connections N] [--max-header-bytes N]\n"
-           "                        [--request-timeout-seconds N] [--rate-limit-per-second R]\n"
+           "                        [--max-connections N] [--max-connections-per-address N]\n"
+           "                        [--max-header-bytes N] [--request-timeout-seconds N]\n"
+           "                        [--keep-alive-timeout-seconds N] [--rate-limit-per-second R]\n"
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
+           "                        [--trusted-proxies ADDRESS,...] [--allowed-origins ORIGIN,...]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n";
 }
 

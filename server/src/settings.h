@@ -24,14 +24,20 @@ public:
 
     std::size_t io_threads = 0;  // 0: one per hardware thread
     std::size_t max_connections = 1024;
+    std::size_t max_connections_per_address = 64;  // 0: no limit per address
     std::size_t max_header_bytes = 8192;
-    std::chrono::seconds request_timeout{10};
+    std::chrono::seconds request_timeout{10};     // the request line and headers, once a request began
+    std::chrono::seconds keep_alive_timeout{15};  // an idle connection waiting for its next request
     double rate_limit_per_second = 20;  // 0 turns the limit off
     double rate_limit_burst = 60;
     std::size_t max_batch_size = 512;
     std::size_t max_pending_adds = 20000;
     std::chrono::milliseconds board_refresh{1000};
     bool access_log = true;
+    // Peers whose X-Forwarded-For / Forwarded headers are believed (a reverse proxy in front).
+    std::vector<std::string> trusted_proxies;
+    // Sites (scheme://host[:port]) whose pages may add scores, besides the service's own address.
+    std::vector<std::string> allowed_origins;
 
     // Parses the command line (argv without the program name). The config file named by
     // --config (or the default path when it exists) is read first, then the environment,

@@ -1,22 +1,25 @@
 #include "submission.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "percent_decoding.h"
 
 namespace chompstop::server {
 namespace {
 
-// Why a decoded name is unfit for the board, or nothing when it is fine. The rules keep every
-// stored name printable on one board line: no control characters (C0, DEL, C1), no Unicode
-// line or paragraph separators, never the field separator '|', and well-formed UTF-8 only.
-std::optional<std::string> name_problem(std::string_view name) {
-    if (name.empty()) return "the name is empty";
-    std::size_t characters = 0;
+// The code points of well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF), or nothing. Stops early once there are more than `maximum` of them.
+std::optional<std::vector<UChar32>> code_points_of(std::string_view text, std::size_t maximum) {
+    std::vector<UChar32> code_points;
     std::size_t index = 0;
-    while (index < name.size()) {
-        const auto lead = static_cast<unsigned char>(name[index]);
+    while (index < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[index]);
         std::uint32_t code_point = 0;
         std::size_t length = 0;
         if (lead < 0x80) {
@@ -32,29 +35,86 @@ std::optional<std::string> name_problem(std::string_view name) {
             code_point = lead & 0x07u;
             length = 4;
         } else {
-            return "the name is not valid UTF-8";
+            return std::nullopt;
         }
-        if (index + length > name.size()) return "the name is not valid UTF-8";
+        if (index + length > text.size()) return std::nullopt;
         for (std::size_t offset = 1; offset < length; ++offset) {
-            const auto continuation = static_cast<unsigned char>(name[index + offset]);
-            if ((continuation & 0xC0u) != 0x80u) return "the name is not valid UTF-8";
+            const auto continuation = static_cast<unsigned char>(text[index + offset]);
+            if ((continuation & 0xC0u) != 0x80u) return std::nullopt;
             code_point = (code_point << 6) | (continuation & 0x3Fu);
         }
         const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
         const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-        if (overlong || surrogate || code_point > 0x10FFFF) return "the name is not valid UTF-8";
+        if (overlong || surrogate || code_point > 0x10FFFF) return std::nullopt;
+        code_points.push_back(static_cast<UChar32>(code_point));
+        if (code_points.size() > maximum) return code_points;
+        index += length;
+    }
+    return code_points;
+}
+
+// A character that shows as ink of its own: a letter, digit, punctuation mark or symbol that is
+// not one of the "default ignorable" ones that render as nothing (fillers, joiners, selectors).
+bool is_visible(UChar32 code_point) {
+    const auto mask = U_GET_GC_MASK(code_point);
+    if ((mask & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) == 0) return false;
+    if (u_hasBinaryProperty(code_point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+    return code_point != 0x2800;  // the blank Braille pattern
+}
+
+bool is_mark(UChar32 code_point) { return (U_GET_GC_MASK(code_point) & U_GC_M_MASK) != 0; }
+
+// The zero-width joiners hold emoji sequences and some scripts' letters together; anywhere but
+// between two characters that show (or their marks) they would only hide something.
+bool joins_visible_characters(const std::vector<UChar32>& code_points, std::size_t index) {
+    if (index == 0 || index + 1 >= code_points.size()) return false;
+    const auto fits = [](UChar32 neighbour) { return is_visible(neighbour) || is_mark(neighbour); };
+    return fits(code_points[index - 1]) && fits(code_points[index + 1]);
+}
+
+// Why a normalised name is unfit for the board, or nothing when it is fine. The rules keep
+// every stored name printable on one board line (no control characters, no Unicode line or
+// paragraph separators, never the field separator '|') and make it show what it is: at least
+// one visible character, and no format characters (direction overrides and isolates, the
+// byte-order mark, zero-width spaces), which could hide a name or reverse the text around it.
+std::optional<std::string> name_problem(const std::vector<UChar32>& code_points) {
+    if (code_points.empty()) return "the name is empty";
+    bool visible = false;
+    for (std::size_t index = 0; index < code_points.size(); ++index) {
+        const UChar32 code_point = code_points[index];
         if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) {
             return "the name contains a control character";
         }
         if (code_point == 0x2028 || code_point == 0x2029) return "the name contains a line break";
         if (code_point == '|') return "the name contains \"|\"";
-        index += length;
-        if (++characters > Submission::maximum_name_characters) {
-            return "the name is longer than " + std::to_string(Submission::maximum_name_characters) +
-                   " characters";
+        if (u_charType(code_point) == U_FORMAT_CHAR) {
+            const bool joiner = code_point == 0x200C || code_point == 0x200D;
+            if (!joiner || !joins_visible_characters(code_points, index)) {
+                return "the name contains an invisible formatting character (such as a direction override, "
+                       "a zero-width space or a byte-order mark)";
+            }
         }
+        visible = visible || is_visible(code_point);
+    }
+    if (!visible) return "the name has no visible character";
+    if (code_points.size() > Submission::maximum_name_characters) {
+        return "the name is longer than " + std::to_string(Submission::maximum_name_characters) + " characters";
     }
     return std::nullopt;
+}
+
+// The name in Unicode normalisation form C, so that one name typed on two keyboards (an "e"
+// with a combining accent, or the precomposed letter) is one name on the board.
+std::optional<std::string> composed(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result, static_cast<std::int32_t>(name.size()));
+    normalizer->normalizeUTF8(0, icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())), sink, nullptr,
+                              status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return result;
 }
 
 std::optional<std::int32_t> parse_score(std::string_view text) {
@@ -79,10 +139,22 @@ std::variant<Submission, std::string> Submission::parse(std::string_view raw_nam
                                                         std::string_view raw_score_segment) {
     const auto name = PercentDecoding::decode(raw_name_segment);
     if (!name) return std::string("the name is not correctly percent-encoded");
-    if (auto problem = name_problem(*name)) return *problem;
+    // Normalising may shorten a name a little (a letter and its combining accent become one
+    // character); anything far over the limit is refused before any work is spent on it.
+    constexpr std::size_t characters_worth_normalising = 4 * maximum_name_characters;
+    const auto raw = code_points_of(*name, characters_worth_normalising);
+    if (!raw) return std::string("the name is not valid UTF-8");
+    if (raw->size() > characters_worth_normalising) {
+        return "the name is longer than " + std::to_string(maximum_name_characters) + " characters";
+    }
+    auto normalised = composed(*name);
+    if (!normalised) return std::string("the name could not be normalised");
+    const auto code_points = code_points_of(*normalised, characters_worth_normalising);
+    if (!code_points) return std::string("the name could not be normalised");
+    if (auto problem = name_problem(*code_points)) return *problem;
     const auto score = parse_score(raw_score_segment);
     if (!score) return std::string("the score must be a whole number from -2147483648 to 2147483647");
-    return Submission(*name, *score);
+    return Submission(std::move(*normalised), *score);
 }
 
 }  // namespace chompstop::server

@@ -20,12 +20,20 @@ asio::ip::tcp::endpoint server_endpoint(std::uint16_t port) {
 
 }  // namespace
 
-HttpAnswer HttpTestClient::request(const std::string& method, const std::string& target) const {
+void HttpTestClient::connect(asio::ip::tcp::socket& socket) const {
+    socket.open(asio::ip::tcp::v4());
+    socket.bind({asio::ip::make_address(source_), 0});
+    socket.connect(server_endpoint(port_));
+}
+
+HttpAnswer HttpTestClient::request(const std::string& method, const std::string& target,
+                                   const std::vector<std::pair<std::string, std::string>>& headers) const {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(server_endpoint(port_));
+    connect(socket);
     http::request<http::empty_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers) request.insert(name, value);
     request.keep_alive(false);
     http::write(socket, request);
     beast::flat_buffer buffer;
@@ -41,7 +49,7 @@ HttpAnswer HttpTestClient::request(const std::string& method, const std::string&
 std::string HttpTestClient::raw(const std::string& bytes) const {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(server_endpoint(port_));
+    connect(socket);
     boost::system::error_code error;
     asio::write(socket, asio::buffer(bytes), error);
     std::string received;

@@ -207,6 +207,18 @@ TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne)
     EXPECT_EQ(on_board, answered);
 }
 
+TEST_F(LeaderboardHttpTest, AddsAfterADatabaseRestartAreStored) {
+    const char* restart_database = std::getenv("CHOMPSTOP_TEST_POSTGRES_RESTART");
+    if (!database_->is_postgres() || !restart_database) GTEST_SKIP() << "only with PostgreSQL";
+    ASSERT_EQ(add("Ann", "5").status, 200u);
+    // The server's connection dies with the restart; the next batch finds it dead and must be
+    // tried again on a fresh one rather than answered 503.
+    ASSERT_EQ(std::system(restart_database), 0);
+    EXPECT_EQ(add("Bob", "7").status, 200u);
+    EXPECT_EQ(add("Cy", "6").status, 200u);
+    EXPECT_EQ(board_lines(), (Lines{{"Bob", "7"}, {"Cy", "6"}, {"Ann", "5"}}));
+}
+
 TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
     // With PostgreSQL a commit's notice reaches the other process, so it must not need the
     // periodic re-read; SQLite has only that.

@@ -37,7 +37,7 @@ std::unique_ptr<ServerProcess> ServerFixture::start_server(std::vector<std::stri
     return std::make_unique<ServerProcess>(
         arguments, std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", write_code_},
                                                       {"CHOMPSTOP_READ_CODE", read_code_}},
-        log_file_);
+        log_file_, launcher_);
 }
 
 ServerProcess& ServerFixture::restart(std::vector<std::string> extra_arguments) {

@@ -26,7 +26,7 @@ protected:
     // Starts the fixture's own server, replacing a previous one (which must be stopped first).
     ServerProcess& restart(std::vector<std::string> extra_arguments = {});
 
-    HttpTestClient client() const { return HttpTestClient(server_->port()); }
+    HttpTestClient client(std::string source = "127.0.0.1") const { return HttpTestClient(server_->port(), std::move(source)); }
 
     HttpAnswer add(const std::string& escaped_name, const std::string& score) const;
     HttpAnswer read_board() const;
@@ -38,6 +38,7 @@ protected:
     std::filesystem::path log_file_;
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<ServerProcess> server_;
+    std::vector<std::string> launcher_;  // for the next start, e.g. prlimit with a lower open-file limit
 
     static std::string random_text(std::size_t length, std::string_view alphabet);
 };

@@ -16,9 +16,10 @@
 namespace chompstop::server::testing {
 
 ServerProcess::ServerProcess(std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-                             std::filesystem::path log_file)
+                             std::filesystem::path log_file, std::vector<std::string> launcher)
     : log_file_(std::move(log_file)) {
     arguments.insert(arguments.begin(), CHOMPSTOP_SERVER_BINARY);
+    arguments.insert(arguments.begin(), launcher.begin(), launcher.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

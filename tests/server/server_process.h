@@ -14,8 +14,9 @@ namespace chompstop::server::testing {
 // error captured in a file so tests can read the log.
 class ServerProcess {
 public:
+    // `launcher` runs the server (it must exec it in its own process, as prlimit does).
     ServerProcess(std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-                  std::filesystem::path log_file);
+                  std::filesystem::path log_file, std::vector<std::string> launcher = {});
     ~ServerProcess();
 
     ServerProcess(const ServerProcess&) = delete;

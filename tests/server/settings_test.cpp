@@ -51,6 +51,9 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         {{"--port", "1", "--config", "/nonexistent/board.conf"}, codes},
         {{"--port", "1", "--web", "/nonexistent/web"}, codes},
         {{"--port"}, codes},
+        {{"--port", "1", "--trusted-proxies", "127.0.0.1, proxy.example"}, codes},  // names are not addresses
+        {{"--port", "1", "--allowed-origins", "chompstop.example"}, codes},         // no scheme
+        {{"--port", "1", "--allowed-origins", "https://chompstop.example/"}, codes},  // a path is no origin
     };
     for (const auto& [arguments, environment] : refused) {
         std::string joined;
@@ -59,6 +62,14 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
                      std::invalid_argument)
             << joined;
     }
+}
+
+TEST(SettingsTest, ListsAreCommaSeparated) {
+    const Settings settings = Settings::from_command_line(
+        {"--port", "1", "--trusted-proxies", " 10.0.0.1, ::1,", "--allowed-origins", "https://a.example,http://b.example:8080"},
+        {{"CHOMPSTOP_WRITE_CODE", write_code_like('a')}, {"CHOMPSTOP_READ_CODE", read_code_like('0')}}, "unused");
+    EXPECT_EQ(settings.trusted_proxies, (std::vector<std::string>{"10.0.0.1", "::1"}));
+    EXPECT_EQ(settings.allowed_origins, (std::vector<std::string>{"https://a.example", "http://b.example:8080"}));
 }
 
 TEST(SettingsTest, TheRepositorysConfigFileIsComplete) {

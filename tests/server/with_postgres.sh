@@ -55,4 +55,12 @@ if [[ -z "$started" ]]; then
 fi
 
 export CHOMPSTOP_TEST_POSTGRES_URL="postgres://postgres@127.0.0.1:$port/postgres"
+# Tests that need the database to go away for a moment run this: a fast restart (connections
+# are cut), on the same port.
+cat >"$cluster/restart.sh" <<RESTART
+#!/usr/bin/env bash
+exec ${as_owner[*]} "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -m fast -w -t 60 restart >/dev/null
+RESTART
+chmod 755 "$cluster/restart.sh"
+export CHOMPSTOP_TEST_POSTGRES_RESTART="$cluster/restart.sh"
 "$@"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/beast/http/fields.hpp>
+
+#include <string>
+#include <vector>
+
+namespace chompstop::server {
+
+// Who sent a request, for the rate limit and the log. Normally the peer of the connection; when
+// the peer is one of the trusted proxies, the address its forwarding header names. Only a
+// trusted proxy's word counts: each hop is believed only if the hop after it is trusted, so a
+// client cannot pose as someone else by sending the header itself.
+class ClientAddress {
+public:
+    explicit ClientAddress(const std::vector<std::string>& trusted_proxies);
+
+    bool has_trusted_proxies() const { return !trusted_.empty(); }
+    bool trusts(const boost::asio::ip::address& address) const;
+
+    // The peer, or the nearest forwarded address that is not itself a trusted proxy. `Forwarded`
+    // (its for= parameters) is read when present, else `X-Forwarded-For`; an entry that is not an
+    // IP address ends the walk at the last believable hop.
+    std::string of(const boost::asio::ip::address& peer, const boost::beast::http::fields& headers) const;
+
+    // IPv4 peers of an IPv6 socket arrive as ::ffff:a.b.c.d; they are compared as IPv4.
+    static boost::asio::ip::address plain(const boost::asio::ip::address& address);
+
+private:
+    std::vector<boost::asio::ip::address> trusted_;
+};
+
+}  // namespace chompstop::server

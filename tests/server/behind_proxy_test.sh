@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The documented deployment, end to end: nginx in front doing TLS and balancing two service
+# processes that share one PostgreSQL database. Checks that a score added through one process is
+# seen through the other, that each client is rate-limited by its own address (the service
+# believes nginx's X-Forwarded-For, and only nginx's), that the access log names the clients,
+# and that adds from another site's page are refused behind the proxy too.
+#
+#   tests/server/with_postgres.sh tests/server/behind_proxy_test.sh BUILD/chompstop-server
+# Needs nginx, openssl and curl.
+set -euo pipefail
+server="$1"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+[[ -n "${CHOMPSTOP_TEST_POSTGRES_URL:-}" ]] || { echo "run me inside tests/server/with_postgres.sh" >&2; exit 1; }
+command -v nginx >/dev/null || { echo "behind_proxy_test.sh: nginx is not installed (tools/packages/server.txt)" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-proxy-XXXXXX")"
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "behind_proxy_test.sh: $*" >&2; for log in "$work"/*.log; do echo "--- $log" >&2; tail -20 "$log" >&2; done; exit 1; }
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
+CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
+export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+printf '# test\n' >"$work/empty.conf"
+
+# The database gets a board of its own.
+database="board_proxy_$$"
+psql_url="${CHOMPSTOP_TEST_POSTGRES_URL}"
+psql "$psql_url" -qc "CREATE DATABASE $database" >/dev/null
+db_url="${psql_url%/*}/$database"
+
+ports=()
+for name in first second; do
+  "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" --trusted-proxies 127.0.0.1 \
+    --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000 2>"$work/$name.log" &
+  pids+=($!)
+  port=""
+  for _ in $(seq 1 500); do
+    port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/$name.log")"
+    [[ -n "$port" ]] && break
+    sleep 0.02
+  done
+  [[ -n "$port" ]] || fail "the $name service did not start"
+  ports+=("$port")
+done
+
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+proxy_port="$(free_port)"
+# The configuration is the one server/README.md documents, with test paths and ports.
+cat >"$work/nginx.conf" <<NGINX
+worker_processes 1;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+$( [[ $(id -u) -eq 0 ]] && echo "user root;" )
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx-body;
+  proxy_temp_path $work/nginx-proxy;
+  fastcgi_temp_path $work/nginx-fastcgi;
+  uwsgi_temp_path $work/nginx-uwsgi;
+  scgi_temp_path $work/nginx-scgi;
+  upstream chompstop {
+    server 127.0.0.1:${ports[0]};
+    server 127.0.0.1:${ports[1]};
+    keepalive 32;
+  }
+  server {
+    listen 127.0.0.1:$proxy_port ssl;
+    ssl_certificate $work/cert.pem;
+    ssl_certificate_key $work/key.pem;
+    location / {
+      proxy_pass http://chompstop;
+      proxy_http_version 1.1;
+      proxy_set_header Connection "";
+      proxy_set_header Host \$http_host;
+      proxy_set_header X-Forwarded-For \$proxy_add_x_forwarded_for;
+      proxy_next_upstream error timeout;
+    }
+  }
+}
+NGINX
+nginx -c "$work/nginx.conf" 2>"$work/nginx.log" &
+pids+=($!)
+base="https://127.0.0.1:$proxy_port/lb"
+get() {  # get SOURCE URL [CURL ARGS...]: prints the status and the body
+  local source="$1" url="$2"; shift 2
+  curl -sS --cacert "$work/cert.pem" --interface "$source" -w '%{http_code}' "$@" "$url"
+}
+for _ in $(seq 1 250); do
+  [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_READ_CODE/pipe/" 2>/dev/null || true)" == 200 ]] && break
+  sleep 0.02
+done
+
+# A score added through the proxy (it lands on one process) is on both processes' boards.
+[[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_WRITE_CODE/add/Ann/5")" == $'OK\n200' ]] || fail "the add through nginx failed"
+for port in "${ports[@]}"; do
+  board=""
+  for _ in $(seq 1 200); do
+    board="$(curl -sS --interface 127.0.0.6 "http://127.0.0.1:$port/lb/$CHOMPSTOP_READ_CODE/pipe/")"
+    [[ "$board" == "Ann|5" ]] && break
+    sleep 0.02
+  done
+  [[ "$board" == "Ann|5" ]] || fail "the process on port $port does not show the score: \"$board\""
+done
+
+# Each client has its own bucket: 127.0.0.2 spends its burst on both processes (4 each) and is
+# refused; 127.0.0.3 is served all the same.
+statuses=""
+for _ in $(seq 1 10); do statuses+="$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null) "; done
+[[ "$(grep -o 200 <<<"$statuses" | wc -l)" -eq 8 && "$(grep -o 429 <<<"$statuses" | wc -l)" -eq 2 ]] ||
+  fail "127.0.0.2 was not limited as expected: $statuses"
+[[ "$(get 127.0.0.3 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null)" == 200 ]] || fail "127.0.0.3 was limited with 127.0.0.2"
+# A forged header from the client changes nothing: the service believes only nginx's last hop.
+[[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'X-Forwarded-For: 192.0.2.77')" == 429 ]] ||
+  fail "a forged X-Forwarded-For escaped the rate limit"
+
+# Behind TLS the service still knows its own address: its page may add, another site's may not.
+[[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_WRITE_CODE/add/Bob/7" -o /dev/null -H "Origin: https://127.0.0.1:$proxy_port")" == 200 ]] ||
+  fail "an add from the service's own page was refused"
+[[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_WRITE_CODE/add/Mallory/9" -o /dev/null -H 'Origin: https://evil.example')" == 403 ]] ||
+  fail "an add from another site was taken"
+[[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_READ_CODE/pipe/")" == $'Bob|7\nAnn|5\n200' ]] || fail "the board is not Bob, Ann"
+
+# The access logs name the clients, never the proxy.
+for pid in "${pids[@]:0:2}"; do kill "$pid"; wait "$pid" || true; done
+cat "$work/first.log" "$work/second.log" >"$work/both.txt"
+for client in 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5 127.0.0.6; do
+  grep -q " $client GET /lb/<code>/" "$work/both.txt" || fail "no access log line for $client"
+done
+! grep -q " 127.0.0.1 GET" "$work/both.txt" || fail "the access log names the proxy as a client"
+! grep -q "192.0.2.77" "$work/both.txt" || fail "the access log believed a forged address"
+echo "behind_proxy_test.sh: passed (nginx with TLS in front of two processes on one PostgreSQL)"

@@ -1,0 +1,254 @@
+// How the service reads request heads and whom it believes a request comes from: the rules that
+// keep one request from hiding another, and that keep one client from speaking for others.
+#include <gtest/gtest.h>
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace chompstop::server::testing {
+namespace {
+
+class RequestRulesHttpTest : public ServerFixture {
+protected:
+    std::string add_request(const std::string& name, const std::string& extra_headers) const {
+        return "GET /lb/" + write_code_ + "/add/" + name + "/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers + "\r\n";
+    }
+};
+
+std::string status_line(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+TEST_F(RequestRulesHttpTest, SmuggledRequestsAreRefusedAndStoreNothing) {
+    restart();
+    // Each carries a second add after a head that claims a body; a parser that takes the first
+    // as bodiless runs the second as a request of its own.
+    const std::string smuggled = add_request("smuggled", "Connection: close\r\n");
+    const std::vector<std::string> encodings = {"identity", "xchunked", "chunked, gzip", "chunked", " chunked",
+                                                "gzip, chunked"};
+    for (const std::string& encoding : encodings) {
+        const std::string answer = client().raw(add_request("first", "Transfer-Encoding: " + encoding + "\r\n") +
+                                                "0\r\n\r\n" + smuggled);
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request") << encoding;
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << encoding << ": a second answer\n" << answer;
+    }
+    const std::string both = client().raw(add_request("first", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n") +
+                                          "0\r\n\r\n" + smuggled);
+    EXPECT_EQ(status_line(both), "HTTP/1.1 400 Bad Request");
+    const std::string two_lengths =
+        client().raw(add_request("first", "Content-Length: 0\r\nContent-Length: 40\r\n") + smuggled);
+    EXPECT_EQ(status_line(two_lengths), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(read_board().body, "");
+}
+
+TEST_F(RequestRulesHttpTest, HostAndTargetFormsFollowHttp11) {
+    restart();
+    ASSERT_EQ(add("Ann", "5").status, 200u);
+    const std::string read_path = "/lb/" + read_code_ + "/pipe/";
+    struct Case {
+        std::string request;
+        std::string expected_status_line;
+    };
+    const std::vector<Case> cases = {
+        {"GET " + read_path + " HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + read_path + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + read_path + " HTTP/1.1\r\nHost: a b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + read_path + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
+        {"GET http://board.example" + read_path + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 200 OK"},
+        {"GET HTTPS://board.example:8443" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 200 OK"},
+        {"GET http:///lb/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET ftp://board.example" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+    };
+    for (const Case& test : cases) {
+        const std::string answer = client().raw(test.request);
+        EXPECT_EQ(status_line(answer), test.expected_status_line) << test.request;
+        if (test.expected_status_line == "HTTP/1.1 200 OK") {
+            EXPECT_NE(answer.find("\r\n\r\nAnn|5\n"), std::string::npos) << answer;
+        }
+    }
+    // An add in absolute form stores like any other.
+    const std::string absolute_add = client().raw("GET http://127.0.0.1/lb/" + write_code_ +
+                                                  "/add/Bob/7 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(status_line(absolute_add), "HTTP/1.1 200 OK");
+    EXPECT_EQ(read_board().body, "Bob|7\nAnn|5\n");
+}
+
+TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
+    restart();
+    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string add = "GET /lb/" + write_code_ + "/add/Ann/3 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string last = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\n\r\n";
+    const std::string answer = client().raw(read + add + last);
+    // Three answers on one connection; the first two say it stays open, the last closes it.
+    std::vector<std::string> answers;
+    for (std::size_t start = 0; start < answer.size();) {
+        const std::size_t next = answer.find("HTTP/1.1 ", start + 1);
+        answers.push_back(answer.substr(start, next - start));
+        start = next;
+    }
+    ASSERT_EQ(answers.size(), 3u) << answer;
+    for (std::size_t index = 0; index < 2; ++index) {
+        EXPECT_EQ(status_line(answers[index]), "HTTP/1.1 200 OK");
+        EXPECT_NE(answers[index].find("\r\nConnection: keep-alive\r\n"), std::string::npos) << answers[index];
+    }
+    EXPECT_NE(answers[2].find("\r\nConnection: close\r\n"), std::string::npos) << answers[2];
+    EXPECT_NE(answers[2].find("\r\n\r\nAnn|3\n"), std::string::npos) << answers[2];
+}
+
+TEST_F(RequestRulesHttpTest, OneAddressCannotTakeEveryConnection) {
+    restart({"--max-connections-per-address", "3", "--max-connections", "10"});
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 3; ++index) {
+        held.emplace_back(context);
+        client("127.0.0.2").connect(held.back());
+    }
+    // The fourth from that address is turned away at once; another address still gets in.
+    boost::asio::ip::tcp::socket fourth(context);
+    client("127.0.0.2").connect(fourth);
+    std::string answer(64, '\0');
+    boost::system::error_code error;
+    const std::size_t count = boost::asio::read(fourth, boost::asio::buffer(answer), error);
+    EXPECT_EQ(answer.substr(0, count).rfind("HTTP/1.1 503", 0), 0u) << answer;
+    EXPECT_EQ(client("127.0.0.3").get("/lb/" + read_code_ + "/pipe/").status, 200u);
+    // Once the address has a connection free again, it is served.
+    held.pop_back();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    unsigned status = 0;
+    while (status != 200u && std::chrono::steady_clock::now() < deadline) {
+        try {
+            status = client("127.0.0.2").get("/lb/" + read_code_ + "/pipe/").status;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(status, 200u);
+    EXPECT_NE(server_->log().find("over max_connections_per_address (last from 127.0.0.2)"), std::string::npos)
+        << server_->log();
+}
+
+TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnection) {
+    restart({"--request-timeout-seconds", "1", "--keep-alive-timeout-seconds", "20"});
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket idle(context), slow(context);
+    client().connect(idle);
+    client().connect(slow);
+    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
+    boost::asio::write(idle, boost::asio::buffer(read));
+    boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: x\r\n")));
+    char buffer[4096];
+    ASSERT_GT(idle.read_some(boost::asio::buffer(buffer)), 0u);
+    // The slow head is cut off after its second; the idle connection waits on.
+    boost::system::error_code error;
+    EXPECT_EQ(slow.read_some(boost::asio::buffer(buffer), error), 0u);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    boost::asio::write(idle, boost::asio::buffer(read));
+    const std::size_t count = idle.read_some(boost::asio::buffer(buffer), error);
+    EXPECT_EQ(std::string(buffer, count).rfind("HTTP/1.1 200", 0), 0u) << error.message();
+}
+
+TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // UndefinedBehaviorSanitizer checks a pointer's target through a pipe of its own; with every
+    // descriptor taken that fails and it reports a bad object where there is none.
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own";
+#endif
+    // A low open-file limit, far below max_connections.
+    launcher_ = {"/usr/bin/prlimit", "--nofile=64:64", "--"};
+    restart({"--max-connections", "1000", "--max-connections-per-address", "0"});
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 80; ++index) {
+        held.emplace_back(context);
+        client().connect(held.back());
+    }
+    boost::asio::ip::tcp::socket newcomer(context);
+    client().connect(newcomer);
+    std::string answer(64, '\0');
+    boost::system::error_code error;
+    const std::size_t count = boost::asio::read(newcomer, boost::asio::buffer(answer), error);
+    EXPECT_EQ(answer.substr(0, count).rfind("HTTP/1.1 503", 0), 0u) << answer;
+    held.clear();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    unsigned status = 0;
+    while (status != 200u && std::chrono::steady_clock::now() < deadline) {
+        try {
+            status = read_board().status;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(status, 200u);
+    const std::string log = server_->log();
+    EXPECT_NE(log.find("for want of file descriptors"), std::string::npos) << log;
+    EXPECT_NE(log.find("warning: the open-file limit (64)"), std::string::npos) << log;
+}
+
+TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
+    restart({"--trusted-proxies", "127.0.0.1", "--rate-limit-per-second", "0.001", "--rate-limit-burst", "2"});
+    const std::string read = "/lb/" + read_code_ + "/pipe/";
+    const auto via = [&](const std::string& source, const std::string& header, const std::string& value) {
+        return client(source).request("GET", read, {{header, value}}).status;
+    };
+    // Through the trusted proxy, each forwarded client has a bucket of its own.
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.5"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.1, 203.0.113.5"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.5"), 429u);
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.6"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::7]:4711\";proto=https"), 200u);
+    // Anyone else's header is ignored: 127.0.0.2 is limited as itself, whatever it claims.
+    EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.1"), 200u);
+    EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.2"), 200u);
+    EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.3"), 429u);
+    EXPECT_EQ(server_->stop(), 0);
+    const std::string log = server_->log();
+    for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "2001:db8::7 GET", "127.0.0.2 GET"}) {
+        EXPECT_NE(log.find(address), std::string::npos) << address << "\n" << log;
+    }
+    EXPECT_EQ(log.find("192.0.2."), std::string::npos) << log;
+}
+
+TEST_F(RequestRulesHttpTest, AddsFromOtherSitesAreRefused) {
+    restart({"--allowed-origins", "https://chompstop.example"});
+    const std::string target = "/lb/" + write_code_ + "/add/";
+    const auto add_from = [&](const std::string& name, const std::string& origin) {
+        return client().request("GET", target + name + "/1", {{"Origin", origin}}).status;
+    };
+    EXPECT_EQ(add_from("evil", "https://evil.example"), 403u);
+    EXPECT_EQ(add_from("sandboxed", "null"), 403u);
+    EXPECT_EQ(add_from("lookalike", "http://127.0.0.1.evil.example"), 403u);
+    EXPECT_EQ(add_from("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
+    EXPECT_EQ(add_from("listed", "https://chompstop.example"), 200u);
+    EXPECT_EQ(add("plain", "1").status, 200u);  // no Origin: a same-origin GET or the desktop game
+    EXPECT_EQ(client().request("GET", "/lb/" + read_code_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
+    EXPECT_EQ(board_lines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
+}
+
+TEST_F(RequestRulesHttpTest, TheAccessLogKeepsEveryLineFromEveryThread) {
+    restart({"--threads", "4"});
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 4; ++thread) {
+        readers.emplace_back([&] {
+            for (int index = 0; index < 25; ++index) read_board();
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(server_->stop(), 0);
+    const std::string log = server_->log();
+    std::size_t lines = 0;
+    for (auto found = log.find("127.0.0.1 GET /lb/<code>/pipe/ 200 0 "); found != std::string::npos;
+         found = log.find("127.0.0.1 GET /lb/<code>/pipe/ 200 0 ", found + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 100u);
+    EXPECT_LT(log.find("127.0.0.1 GET /lb/<code>/pipe/"), log.find("stopped"));
+}
+
+}  // namespace
+}  // namespace chompstop::server::testing
