@@ -3,18 +3,38 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-Vector2 GridLayout::CellPosition(int index) const {
+Vector2 GridLayout::CellPosition(int index, int count) const {
     const int perRow = std::max(columns, 1);
     const int column = index % perRow;
     const int row = index / perRow;
-    return {column * (cellSize.x + spacing.x) + cellSize.x * 0.5f, -(row * (cellSize.y + spacing.y) + cellSize.y * 0.5f)};
+    Vector2 position{column * (cellSize.x + spacing.x) + cellSize.x * 0.5f, -(row * (cellSize.y + spacing.y) + cellSize.y * 0.5f)};
+    const auto* rect = Object().GetComponent<RectTransform>();
+    if (centred && rect && count > 0) {
+        // The block of cells, its spacing between cells only, centred in the rectangle; a short
+        // last row is centred on its own.
+        const World& world = GetWorld();
+        const ScreenRect area = rect->Rect();
+        const float scale = InterfaceScale(world);
+        const float width = area.width / scale, height = area.height / scale;
+        const int rows = (count + perRow - 1) / perRow;
+        const int inRow = std::min(perRow, count - row * perRow);
+        const float rowWidth = inRow * cellSize.x + (inRow - 1) * spacing.x;
+        const float blockHeight = rows * cellSize.y + (rows - 1) * spacing.y;
+        position.x += (width - rowWidth) * 0.5f;
+        position.y -= (height - blockHeight) * 0.5f;
+    }
+    return position;
 }
 
 void GridLayout::Arrange() {
+    int count = 0;
+    for (SceneObject* child : Object().Children())
+        if (child->IsActiveSelf()) ++count;
     int index = 0;
     for (SceneObject* child : Object().Children()) {
         if (!child->IsActiveSelf()) continue;
@@ -22,7 +42,7 @@ void GridLayout::Arrange() {
             rect->anchorMin = rect->anchorMax = {0, 1};
             rect->pivot = {0.5f, 0.5f};
             rect->sizeDelta = cellSize;
-            rect->anchoredPosition = CellPosition(index);
+            rect->anchoredPosition = CellPosition(index, count);
         }
         ++index;
     }

@@ -49,6 +49,8 @@ engine::SceneObject& Canvas(engine::World& world) { return scene_ui::Rect(world,
 
 void FadePanelOver(engine::World& world, engine::SceneObject& canvas) {
     engine::Image& image = scene_ui::Picture(world, &canvas, "Fade Panel", scene_ui::FullScreen(), "", scene_ui::Ink);
+    // The curtain reaches under the notch: the whole screen fades, not just the safe area.
+    image.Object().GetComponent<engine::RectTransform>()->coversScreen = true;
     image.Object().AddComponent<FadePanel>();
 }
 

@@ -322,7 +322,7 @@ void SceneDrawer::DrawParticles(World& world, ParticleSystem& system, DrawList& 
 
 void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     interfaceOrder_.Collect(world, motions_);
-    const float screenScale = static_cast<float>(world.ScreenHeight()) / RectTransform::referenceHeight;
+    const float screenScale = InterfaceScale(world);
     const InterfaceInput* input = world.FindFirst<InterfaceInput>();
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
