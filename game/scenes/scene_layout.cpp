@@ -282,6 +282,21 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
                     throw LayoutError(fileName + ": value \"" + name + "\" must be a number or a text");
                 }
             }
+        } else if (key == "tables") {
+            if (!value.is_object()) throw LayoutError(fileName + ": \"tables\" must map names to lists of rows");
+            for (const auto& [name, rows] : value.items()) {
+                if (!rows.is_array()) throw LayoutError(fileName + ": table \"" + name + "\" must be a list of rows");
+                std::vector<Row>& table = layout.tables_[name];
+                for (const Json& row : rows) {
+                    if (!row.is_object()) throw LayoutError(fileName + ": table \"" + name + "\": a row is not an object");
+                    Row& read = table.emplace_back();
+                    for (const auto& [column, cell] : row.items()) {
+                        if (!cell.is_string())
+                            throw LayoutError(fileName + ": table \"" + name + "\": \"" + column + "\" must be a text");
+                        read.emplace(column, cell.get<std::string>());
+                    }
+                }
+            }
         } else if (key != "comment") {
             throw LayoutError(fileName + ": unknown key \"" + key + "\"");
         }
@@ -303,6 +318,11 @@ float SceneLayout::Value(std::string_view name) const {
 std::string SceneLayout::Text(std::string_view name) const {
     if (auto found = texts_.find(name); found != texts_.end()) return found->second;
     throw LayoutError(fileName_ + ": the scene needs a text \"" + std::string(name) + "\" under \"values\"");
+}
+
+const std::vector<SceneLayout::Row>& SceneLayout::Table(std::string_view name) const {
+    if (auto found = tables_.find(name); found != tables_.end()) return found->second;
+    throw LayoutError(fileName_ + ": the scene needs a table \"" + std::string(name) + "\" under \"tables\"");
 }
 
 LayoutObjects SceneLayout::BuildElements(const std::vector<LayoutElement>& elements, engine::World& world,

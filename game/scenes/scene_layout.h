@@ -109,6 +109,9 @@ public:
     // A number the scene tunes besides its elements ("values" in the file).
     float Value(std::string_view name) const;
     std::string Text(std::string_view name) const;
+    // A table of rows of texts ("tables" in the file), such as the card kinds with their captions.
+    using Row = std::map<std::string, std::string, std::less<>>;
+    const std::vector<Row>& Table(std::string_view name) const;
 
     // Builds every element, parents before children, the top-level ones under `root`.
     LayoutObjects Build(engine::World& world, engine::SceneObject& root) const;
@@ -128,6 +131,7 @@ private:
     std::map<std::string, std::vector<LayoutElement>, std::less<>> prototypes_;
     std::map<std::string, float, std::less<>> values_;
     std::map<std::string, std::string, std::less<>> texts_;
+    std::map<std::string, std::vector<Row>, std::less<>> tables_;
 };
 
 // The layouts compiled into the build from game/scenes/layout/.
