@@ -357,10 +357,17 @@ LayoutObjects SceneLayout::BuildPrototypeTemplate(std::string_view prototype, en
     return BuildElements(found->second, world, nullptr, &name, true);
 }
 
+std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
+    if (fileName == "menu.json") return embedded::menuLayout;
+    if (fileName == "round.json") return embedded::roundLayout;
+    if (fileName == "post_round.json") return embedded::postRoundLayout;
+    if (fileName == "cards.json") return embedded::cardsLayout;
+    return {};
+}
+
 SceneLayouts SceneLayouts::Embedded() {
-    return {SceneLayout::Parse("menu.json", embedded::menuLayout), SceneLayout::Parse("round.json", embedded::roundLayout),
-            SceneLayout::Parse("post_round.json", embedded::postRoundLayout),
-            SceneLayout::Parse("cards.json", embedded::cardsLayout)};
+    auto read = [](const char* fileName) { return SceneLayout::Parse(fileName, EmbeddedText(fileName)); };
+    return {read("menu.json"), read("round.json"), read("post_round.json"), read("cards.json")};
 }
 
 }  // namespace game

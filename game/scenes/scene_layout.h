@@ -142,6 +142,8 @@ struct SceneLayouts {
     SceneLayout cards;
 
     static SceneLayouts Embedded();
+    // The text of an embedded file by its name ("menu.json"); empty for an unknown name.
+    static std::string_view EmbeddedText(std::string_view fileName);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "game/effects/camera_shake.h"
 #include "game/effects/fade_panel.h"
+#include "game/menus/cosmetics.h"
 #include "game/menus/display_active_background.h"
 #include "game/scenes/ui_factory.h"
 
@@ -41,7 +42,7 @@ engine::SceneObject& Background(engine::World& world) {
     sprite.height = 13.4f;
     sprite.drawOrder = -1000;
     auto& display = background.AddComponent<DisplayActiveBackground>();
-    display.Backgrounds = {"Default", "Dawn", "UpsideDown", "BloodMoon"};
+    display.Backgrounds.assign(cosmetics::Backgrounds.begin(), cosmetics::Backgrounds.end());
     return background;
 }
 
