@@ -105,7 +105,7 @@ async function main() {
     assert.strictEqual(await page.evaluate(() => window.mousePresses), 0, 'a touch was followed by an emulated mouse press');
 
     // A touch on the first card: the hand goes and the round starts.
-    await page.touchscreen.tap(...at(190, 1247));
+    await page.touchscreen.tap(...at(190, 900));
     await page.waitForTimeout(3000);
     const round = await shot(page, 'web-round-start');
     assertDrawn(round, 'the round');
