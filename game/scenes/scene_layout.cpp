@@ -354,6 +354,9 @@ LayoutObjects SceneLayout::BuildPrototypeTemplate(std::string_view prototype, en
     auto found = prototypes_.find(prototype);
     if (found == prototypes_.end())
         throw LayoutError(fileName_ + ": the scene needs a prototype \"" + std::string(prototype) + "\", which the file does not hold");
+    // A template's root is made outside every scene; the button helper makes scene objects.
+    if (found->second.front().button)
+        throw LayoutError(fileName_ + ": prototype \"" + std::string(prototype) + "\" is made as a template, so its root cannot be a button");
     return BuildElements(found->second, world, nullptr, &name, true);
 }
 
