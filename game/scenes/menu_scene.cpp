@@ -184,7 +184,7 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     ScoresPage(world, layout, settings);
     PageWiring(layout, "Scores", "Scores Page");
 
-    scene_parts::FadePanelOver(world, canvas);
+    scene_parts::FadePanelOver(layout);
 }
 
 }  // namespace game

@@ -47,7 +47,7 @@ void BuildPostRoundScene(engine::World& world, const SceneSettings& settings) {
     LeaveButton(layout.Get<engine::Button>("Play Again"), GameManager::RoundScene, settings);
     LeaveButton(layout.Get<engine::Button>("Menu"), GameManager::MenuScene, settings);
 
-    scene_parts::FadePanelOver(world, canvas);
+    scene_parts::FadePanelOver(layout);
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/attacks/camera_flash.h"
 #include "game/attacks/click_script.h"
 #include "game/attacks/screen_flash_camera.h"
+#include "game/attacks/stay_over_slot.h"
 #include "game/attacks/ui_camera_text.h"
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_handler.h"
@@ -63,6 +64,9 @@ ActivateGun& GunButton(engine::World& world, const LayoutObjects& layout) {
     button.AddComponent<engine::BoxCollider>().size = {1.2f, 1.2f, 1};
     auto& activate = button.AddComponent<ActivateGun>();
     activate.screenSlot = layout.Object("Gun Slot").GetComponent<engine::RectTransform>();
+    auto& follow = button.AddComponent<StayOverSlot>();
+    follow.slot = activate.screenSlot;
+    follow.depthOffset = ActivateGun::DepthOffset;
     button.SetActive(false);
     return activate;
 }
@@ -87,6 +91,9 @@ CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settin
     auto& flash = flashButton.AddComponent<CameraFlash>();
     flash.cameraFlashSFX = settings.sounds->Event(SoundBank::CameraFlash);
     flash.screenSlot = layout.Object("Flash Slot").GetComponent<engine::RectTransform>();
+    auto& follow = flashButton.AddComponent<StayOverSlot>();
+    follow.slot = flash.screenSlot;
+    follow.depthOffset = CameraFlash::DepthOffset;
     engine::SceneObject& face = world.CreateObject("Camera Flash Face");
     face.SetParent(&flashButton, engine::KeepWorldPlacement::No);
     auto& sprite = face.AddComponent<engine::SpriteRenderer>();
@@ -173,7 +180,7 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     CameraFlashDisplay(layout, flash);
     CardPanel(layout, templates, adverts);
     RevivePanel(layout, adverts);
-    scene_parts::FadePanelOver(world, canvas);
+    scene_parts::FadePanelOver(layout);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/effects/fade_panel.h"
 #include "game/menus/cosmetics.h"
 #include "game/menus/display_active_background.h"
+#include "game/scenes/scene_layout.h"
 #include "game/scenes/ui_factory.h"
 
 namespace game {
@@ -48,11 +49,10 @@ engine::SceneObject& Background(engine::World& world) {
 
 engine::SceneObject& Canvas(engine::World& world) { return scene_ui::Rect(world, nullptr, "Canvas", scene_ui::FullScreen()); }
 
-void FadePanelOver(engine::World& world, engine::SceneObject& canvas) {
-    engine::Image& image = scene_ui::Picture(world, &canvas, "Fade Panel", scene_ui::FullScreen(), "", scene_ui::Ink);
-    // The curtain reaches under the notch: the whole screen fades, not just the safe area.
-    image.Object().GetComponent<engine::RectTransform>()->coversScreen = true;
-    image.Object().AddComponent<FadePanel>();
+void FadePanelOver(const LayoutObjects& layout) {
+    // The curtain is the layout's last element, so it is drawn over everything and, reaching
+    // under the notch, fades the whole screen.
+    layout.Object("Fade Panel").AddComponent<FadePanel>();
 }
 
 }  // namespace scene_parts

@@ -9,6 +9,8 @@ class World;
 
 namespace game {
 
+class LayoutObjects;
+
 // Registers the three scenes by build index: 0 the menu, 1 the round, 2 the post-round screen.
 void RegisterScenes(engine::World& world, const SceneSettings& settings);
 
@@ -21,7 +23,7 @@ namespace scene_parts {
 engine::SceneObject& MainCamera(engine::World& world);
 engine::SceneObject& Background(engine::World& world);
 engine::SceneObject& Canvas(engine::World& world);
-void FadePanelOver(engine::World& world, engine::SceneObject& canvas);
+void FadePanelOver(const LayoutObjects& layout);
 }  // namespace scene_parts
 
 }  // namespace game

@@ -72,16 +72,14 @@ float Gap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
     return std::max(gapX, gapY);
 }
 
-// The real scenes at every shape: each screen's pressable controls and texts lie inside the safe
+// The real scenes at a shape: each screen's pressable controls and texts lie inside the safe
 // area, the controls are at least 48 dp across and stand at least 8 dp apart, the play field's
 // buttons included.
-class ScreenFitTest : public ::testing::TestWithParam<Shape> {
+class ScreenChecks {
 protected:
-    ScreenFitTest() {
+    explicit ScreenChecks(const Shape& shape) : shape_(shape) {
         game::Pool::ResetRegistry();
-        const Shape& shape = GetParam();
-        test.world.SetScreenSize(shape.width, shape.height);
-        test.world.SetSafeArea(shape.insets);
+        Reshape(shape);
         test.world.SetDataDirectory(directory.Path());
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
@@ -89,6 +87,19 @@ protected:
         game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFrames(2);
+    }
+
+    void Reshape(const Shape& shape) {
+        shape_ = shape;
+        test.world.SetScreenSize(shape.width, shape.height);
+        test.world.SetSafeArea(shape.insets);
+    }
+
+    void StartRound() {
+        test.world.LoadScene(game::GameManager::RoundScene);
+        test.RunFor(4.5);
+        test.world.FindAll<game::CardOption>()[0]->Object().GetComponentInChildren<engine::Button>()->Press();
+        test.RunFor(4);
     }
 
     engine::Button& ButtonNamed(const std::string& name) {
@@ -141,7 +152,7 @@ protected:
             if (!Inside(rect, safe)) faults.push_back(name + " at " + Describe(rect) + " leaves the safe area " + Describe(safe));
             controls.push_back({name, rect});
         }
-        const bool upright = GetParam().held == Held::Upright;
+        const bool upright = shape_.held == Held::Upright;
         const float gap = upright ? smallestGap : 0;
         for (std::size_t first = 0; first < controls.size(); ++first) {
             const Placed& a = controls[first];
@@ -156,8 +167,14 @@ protected:
         return faults;
     }
 
+    Shape shape_;
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test{7};
+};
+
+class ScreenFitTest : public ScreenChecks, public ::testing::TestWithParam<Shape> {
+protected:
+    ScreenFitTest() : ScreenChecks(GetParam()) {}
 };
 
 TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
@@ -193,6 +210,23 @@ TEST_P(ScreenFitTest, ThePostRoundScreenFits) {
     test.world.LoadScene(game::GameManager::PostRoundScene);
     test.RunFor(0.5);
     EXPECT_EQ(Faults("post-round"), std::vector<std::string>{});
+}
+
+// A round begun with the phone held sideways and then turned upright: the play field's buttons
+// move over their slots for the new shape.
+class TurnedPhoneTest : public ScreenChecks, public ::testing::Test {
+protected:
+    TurnedPhoneTest() : ScreenChecks(shapes[4]) {}
+};
+
+TEST_F(TurnedPhoneTest, TheRoundsButtonsFollowTheScreenWhenThePhoneIsTurned) {
+    StartRound();
+    ASSERT_TRUE(game::GameManager::Instance()->GameStarted());
+    test.world.FindFirst<game::UIGunText>()->GunActivatible();
+    test.RunFrames(2);
+    Reshape(shapes[1]);
+    test.RunFrames(1);
+    EXPECT_EQ(Faults("round after the turn"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFitTest, ::testing::ValuesIn(shapes), [](const auto& info) {
