@@ -79,11 +79,13 @@ private:
     };
 
     void Add(Handler handler) {
-        // Copy on write, so that a raise in progress keeps its snapshot.
+        // Copy on write, so that a raise in progress keeps its snapshot. Handlers of destroyed
+        // owners are left behind here, so that a long-lived event does not grow with every scene.
         auto replacement = std::make_shared<std::vector<Handler>>();
         if (handlers_) {
             replacement->reserve(handlers_->size() + 1);
-            *replacement = *handlers_;
+            for (const Handler& kept : *handlers_)
+                if (!kept.owner || kept.owner->alive) replacement->push_back(kept);
         }
         replacement->push_back(std::move(handler));
         handlers_ = std::move(replacement);

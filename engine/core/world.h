@@ -22,6 +22,7 @@
 namespace engine {
 
 class AudioOutput;
+class Button;
 class Camera;
 class Preferences;
 class TriggerObserver;
@@ -109,6 +110,9 @@ public:
     int SceneCount() const { return static_cast<int>(scenes_.size()); }
     // Raised after a loaded scene has been built, before its first frame: (previous, next) index.
     Event<int, int> ActiveSceneChanged;
+    // Raised for every accepted press of any Button, after its own OnClick handlers: one place to
+    // give every control the same feedback (a sound, say) without wiring each one.
+    Event<Button&> ButtonPressed;
 
     void Quit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }

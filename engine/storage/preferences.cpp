@@ -143,6 +143,7 @@ void Preferences::SetInt(std::string_view key, int value) {
     if (found != values_.end() && found->second == Value(value)) return;
     values_[std::string(key)] = value;
     Write();
+    Changed.Raise(key);
 }
 
 void Preferences::SetString(std::string_view key, const std::string& value) {
@@ -150,6 +151,7 @@ void Preferences::SetString(std::string_view key, const std::string& value) {
     if (found != values_.end() && found->second == Value(value)) return;
     values_[std::string(key)] = value;
     Write();
+    Changed.Raise(key);
 }
 
 void Preferences::DeleteKey(std::string_view key) {
@@ -157,6 +159,7 @@ void Preferences::DeleteKey(std::string_view key) {
     if (found == values_.end()) return;
     values_.erase(found);
     Write();
+    Changed.Raise(key);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/event.h"
+
 namespace engine {
 
 class Log;
@@ -24,6 +26,10 @@ public:
     void SetString(std::string_view key, const std::string& value);
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
     void DeleteKey(std::string_view key);
+
+    // Raised with the key after a value is set to something new or deleted, so that everything
+    // showing a choice can follow it, whoever made the change.
+    Event<std::string_view> Changed;
 
     // Called after each successful write (the web build syncs its storage then).
     void SetAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }

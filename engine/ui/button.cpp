@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/panel_group.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ bool Button::AcceptsPresses() const {
 bool Button::Press() {
     if (!AcceptsPresses()) return false;
     OnClick.Raise();
+    GetWorld().ButtonPressed.Raise(*this);
     return true;
 }
 

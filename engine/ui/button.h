@@ -8,7 +8,7 @@ namespace engine {
 class PanelGroup;
 
 // A control that raises OnClick when pressed, if it is interactable and every panel group above it
-// lets presses through.
+// lets presses through; then the world's ButtonPressed.
 class Button : public ComponentOf<Button> {
 public:
     bool interactable = true;

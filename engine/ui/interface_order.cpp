@@ -84,6 +84,7 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     element.rect = {laidOut.x * placement.scale + placement.shiftX, laidOut.y * placement.scale + placement.shiftY,
                     laidOut.width * placement.scale, laidOut.height * placement.scale};
     element.scale = placement.scale;
+    element.mirrored = object.Right().x < 0;
     element.clip = clip;
     element.parent = parent;
     int index = parent;

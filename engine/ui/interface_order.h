@@ -27,6 +27,8 @@ struct InterfaceElement {
     std::optional<ScreenRect> clip;
     // The scale of those motions, for text sizes.
     float scale = 1;
+    // Turned about its vertical axis (its right points left): its picture is drawn mirrored.
+    bool mirrored = false;
     // The product of the alphas of every enabled panel group on it and above it.
     float opacity = 1;
     // False below an enabled panel group that lets presses through (blocksPresses false).

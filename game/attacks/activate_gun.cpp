@@ -8,7 +8,7 @@
 
 namespace game {
 
-void ActivateGun::OnFirstFrame() {
+void ActivateGun::OnEnabled() {
     PlaceOnScreen(Object(), {ScreenX, ScreenY, DepthOffset, screenSlot.Get()}, "The gun button");
 }
 

@@ -13,7 +13,9 @@ namespace game {
 class UIGunText;
 
 // The button that takes up the offered gun. Its object carries a collider, so the tap's hit test
-// finds it like a shark, and the tap counts as a hit there.
+// finds it like a shark, and the tap counts as a hit there. It places itself whenever it is shown:
+// the offer shows it in the middle of a frame, before its first frame, and the frame that shows it
+// must already draw it in its corner.
 class ActivateGun : public engine::ComponentOf<ActivateGun>, public IClickable {
 public:
     // The button's place on screen, as fractions of the screen size, and its depth from the camera.
@@ -30,7 +32,7 @@ public:
     void OnClicked() override;
 
 protected:
-    void OnFirstFrame() override;
+    void OnEnabled() override;
 };
 
 }  // namespace game

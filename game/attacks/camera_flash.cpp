@@ -14,6 +14,7 @@ namespace game {
 
 void CameraFlash::OnCreate() {
     OnFlash.ResetToDoNothing();
+    OnFlashCountChanged.ResetToDoNothing();
     engine::World& world = GetWorld();
     sharkSpawner = world.FindFirst<SharkSpawner>();
     if (!sharkSpawner) world.GetLog().Error("The camera flash found no SharkSpawner");
@@ -35,6 +36,7 @@ void CameraFlash::Instance_OnGameStarted() {
     if (!children.empty()) children.front()->SetActive(true);
     const MoreCameraCard* card = GetWorld().FindFirst<MoreCameraCard>();
     if (card && card->IsActive) cameraFlashes += card->AdditionalCameraFlashes;
+    OnFlashCountChanged.Raise();
 }
 
 void CameraFlash::OnClicked() {
@@ -53,6 +55,7 @@ void CameraFlash::Flash() {
     for (Shark* shark : world.FindAll<Shark>()) shark->Object().SetActive(false);
     cameraFlashes -= 1;
     OnFlash.Raise();
+    OnFlashCountChanged.Raise();
     StartRoutine("DeactivateSharkSpawnerForDelay", DeactivateSharkSpawnerForDelay(SpawnerPauseSeconds));
 }
 

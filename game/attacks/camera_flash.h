@@ -34,6 +34,9 @@ public:
     // Raised once per flash, after the count has been lowered. Reset at creation, so its listeners
     // subscribe at their first frame.
     engine::Event<> OnFlash;
+    // Raised whenever the count changes: after each flash (after OnFlash) and at the round's start,
+    // once the camera card's flashes have been added. Reset at creation like OnFlash.
+    engine::Event<> OnFlashCountChanged;
     // Flashes left in this round.
     int cameraFlashes = StartingFlashes;
     // When set before creation, the button stands over this interface rectangle instead (inside

@@ -26,6 +26,10 @@ void GunScript::OnEnabled() {
     BetterGlockCard* card = GetWorld().FindFirst<BetterGlockCard>();
     gunCard = card;
     if (card && card->IsActive) shots += card->AdditionalShots;
+    // Handed out in the middle of a frame, the gun is drawn before its next frame step: it goes
+    // to the pointer now, so that no frame shows it where it was made or where it was put away.
+    // lastPosition is left alone, so the first step still measures from where it was.
+    FollowClick();
 }
 
 engine::Routine GunScript::CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) {

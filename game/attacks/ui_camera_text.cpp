@@ -12,12 +12,13 @@ namespace game {
 void UICameraText::OnFirstFrame() {
     engine::World& world = GetWorld();
     if (CameraFlash* flash = cameraFlash.Get()) {
-        flash->OnFlash.Subscribe(*this, &UICameraText::UpdateText, "UICameraText.UpdateText");
+        flash->OnFlashCountChanged.Subscribe(*this, &UICameraText::UpdateText, "UICameraText.UpdateText");
     } else {
         world.GetLog().Error("The flash label has no CameraFlash");
     }
     text = Object().GetComponent<engine::Label>();
     if (!text) world.GetLog().Error("The flash label has no label");
+    UpdateText();
 }
 
 void UICameraText::UpdateText() {

@@ -11,8 +11,9 @@ namespace game {
 
 class CameraFlash;
 
-// The label that shows the camera flashes left. It is written only on flashes: before the first
-// flash of a round it shows the text that the scene gives it.
+// The label that shows the camera flashes left, always as the heading and the count with an "x".
+// It is written at its first frame and whenever the count changes (the camera card's flashes at the
+// round's start, each flash), so it never shows a count the round does not have.
 class UICameraText : public engine::ComponentOf<UICameraText> {
 public:
     // The first line of the label; the blank before the line break is part of the text.
@@ -21,7 +22,7 @@ public:
     engine::Handle<CameraFlash> cameraFlash;
     engine::Handle<engine::Label> text;
 
-    // Handler of CameraFlash::OnFlash.
+    // Handler of CameraFlash::OnFlashCountChanged.
     void UpdateText();
 
 protected:

@@ -78,6 +78,8 @@ void CardHandler::DealCard(CardOption& cardTemplate) {
 void CardHandler::CardHandler_OnAdFinished(bool watched) {
     if (!watched || shuffled) return;
     shuffled = true;
+    // The one re-deal is used up: its offer goes, so that it cannot play another advert for nothing.
+    if (engine::SceneObject* panel = adPanel.Get()) panel->SetActive(false);
     // The later a card lies in the row, the sooner it goes: 0.2, 0.133, 0.089 s.
     if (engine::SceneObject* parent = cardParent.Get()) {
         double delay = 0.3;

@@ -24,7 +24,7 @@ public:
     std::vector<engine::Handle<CardOption>> allCards;
     // Dealt cards are created under this object, inside the card panel.
     engine::Handle<engine::SceneObject> cardParent;
-    // The advert panel, hidden until the end of the first deal.
+    // The advert panel, hidden until the end of the first deal and again once it has re-dealt.
     engine::Handle<engine::SceneObject> adPanel;
     // The templates of the current deal, in the order drawn.
     std::vector<engine::Handle<CardOption>> cardOptions;

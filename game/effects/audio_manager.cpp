@@ -8,9 +8,13 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/handle.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "game/cards/card_option.h"
 #include "game/effects/simple_audio_event.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/ui_load_scene.h"
 
 namespace game {
 
@@ -37,6 +41,7 @@ void AudioManager::OnCreate() {
     }
     instance.Reset(this);
     Object().KeepAcrossScenes();
+    GetWorld().ButtonPressed.Subscribe(*this, &AudioManager::AudioOnButtonPressed, "AudioManager.AudioOnButtonPressed");
 }
 
 void AudioManager::OnFirstFrame() {
@@ -77,6 +82,14 @@ void AudioManager::AudioOnSharkKilled(float timeToKill, bool clicked) {
 }
 
 void AudioManager::PlayClickSound() { PlaySoundEffect(clickSound, 1); }
+
+void AudioManager::AudioOnButtonPressed(engine::Button& button) {
+    const engine::SceneObject& pressed = button.Object();
+    if (const UILoadScene* load = pressed.GetComponent<UILoadScene>(); load && load->simpleAudioEvent) return;
+    for (const engine::SceneObject* object = &pressed; object; object = object->Parent())
+        if (object->GetComponent<CardOption>()) return;
+    PlayClickSound();
+}
 
 void AudioManager::PlaySoundEffect(const std::shared_ptr<const SimpleAudioEvent>& audioEvent, float pitch) {
     if (!audioEvent) {

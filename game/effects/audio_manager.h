@@ -9,6 +9,7 @@
 
 namespace engine {
 class AudioSource;
+class Button;
 }
 
 namespace game {
@@ -49,6 +50,10 @@ public:
     void PlaySoundEffect(const std::shared_ptr<const SimpleAudioEvent>& audioEvent, float pitch);
     // For interface buttons.
     void PlayClickSound();
+    // Handler of the world's ButtonPressed, subscribed by the live manager at its creation: every
+    // interface button clicks, except the ones that make a sound of their own on the same press
+    // (a scene change with its sound, a card, whose selection plays the click itself).
+    void AudioOnButtonPressed(engine::Button& button);
 
     // Idle sources ready to be lent, and every source this manager has made.
     std::size_t IdleSourceCount() const { return idleCount_; }

@@ -82,6 +82,7 @@ void GameManager::EnterRound() {
     // re-arms the game over after that change has cleared it; carried into this round, every
     // later bite would count as a second one and the round could never end.
     switchingScene = false;
+    reviveGraceRunning_ = false;
     hitSpree = 0;
     difficultyMultiplier_ = startDifficulty;
     // The pools of the previous round went with its scene.
@@ -135,6 +136,9 @@ void GameManager::GameOver(Shark& sharkThatIsBiting) {
     if (switchingScene) {
         // Another bite is already being handled: this shark dies as if tapped instead.
         sharkThatIsBiting.OnClicked();
+        // Its bite froze the round again; inside a revive's grace time nothing would ever clear
+        // that, and every tap and shot would be ignored for the rest of the round.
+        if (reviveGraceRunning_) Frozen = false;
         return;
     }
     killerShark = &sharkThatIsBiting;
@@ -156,8 +160,10 @@ void GameManager::GameOver(Shark& sharkThatIsBiting) {
 
 engine::Routine GameManager::ContinueGame() {
     watchedVideo = true;
+    reviveGraceRunning_ = true;
     if (Shark* killer = killerShark.Get()) killer->OnClicked();
     co_await engine::WaitSeconds{3};
+    reviveGraceRunning_ = false;
     Gameover = false;
     switchingScene = false;
 }

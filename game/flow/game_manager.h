@@ -72,6 +72,9 @@ private:
 
     bool gameStarted_ = false;
     float difficultyMultiplier_ = 1;
+    // True while a granted revive's grace time runs (from the revive until ContinueGame lifts the
+    // game over).
+    bool reviveGraceRunning_ = false;
 };
 
 }  // namespace game

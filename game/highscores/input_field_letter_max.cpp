@@ -4,11 +4,28 @@
 
 namespace game {
 
-void InputFieldLetterMax::OnFirstFrame() { inputField = Object().GetComponent<engine::TextInputField>(); }
+void InputFieldLetterMax::OnCreate() {
+    inputField = Object().GetComponent<engine::TextInputField>();
+    if (engine::TextInputField* field = inputField.Get()) ApplyLimit(*field);
+}
+
+void InputFieldLetterMax::OnFirstFrame() {
+    inputField = Object().GetComponent<engine::TextInputField>();
+    if (engine::TextInputField* field = inputField.Get()) ApplyLimit(*field);
+}
+
+void InputFieldLetterMax::ApplyLimit(engine::TextInputField& field) const {
+    // The field reads a limit of 0 as none; a letterMax of 0 or less is left to the cut below.
+    field.characterLimit = letterMax > 0 ? letterMax : 0;
+    const std::string_view cut = CutToUnits(field.Text(), letterMax);
+    if (cut.size() < field.Text().size()) field.SetText(std::string(cut));
+}
 
 void InputFieldLetterMax::OnFrame() {
     engine::TextInputField* field = inputField.Get();
     if (!field) return;
+    // The scene may change the limit after creation.
+    if (field->characterLimit != letterMax && letterMax > 0) ApplyLimit(*field);
     const std::string_view cut = CutToUnits(field->Text(), letterMax);
     if (cut.size() < field->Text().size()) field->SetText(std::string(cut));
 }

@@ -14,10 +14,12 @@ void PlayerName::OnFirstFrame() {
     }
     const std::string stored = GetWorld().Prefs().GetString(PreferenceKey);
     if (!stored.empty()) field->SetText(stored);
-    field->OnEndEdit.Subscribe(*this, &PlayerName::NameField_OnEndEdit, "PlayerName.SetPlayerName");
+    field->OnValueChanged.Subscribe(*this, &PlayerName::NameField_OnEdit, "PlayerName.SetPlayerName");
+    field->OnEndEdit.Subscribe(*this, &PlayerName::NameField_OnEdit, "PlayerName.SetPlayerName");
+    if (!stored.empty() && field->Text() != stored) SetPlayerName();
 }
 
-void PlayerName::NameField_OnEndEdit(const std::string&) { SetPlayerName(); }
+void PlayerName::NameField_OnEdit(const std::string&) { SetPlayerName(); }
 
 void PlayerName::SetPlayerName() {
     if (engine::TextInputField* field = nameField.Get()) GetWorld().Prefs().SetString(PreferenceKey, field->Text());

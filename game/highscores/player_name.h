@@ -10,8 +10,9 @@ namespace game {
 
 // Keeps the player's name, entered in a text input field, in the preference "PlayerName". At its
 // first frame a stored name is put into the field. The name is stored when SetPlayerName is
-// invoked: the component binds it to the field's end-of-edit event itself, and a scene may bind
-// further edit events to it.
+// invoked: the component binds it to the field's value-changed and end-of-edit events itself, so
+// the stored name is always the text the field holds and shows (a letter limit on the field
+// included). A stored name that the field cannot hold whole is stored again as the field cut it.
 //
 // Scene: put it on the object of the name's TextInputField (taken at the first frame).
 class PlayerName : public engine::ComponentOf<PlayerName> {
@@ -26,7 +27,7 @@ protected:
     void OnFirstFrame() override;
 
 private:
-    void NameField_OnEndEdit(const std::string& text);
+    void NameField_OnEdit(const std::string& text);
 };
 
 }  // namespace game

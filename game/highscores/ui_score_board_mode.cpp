@@ -12,6 +12,9 @@ namespace game {
 void UIScoreBoardMode::OnFirstFrame() {
     localHighscores = GetWorld().FindFirst<LocalHighscoreList>();
     globalHighscores = GetWorld().FindFirst<GlobalHighscores>();
+    // The columns open on the local list (it writes them at its own first frame), so its tab is
+    // the one marked until another is pressed.
+    ShowTabs(true);
 }
 
 void UIScoreBoardMode::ShowTabs(bool localSelected) {

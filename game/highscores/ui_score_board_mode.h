@@ -15,7 +15,8 @@ class GlobalHighscores;
 class LocalHighscoreList;
 
 // The scoreboard's two tabs: the device's own list and the web leaderboard, written into the same
-// two columns. The selected tab reads white on black, the other black on white. Each press
+// two columns. The selected tab reads white on black, the other black on white; the local tab is
+// marked from the first frame, since the columns open on the local list. Each press
 // rebuilds the columns, so pressing a tab twice shows the same nine lines.
 //
 // Scene: set the two columns and the two tabs' captions and backgrounds; bind the tabs' buttons to

@@ -10,6 +10,7 @@ namespace game {
 
 void SelectSharkType::OnFirstFrame() {
     engine::World& world = GetWorld();
+    world.Prefs().Changed.Subscribe(*this, &SelectSharkType::PreferenceChanged, "SelectSharkType.PreferenceChanged");
     SelectorPanels gathered = SelectorPanels::Gather(sharkPanelsParent.Get(), SharkNames.size(), "The skin screen", world.GetLog());
     sharkPanels = gathered.panels;
     sharkLocks = gathered.locks;
@@ -50,9 +51,23 @@ void SelectSharkType::SelectShark(int index) {
     engine::World& world = GetWorld();
     world.Prefs().SetString(SharkPlayerPref, SharkNames[static_cast<std::size_t>(index)]);
     world.GetLog().Info(world.Prefs().GetString(SharkPlayerPref));
-    SelectorPanels panels{sharkPanels, sharkLocks, sharkMarkers};
+    ShowChoice(index);
+}
+
+void SelectSharkType::PreferenceChanged(std::string_view key) {
+    if (key != SharkPlayerPref) return;
+    const std::string stored = GetWorld().Prefs().GetString(SharkPlayerPref);
+    int index = -1;
+    for (std::size_t candidate = 0; candidate < SharkNames.size(); ++candidate)
+        if (stored == SharkNames[candidate]) index = static_cast<int>(candidate);
+    ShowChoice(index);
+}
+
+void SelectSharkType::ShowChoice(int index) {
+    if (index == currentSelectedIndex) return;
+    const SelectorPanels panels{sharkPanels, sharkLocks, sharkMarkers};
     if (currentSelectedIndex != -1) panels.ShowMarker(static_cast<std::size_t>(currentSelectedIndex), false);
-    panels.ShowMarker(static_cast<std::size_t>(index), true);
+    if (index != -1) panels.ShowMarker(static_cast<std::size_t>(index), true);
     currentSelectedIndex = index;
 }
 

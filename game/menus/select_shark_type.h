@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,7 +15,8 @@ namespace game {
 // The skin screen: one panel per skin, locked until the player's level reaches the skin's unlock
 // level (the interval times its index); "PumpShark" is unlocked only by the preference
 // "UnlockedPump" being 1. Tapping an unlocked panel stores its name under "ActiveShark" and moves
-// the marker to it. Locks are decided once, at the first frame.
+// the marker to it; a choice stored elsewhere (the carousel on the same page) moves it too. Locks
+// are decided once, at the first frame.
 //
 // Scene: set sharkPanelsParent to the object whose children are the panels, one per name in table
 // order, each with its picture, lock (shown) and marker (hidden) as children 0, 1 and 2. Bind each
@@ -37,6 +39,11 @@ public:
 
 protected:
     void OnFirstFrame() override;
+
+private:
+    void PreferenceChanged(std::string_view key);
+    // Moves the marker to `index`; -1 shows none.
+    void ShowChoice(int index);
 };
 
 }  // namespace game

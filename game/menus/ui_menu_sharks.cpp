@@ -1,10 +1,12 @@
 #include "game/menus/ui_menu_sharks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/rendering/camera.h"
+#include "engine/ui/rect_transform.h"
 
 namespace game {
 
@@ -38,8 +40,28 @@ void UIMenuSharks::OnFrame() {
 
     RemoveExpiredSharks();
 
-    for (const engine::Handle<engine::SceneObject>& each : spawnedSharks)
-        if (engine::SceneObject* swimmer = each.Get()) swimmer->SetPosition(swimmer->Position() - swimmer->Right() * sharkSpeed);
+    for (const engine::Handle<engine::SceneObject>& each : spawnedSharks) {
+        if (engine::SceneObject* swimmer = each.Get()) {
+            swimmer->SetPosition(swimmer->Position() - swimmer->Right() * sharkSpeed);
+            PlaceRectangle(*swimmer);
+        }
+    }
+}
+
+void UIMenuSharks::PlaceRectangle(engine::SceneObject& swimmer) const {
+    engine::RectTransform* rect = swimmer.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    engine::World& world = GetWorld();
+    const engine::RectTransform* layer = Object().GetComponent<engine::RectTransform>();
+    const engine::ScreenRect area = layer ? layer->Rect()
+                                          : engine::ScreenRect{0, 0, static_cast<float>(world.ScreenWidth()),
+                                                               static_cast<float>(world.ScreenHeight())};
+    // Anchored at the layer's bottom-left corner, in reference pixels, pivot in the middle.
+    const float toReference = 1 / engine::InterfaceScale(world);
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->pivot = {0.5f, 0.5f};
+    const engine::Vector3 position = swimmer.Position();
+    rect->anchoredPosition = {(position.x - area.x) * toReference, (position.y - area.y) * toReference};
 }
 
 void UIMenuSharks::SpawnShark() {
@@ -61,6 +83,7 @@ void UIMenuSharks::SpawnShark() {
     // shark from the left edge swims rightwards.
     if (x < 0) copy.SetRotation(copy.Rotation() * engine::Quaternion::FromEuler({0, 180, 0}));
 
+    PlaceRectangle(copy);
     spawnedSharks.emplace_back(copy);
     spawnedTimes.push_back(world.Time());
 }

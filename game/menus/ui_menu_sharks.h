@@ -19,8 +19,9 @@ namespace game {
 //
 // Scene: put it on the menu's screen-space interface layer (positions in screen pixels, origin at the
 // bottom left) and set shark to the template of a left-facing decorative shark; spawnRate,
-// sharkLiveTime and sharkSpeed may be changed. Takes the main camera at its first frame for the
-// screen size. It owns the sharks it creates: they are its object's children and it destroys them.
+// sharkLiveTime and sharkSpeed may be changed. The template may be an interface picture (a
+// RectTransform with an Image): its rectangle then follows the shark's position. Takes the main
+// camera at its first frame for the screen size. It owns the sharks it creates: they are its object's children and it destroys them.
 class UIMenuSharks : public engine::ComponentOf<UIMenuSharks> {
 public:
     engine::Handle<engine::SceneObject> shark;
@@ -45,6 +46,9 @@ protected:
 private:
     void SpawnShark();
     void RemoveExpiredSharks();
+    // An interface shark is drawn from its rectangle, not from its position: its rectangle is
+    // centred on the position, which is in screen pixels from the bottom left of the layer.
+    void PlaceRectangle(engine::SceneObject& swimmer) const;
 
     // spawnTimer summed in whole ticks, so that a rate of 2 spawns on exactly every 30th frame at
     // 60 frames per second rather than one frame late.

@@ -36,6 +36,32 @@ void UISetActiveThing::OnFirstFrame() {
         if (engine::Image* lock = Locks[index].Get()) lock->SetEnabled(false);
         unlocked[index] = true;
     }
+    restingColours_.assign(ThingPanels.size(), engine::Color::Clear());
+    for (std::size_t index = 0; index < ThingPanels.size(); ++index)
+        if (const engine::RectTransform* panel = ThingPanels[index].Get())
+            if (const engine::Image* image = panel->Object().GetComponent<engine::Image>()) restingColours_[index] = image->color;
+    world.Prefs().Changed.Subscribe(*this, &UISetActiveThing::PreferenceChanged, "UISetActiveThing.PreferenceChanged");
+    ShowStoredChoice();
+}
+
+void UISetActiveThing::PreferenceChanged(std::string_view key) {
+    if (key == Thing) ShowStoredChoice();
+}
+
+void UISetActiveThing::ShowStoredChoice() {
+    const std::string stored = GetWorld().Prefs().GetString(Thing);
+    int index = -1;
+    for (std::size_t candidate = 0; candidate < ThingNames.size() && candidate < ThingPanels.size(); ++candidate)
+        if (!stored.empty() && stored == ThingNames[candidate]) index = static_cast<int>(candidate);
+    Highlight(index);
+}
+
+void UISetActiveThing::Highlight(int index) {
+    if (index == previousIndex) return;
+    if (previousIndex != -1 && static_cast<std::size_t>(previousIndex) < restingColours_.size())
+        SetHighlight(previousIndex, restingColours_[static_cast<std::size_t>(previousIndex)]);
+    previousIndex = index;
+    if (index != -1) SetHighlight(index, {0, 1, 0, 1});
 }
 
 void UISetActiveThing::GoLeft() { StartRoutine("GoingLeft", Slide(Direction::Left)); }
@@ -84,9 +110,7 @@ void UISetActiveThing::SelectThing() {
     if (thingIndex < 0 || static_cast<std::size_t>(thingIndex) >= unlocked.size() || !unlocked[static_cast<std::size_t>(thingIndex)])
         return;
     GetWorld().Prefs().SetString(Thing, ThingNames[static_cast<std::size_t>(thingIndex)]);
-    if (previousIndex != -1) SetHighlight(previousIndex, engine::Color::Clear());
-    previousIndex = thingIndex;
-    SetHighlight(previousIndex, {0, 1, 0, 1});
+    Highlight(thingIndex);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,8 +17,10 @@ namespace game {
 // A carousel of panels side by side in a horizontal strip: GoLeft and GoRight slide the strip by
 // one panel width over about half a second, SelectThing stores the name of the panel in view under
 // "ActiveShark" and highlights it in green. Panels whose unlock level (the interval times the
-// index) is above the player's level keep their lock and cannot be chosen. It always opens on panel
-// 0 with nothing highlighted; the stored choice is not shown.
+// index) is above the player's level keep their lock and cannot be chosen. It opens on panel 0 with
+// the stored choice highlighted, and follows a choice stored elsewhere (the skin grid on the same
+// page), so the two never disagree. A panel that stops being the choice gets back the colour the
+// scene gave its image, so a panel frame used as the highlight keeps its look.
 //
 // Scene: set ThingPanels (at most seven interface rectangles, each with an Image used as its
 // highlight, all placed at one spot: the first frame spreads them into a strip), Locks (one lock
@@ -53,6 +56,14 @@ private:
     // Panel positions are anchored positions, in the interface's reference pixels.
     void PlacePanels(const std::array<engine::Vector2, MaxPanels>& start, float offset);
     void SetHighlight(int index, engine::Color color);
+    void PreferenceChanged(std::string_view key);
+    // Highlights the panel of the stored name, or none when the strip has no panel for it.
+    void ShowStoredChoice();
+    // Moves the highlight to `index`; -1 shows none.
+    void Highlight(int index);
+
+    // The colours the scene gave the panels' images, restored when a panel stops being the choice.
+    std::vector<engine::Color> restingColours_;
 };
 
 }  // namespace game

@@ -54,6 +54,8 @@ void MenuSharks(engine::World& world, engine::SceneObject& canvas) {
     rect.sizeDelta = {280, 140};
     swimmer.AddComponent<engine::Image>().sprite = "shark/OGShark";
     engine::SceneObject& layer = scene_ui::Rect(world, &canvas, "Menu Sharks", scene_ui::FullScreen());
+    // The sharks swim across the whole screen, in screen pixels, notch or no notch.
+    layer.GetComponent<engine::RectTransform>()->coversScreen = true;
     auto& sharks = layer.AddComponent<UIMenuSharks>();
     sharks.shark = &swimmer;
     sharks.spawnRate = 0.4f;

@@ -108,7 +108,6 @@ CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settin
 // The white panel finds the flash button when it is created, so it comes after it.
 void CameraFlashDisplay(const LayoutObjects& layout, CameraFlash& flash) {
     engine::Label& count = layout.Get<engine::Label>("Camera Flash Text");
-    count.text = UICameraText::Heading + std::to_string(flash.cameraFlashes) + "x";
     count.Object().AddComponent<UICameraText>().cameraFlash = &flash;
 
     engine::SceneObject& white = layout.Object("Flash Panel");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/platform/render/sprite_catalog.h"
 #include "engine/rendering/animator.h"
@@ -142,6 +144,29 @@ TEST_F(SceneDrawerTest, ARotatedSpriteTurnsItsCorners) {
     // The bottom-left corner (-0.5, -0.5) turned a quarter counter-clockwise lies at (0.5, -0.5).
     EXPECT_NEAR(field.Vertices()[0].x, 540 + 96, 1e-3);
     EXPECT_NEAR(field.Vertices()[0].y, 960 - 96, 1e-3);
+}
+
+TEST_F(SceneDrawerTest, APictureTurnedAboutItsVerticalAxisIsDrawnMirroredInPlace) {
+    // The texture coordinate drawn at the left and at the right edge of the picture.
+    auto edgeUs = [](const DrawList& list) {
+        std::pair<float, float> us{0, 0};
+        for (const DrawVertex& vertex : list.Vertices()) {
+            if (std::abs(vertex.x - 100) < 1e-3f) us.first = vertex.u;
+            if (std::abs(vertex.x - 300) < 1e-3f) us.second = vertex.u;
+        }
+        return us;
+    };
+    engine::Image& plain = Picture("fish", 100, 100, 200, 100);
+    const DrawList& once = Draw().interface;
+    EXPECT_NEAR(MinOf(once, &DrawVertex::x), 100, 1e-3);
+    EXPECT_NEAR(MaxOf(once, &DrawVertex::x), 300, 1e-3);
+    const auto [leftU, rightU] = edgeUs(once);
+    EXPECT_LT(leftU, rightU);
+    plain.Object().SetEulerAngles({0, 180, 0});
+    const DrawList& turned = Draw().interface;
+    EXPECT_NEAR(MinOf(turned, &DrawVertex::x), 100, 1e-3) << "the rectangle stays where it is laid out";
+    EXPECT_NEAR(MaxOf(turned, &DrawVertex::x), 300, 1e-3);
+    EXPECT_EQ(edgeUs(turned), std::make_pair(rightU, leftU));
 }
 
 TEST_F(SceneDrawerTest, ImagesShowTheShareOfTheirFill) {

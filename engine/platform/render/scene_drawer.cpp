@@ -389,7 +389,11 @@ void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, 
     if (fill < 1 && image.fillMethod == FillMethod::Horizontal) clip.width *= fill;
     if (fill < 1 && image.fillMethod == FillMethod::Vertical) clip.height *= fill;
     if (!picture->IsSliced()) {
-        AddClippedQuad(list, picture->texture, {rect, picture->u0, picture->v0, picture->u1, picture->v1}, clip, color);
+        // A picture turned about its vertical axis shows its mirror image (a shark swimming the
+        // other way). Sliced frames and radial fills are symmetric in use and are not mirrored.
+        const float left = element.mirrored ? picture->u1 : picture->u0;
+        const float right = element.mirrored ? picture->u0 : picture->u1;
+        AddClippedQuad(list, picture->texture, {rect, left, picture->v0, right, picture->v1}, clip, color);
         return;
     }
     // Nine slices: the corners keep their size, the edges and the middle stretch. Borders shrink

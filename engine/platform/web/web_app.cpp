@@ -298,8 +298,10 @@ void TakeTyping(InterfaceInput* input) {
     if (!field || field != state->shownField) return;
     if (char* typed = chompstop_name_take_text()) {
         field->SetText(TakeText(typed));
-        // The field may cut the text (its limit counts whole characters); the page shows its cut.
+        // The field may cut the text (to its limit); the page shows its cut, and remembers it as
+        // shown, so that a change the game makes later in the frame is put on the page too.
         chompstop_name_put_text(field->Text().c_str());
+        state->shownText = field->Text();
     }
     if (chompstop_name_take_finished()) input->FinishEditing();
 }

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
@@ -38,6 +41,19 @@ TEST_F(PreferencesTest, ValuesSurviveAReloadIncludingAwkwardStrings) {
     EXPECT_EQ(reloaded.GetString("PlayerName"), "A\tB\nC\\");
     EXPECT_EQ(reloaded.GetString("ActiveShark"), "GoldShark");
     EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+}
+
+TEST_F(PreferencesTest, ListenersHearOfEveryRealChangeByKey) {
+    engine::Preferences preferences(log, path);
+    std::vector<std::string> heard;
+    preferences.Changed.Subscribe([&](std::string_view key) { heard.emplace_back(key); });
+    preferences.SetString("ActiveShark", "RedShark");
+    preferences.SetString("ActiveShark", "RedShark");
+    preferences.SetInt("UnlockedPump", 1);
+    preferences.SetInt("UnlockedPump", 1);
+    preferences.DeleteKey("ActiveShark");
+    preferences.DeleteKey("ActiveShark");
+    EXPECT_EQ(heard, (std::vector<std::string>{"ActiveShark", "UnlockedPump", "ActiveShark"})) << "the same value again is no change";
 }
 
 TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndReplaced) {

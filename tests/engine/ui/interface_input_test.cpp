@@ -69,6 +69,18 @@ TEST_F(InterfaceInputTest, ThePressActsInTheFrameInWhichItArrivesAndOnlyThere) {
     EXPECT_EQ(input->LastOutcome(), Outcome::NoPress);
 }
 
+TEST_F(InterfaceInputTest, TheWorldHearsOfEveryAcceptedPressAfterTheButtonsOwnHandlers) {
+    Button& open = CountingButton("Open", nullptr, 0, 0, 200, 100);
+    Button& locked = CountingButton("Locked", nullptr, 300, 0, 200, 100);
+    locked.interactable = false;
+    world.world.ButtonPressed.Subscribe([this](Button& pressed) { clicks.push_back("world heard " + pressed.Object().Name()); });
+    TapAndRun(100, 50);
+    TapAndRun(400, 50);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Open", "world heard Open"}));
+    EXPECT_TRUE(open.Press());
+    EXPECT_EQ(clicks.size(), 4u);
+}
+
 TEST_F(InterfaceInputTest, TheTopmostElementUnderThePressDecides) {
     struct Case {
         const char* what;
@@ -227,6 +239,26 @@ TEST_F(InterfaceInputTest, ATextFieldTakesTheKeyboardUntilEnterOrAPressElsewhere
     TapAndRun(900, 900);
     EXPECT_EQ(ended, (std::vector<std::string>{"Zo", "Zo"}));
     EXPECT_EQ(input->FocusedField(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The limit counts as a browser's input does: 16-bit units, a character beyond the basic plane two.
+TEST(TextInputField, TheLimitCountsSixteenBitUnitsAndNeverSplitsACharacter) {
+    testing_support::TestWorld test;
+    auto& field = test.world.CreateObject("Name").AddComponent<engine::TextInputField>();
+    field.characterLimit = 3;
+    struct Case {
+        const char* text;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"abcd", "abc"}, Case{"\xC3\xA6\xC3\xB8\xC3\xA5\xC3\xA6", "\xC3\xA6\xC3\xB8\xC3\xA5"},
+                          Case{"a\xF0\x9F\xA6\x88z", "a\xF0\x9F\xA6\x88"}, Case{"ab\xF0\x9F\xA6\x88", "ab"}}) {
+        field.SetText(c.text);
+        EXPECT_EQ(field.Text(), c.kept) << c.text;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -46,12 +47,13 @@ public:
 
         engine::SceneObject& labelObject = world.CreateObject("FlashText");
         label = &labelObject.AddComponent<engine::Label>();
-        label->text = "Camera Flash \n3x";
+        label->text = "Camera Flash \n3";
         labelObject.AddComponent<game::UICameraText>().cameraFlash = flash;
 
         if (cameraCardPicked) world.CreateObject("MoreCameraCard").AddComponent<game::MoreCameraCard>().IsActive = true;
         field.manager->OnSharkKilled.Subscribe([this](float, bool) { ++kills; }, "test");
         test.RunFrames(1);
+        textBeforeStart = label->text;
         field.manager->StartGame();
         // The spawner would add sharks of its own; the tests place theirs.
         spawner->templates.clear();
@@ -71,6 +73,7 @@ public:
     engine::SceneObject* firstChild;
     engine::PanelGroup* panel;
     engine::Label* label;
+    std::string textBeforeStart;
     int kills = 0;
 };
 
@@ -124,12 +127,25 @@ TEST(CameraFlash, WithNoFlashesLeftTheButtonDoesNothing) {
     EXPECT_EQ(round.label->text, "Camera Flash \n3x");
 }
 
-TEST(CameraFlash, TheCameraCardAddsThreeFlashesAndTheLabelKeepsItsTextUntilTheFirstFlash) {
-    CameraFlashRound round(true);
-    EXPECT_EQ(round.flash->cameraFlashes, 6);
-    EXPECT_EQ(round.label->text, "Camera Flash \n3x");
-    round.flash->OnClicked();
-    EXPECT_EQ(round.label->text, "Camera Flash \n5x");
+// The label names the flashes the round really has, in one format, from its first frame on.
+TEST(CameraFlash, TheLabelNamesTheTrueCountFromTheStartWithOrWithoutTheCameraCard) {
+    struct Case {
+        bool cameraCard;
+        int flashes;
+        const char* beforeStart;
+        const char* atStart;
+        const char* afterOneFlash;
+    };
+    for (const Case& c : {Case{false, 3, "Camera Flash \n3x", "Camera Flash \n3x", "Camera Flash \n2x"},
+                          Case{true, 6, "Camera Flash \n3x", "Camera Flash \n6x", "Camera Flash \n5x"}}) {
+        SCOPED_TRACE(c.cameraCard ? "with the camera card" : "without it");
+        CameraFlashRound round(c.cameraCard);
+        EXPECT_EQ(round.flash->cameraFlashes, c.flashes);
+        EXPECT_EQ(round.textBeforeStart, c.beforeStart);
+        EXPECT_EQ(round.label->text, c.atStart);
+        round.flash->OnClicked();
+        EXPECT_EQ(round.label->text, c.afterOneFlash);
+    }
 }
 
 TEST(CameraFlash, ATapOnTheButtonFlashes) {

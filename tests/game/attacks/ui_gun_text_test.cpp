@@ -83,4 +83,41 @@ TEST(UIGunText, TappingTheButtonHandsOutAGunAndNoOfferComesForTwentySeconds) {
     EXPECT_TRUE(Offered(round));
 }
 
+// The frame that shows the button, or a gun just taken, must already show it in its place: an
+// object that is drawn where it was made (the screen centre) for one frame flickers there.
+TEST(UIGunText, TheButtonAndAFreshGunAreInPlaceFromTheMomentTheyAppear) {
+    GunRound round;
+    engine::World& world = round.test.world;
+    const engine::Camera& camera = *world.MainCamera();
+    round.test.RunFor(21);
+    round.Manager().hitSpree = 24;
+    round.Manager().SharkKilled(0.5f, true);
+    ASSERT_TRUE(Offered(round));
+    const engine::Vector3 buttonAt = round.button->Object().Position();
+    const engine::Vector3 corner = camera.ScreenToWorldPoint({0.8f * 1080, 0.05f * 1920, 0});
+    EXPECT_NEAR(buttonAt.x, corner.x, 1e-4f) << "placed as it is shown, not at its first frame";
+    EXPECT_NEAR(buttonAt.y, corner.y, 1e-4f);
+    EXPECT_NEAR(buttonAt.z, corner.z + 10, 1e-4f);
+
+    // Taken by a tap on the button: in the frame of that tap the gun already hangs at the pointer.
+    round.TapAt(buttonAt);
+    game::GunScript* gun = round.GunInPlay();
+    ASSERT_NE(gun, nullptr);
+    const engine::Vector3 pointer = camera.ScreenToWorldPoint({world.Input().Position().x, world.Input().Position().y, 0});
+    EXPECT_NEAR(gun->Object().Position().x, pointer.x, 1e-4f);
+    EXPECT_NEAR(gun->Object().Position().y, pointer.y, 1e-4f);
+
+    // A gun handed out again after it was put away appears at the pointer too, not where it left.
+    for (int shot = 0; shot < 10; ++shot) round.TapAt({1, 2, 0});
+    round.test.RunFor(0.3);
+    ASSERT_EQ(round.GunInPlay(), nullptr);
+    world.Input().MoveTo(200, 1500);
+    round.test.RunFrames(1);
+    game::GunScript& again = round.HandOut();
+    const engine::Vector3 moved = camera.ScreenToWorldPoint({200, 1500, 0});
+    EXPECT_NEAR(again.Object().Position().x, moved.x, 1e-4f) << "in place as it is handed out";
+    EXPECT_NEAR(again.Object().Position().y, moved.y, 1e-4f);
+    EXPECT_FLOAT_EQ(again.Object().Position().z, game::GunScript::HeldDepth);
+}
+
 }  // namespace

@@ -122,15 +122,16 @@ TEST_P(CardHandlerDrawTest, DealsNeverRepeatACardAndSkipThePumpCardOnceUnlocked)
 INSTANTIATE_TEST_SUITE_P(UnlockedPump, CardHandlerDrawTest,
                          ::testing::Values(PumpCase{0, true}, PumpCase{1, false}, PumpCase{2, true}));
 
-TEST_F(CardHandlerTest, AWatchedAdvertDealsAgainOnceWithoutTheAdvertPanel) {
+TEST_F(CardHandlerTest, AWatchedAdvertDealsAgainOnceAndTheAdvertPanelLeaves) {
     StartDeal();
     test.RunUntil(dealStartedAt + 4.02);
-    adPanel->SetActive(false);
+    ASSERT_TRUE(adPanel->IsActiveSelf());
     std::vector<engine::SceneObject*> firstHand(row->Children().begin(), row->Children().end());
     std::vector<engine::Handle<engine::SceneObject>> handles(firstHand.begin(), firstHand.end());
     service->Finish(ShowResult::Finished);
     const double finishedAt = test.Time();
     EXPECT_TRUE(handler->shuffled);
+    EXPECT_FALSE(adPanel->IsActiveSelf()) << "the one re-deal is used up, so its offer goes at once";
 
     // The later a card lies in the row, the sooner it goes.
     const double delays[] = {0.2, 0.2 * 2 / 3, 0.2 * 4 / 9};
@@ -164,6 +165,7 @@ TEST_F(CardHandlerTest, ASkippedOrFailedAdvertDoesNotDealAgain) {
     EXPECT_FALSE(handler->shuffled);
     test.RunFor(2);
     EXPECT_EQ(CardsOnTable(), 3u);
+    EXPECT_TRUE(adPanel->IsActiveSelf()) << "another advert may be tried";
 }
 
 TEST_F(CardHandlerTest, PickingACardLocksThePanelAndStartsTheRoundThreeSecondsLater) {

@@ -7,9 +7,13 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "game/cards/card_option.h"
+#include "game/effects/fade_panel.h"
 #include "game/effects/simple_audio_event.h"
 #include "game/effects/sound_bank.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/ui_load_scene.h"
 #include "tests/game/effects/audio_test_support.h"
 #include "tests/support/test_world.h"
 
@@ -197,6 +201,52 @@ TEST(AudioManager, BuiltWithTheRoundSceneItIsSubscribedOnlyOnce) {
     EXPECT_EQ(std::count(labels.begin(), labels.end(), game::AudioManager::HandlerLabel), 1);
     game::GameManager::Instance()->SharkKilled(0.2f, true);
     EXPECT_EQ(test.Audio().TotalPlays(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every interface button clicks once per accepted press; a button that makes its own sound on the
+// press (a scene change, a card) does not click on top of it.
+TEST(AudioManager, EveryButtonPressClicksOnceUnlessTheButtonMakesItsOwnSound) {
+    AudioManagerFixture fixture;
+    engine::World& world = fixture.test.world;
+    auto clicks = [&] {
+        std::size_t count = 0;
+        for (const auto& played : fixture.test.Audio().Plays()) count += played.clip.rfind("click", 0) == 0;
+        return count;
+    };
+    auto whooshes = [&] {
+        std::size_t count = 0;
+        for (const auto& played : fixture.test.Audio().Plays()) count += played.clip.rfind("whoosh", 0) == 0;
+        return count;
+    };
+
+    engine::Button& plain = world.CreateObject("Tab").AddComponent<engine::Button>();
+    engine::Button& locked = world.CreateObject("Locked").AddComponent<engine::Button>();
+    locked.interactable = false;
+    engine::SceneObject& leave = world.CreateObject("Menu");
+    engine::Button& leaveButton = leave.AddComponent<engine::Button>();
+    leave.AddComponent<game::UILoadScene>().simpleAudioEvent = fixture.bank.Event(game::SoundBank::SceneChange);
+    world.CreateObject("Fade").AddComponent<game::FadePanel>();
+    engine::SceneObject& card = world.CreateObject("Card");
+    game::CardOption& option = card.AddComponent<game::CardOption>();
+    engine::SceneObject& press = world.CreateObject("Press");
+    press.SetParent(&card);
+    engine::Button& cardButton = press.AddComponent<engine::Button>();
+    cardButton.OnClick.Subscribe(option, &game::CardOption::SelectCard, "SelectCard");
+    fixture.test.RunFrames(1);
+
+    ASSERT_TRUE(plain.Press());
+    EXPECT_EQ(clicks(), 1u);
+    EXPECT_FALSE(locked.Press());
+    EXPECT_EQ(clicks(), 1u) << "a press that is not accepted is silent";
+    ASSERT_TRUE(leaveButton.Press());
+    EXPECT_EQ(clicks(), 1u) << "a scene change plays its own sound instead";
+    EXPECT_EQ(whooshes(), 1u);
+    ASSERT_TRUE(cardButton.Press());
+    EXPECT_EQ(clicks(), 2u) << "the card's selection clicks, and only once";
 }
 
 }  // namespace

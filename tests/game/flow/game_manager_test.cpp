@@ -184,6 +184,28 @@ TEST_F(GameManagerTest, AGrantedReviveKillsTheKillerFreesTapsAtOnceAndResumesPla
     EXPECT_FALSE(manager->switchingScene);
 }
 
+TEST_F(GameManagerTest, ABiteStartingInTheReviveGraceTimeDiesAsATapAndLeavesTapsWorking) {
+    EnterRound();
+    manager->StartGame();
+    StandingShark(1);
+    const double first = test.Time();
+    test.RunFor(1.0);
+    // This shark's last phase is under way when the first bite lands, so its own bite starts at
+    // first + 9.0, inside the grace time of a revive granted at first + 8.6.
+    game::Shark& late = StandingShark(-1);
+    actions->At(first + 8.6, [&] { revive->WatchedAd(true); });
+    test.RunUntil(first + 9.2);
+    ASSERT_TRUE(manager->Frozen) << "the late bite freezes the round while it lands";
+    test.RunUntil(first + 9.5);
+    EXPECT_FALSE(late.Object().IsActiveSelf()) << "killed as a tap kill";
+    EXPECT_FALSE(manager->Frozen) << "taps work again for the rest of the grace time";
+    test.RunUntil(first + 11.7);
+    EXPECT_FALSE(manager->Gameover);
+    EXPECT_FALSE(manager->switchingScene);
+    EXPECT_FALSE(manager->Frozen) << "play resumes with taps working";
+    EXPECT_EQ(world.ActiveSceneIndex(), 1);
+}
+
 TEST_F(GameManagerTest, ABiteAfterTheReviveWasUsedLeadsToThePostRoundSceneHalfASecondLater) {
     EnterRound();
     manager->StartGame();

@@ -90,6 +90,35 @@ TEST_F(ScoreboardTest, PressingATabTwiceShowsTheSameNineLines) {
     EXPECT_EQ(mode->globalImage->color, engine::Color::White());
 }
 
+TEST_F(ScoreboardTest, TheLocalTabIsMarkedFromTheStartSinceTheColumnsShowItsList) {
+    game::SaveScore::SaveGame(test.world, 12, "Ann");
+    engine::SceneObject& board = test.world.CreateObject("Scoreboard");
+    names = &board.AddComponent<engine::Label>();
+    scores = &test.world.CreateObject("Scores").AddComponent<engine::Label>();
+    list = &board.AddComponent<game::LocalHighscoreList>();
+    list->HighName = names;
+    list->HighScore = scores;
+    mode = &board.AddComponent<game::UIScoreBoardMode>();
+    mode->names = names;
+    mode->scores = scores;
+    // The captions and backgrounds as a scene paints them, before any tab is pressed.
+    const engine::Color painted = engine::Color::FromBytes(20, 32, 56);
+    for (const char* tab : {"Local", "Global"}) {
+        auto& caption = test.world.CreateObject(std::string(tab) + " caption").AddComponent<engine::Label>();
+        auto& back = test.world.CreateObject(std::string(tab) + " back").AddComponent<engine::Image>();
+        caption.color = painted;
+        back.color = painted;
+        (std::string(tab) == "Local" ? mode->localText : mode->globalText) = &caption;
+        (std::string(tab) == "Local" ? mode->localImage : mode->globalImage) = &back;
+    }
+    test.RunFrames(1);
+    EXPECT_EQ(names->text, "Ann\nN/A\nN/A\nN/A\nN/A\nN/A\nN/A\nN/A\nN/A\n");
+    EXPECT_EQ(mode->localText->color, engine::Color::White());
+    EXPECT_EQ(mode->localImage->color, engine::Color::Black());
+    EXPECT_EQ(mode->globalText->color, engine::Color::Black());
+    EXPECT_EQ(mode->globalImage->color, engine::Color::White());
+}
+
 TEST_F(ScoreboardTest, TheGlobalTabShowsTheFirstNineEntriesOfTheBoard) {
     Build();
     mode->SetGlobal();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/storage/preferences.h"
 #include "game/highscores/input_field_letter_max.h"
 #include "game/highscores/score_panele.h"
@@ -9,30 +11,72 @@
 
 namespace {
 
+enum class Order { LimitFirst, NameFirst };
+
+// The name field as the menu builds it; the two components may come in either order.
 struct NameField {
-    explicit NameField(testing_support::TestWorld& test) {
+    explicit NameField(testing_support::TestWorld& test, Order order = Order::LimitFirst) {
         engine::SceneObject& object = test.world.CreateObject("Name");
         field = &object.AddComponent<engine::TextInputField>();
-        object.AddComponent<game::InputFieldLetterMax>();
+        if (order == Order::LimitFirst) object.AddComponent<game::InputFieldLetterMax>();
         name = &object.AddComponent<game::PlayerName>();
+        if (order == Order::NameFirst) object.AddComponent<game::InputFieldLetterMax>();
     }
+    // One key, as a phone keyboard sends it: the whole text so far, one character longer.
+    void Type(const std::string& key) const { field->SetText(field->Text() + key); }
     engine::TextInputField* field;
     game::PlayerName* name;
 };
 
-TEST(PlayerName, AStoredNameShowsUpInTheFieldAndAnEditIsStoredCutToThreeLetters) {
+TEST(PlayerName, AStoredNameShowsUpInTheField) {
     testing_support::TestWorld test;
     test.world.Prefs().SetString("PlayerName", "Bo");
     NameField name(test);
     test.RunFrames(1);
     EXPECT_EQ(name.field->Text(), "Bo");
+    EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "Bo");
+}
 
-    name.field->SetText("Dave");
-    test.RunFrames(1);
-    EXPECT_EQ(name.field->Text(), "Dav");
-    EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "Bo") << "stored only when an edit ends";
-    name.field->EndEdit();
-    EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "Dav");
+// Whatever the order of keys, confirmation and frames, the field never shows more than three
+// letters and the stored name is what the field shows.
+TEST(PlayerName, WhatIsShownIsWhatIsStoredWhateverTheOrderOfTypingConfirmingAndFrames) {
+    for (Order order : {Order::LimitFirst, Order::NameFirst}) {
+        SCOPED_TRACE(order == Order::LimitFirst ? "letter limit first" : "player name first");
+        {
+            SCOPED_TRACE("one key a frame");
+            testing_support::TestWorld test;
+            NameField name(test, order);
+            test.RunFrames(1);
+            for (const char* key : {"A", "B", "C", "D", "E"}) {
+                name.Type(key);
+                EXPECT_LE(name.field->Text().size(), 3u) << "shown in the same frame";
+                test.RunFrames(1);
+                EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), name.field->Text()) << key;
+            }
+            name.field->EndEdit();
+            EXPECT_EQ(name.field->Text(), "ABC");
+            EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "ABC");
+        }
+        {
+            SCOPED_TRACE("typed and confirmed in one frame");
+            testing_support::TestWorld test;
+            NameField name(test, order);
+            test.RunFrames(1);
+            name.field->SetText("ABCDEF");
+            name.field->EndEdit();
+            EXPECT_EQ(name.field->Text(), "ABC");
+            EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "ABC");
+        }
+        {
+            SCOPED_TRACE("a longer name stored before the limit held");
+            testing_support::TestWorld test;
+            test.world.Prefs().SetString("PlayerName", "ABCDEF");
+            NameField name(test, order);
+            test.RunFrames(1);
+            EXPECT_EQ(name.field->Text(), "ABC");
+            EXPECT_EQ(test.world.Prefs().GetString("PlayerName"), "ABC");
+        }
+    }
 }
 
 TEST(PlayerName, NoStoredNameLeavesTheFieldEmpty) {

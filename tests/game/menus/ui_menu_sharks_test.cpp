@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/rendering/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/interface_order.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -101,6 +107,61 @@ TEST(UIMenuSharks, WithoutASharkTemplateItSaysSoAndSpawnsNothing) {
     menu.test.RunFor(2);
     EXPECT_TRUE(menu.test.GetLog().Contains("UIMenuSharks has no shark to spawn"));
     EXPECT_TRUE(menu.sharks->spawnedSharks.empty());
+}
+
+// The menu as it is built: the sharks are interface pictures on a full-screen interface layer, and
+// the interface draws each from its rectangle. The drawn rectangle must follow the swimming shark.
+TEST(UIMenuSharks, InterfaceSharksAreDrawnWhereTheySwim) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{390, 844}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        testing_support::TestWorld test;
+        test.world.SetScreenSize(width, height);
+        test.AddMainCamera();
+        engine::SceneObject& prototype = test.world.CreateTemplate("Menu Shark");
+        prototype.AddComponent<engine::RectTransform>().sizeDelta = {280, 140};
+        prototype.AddComponent<engine::Image>().sprite = "shark/OGShark";
+        engine::SceneObject& canvas = test.world.CreateObject("Canvas");
+        auto& canvasRect = canvas.AddComponent<engine::RectTransform>();
+        canvasRect.anchorMin = {0, 0};
+        canvasRect.anchorMax = {1, 1};
+        canvasRect.sizeDelta = {0, 0};
+        engine::SceneObject& layer = test.world.CreateObject("Menu Sharks");
+        layer.SetParent(&canvas);
+        auto& layerRect = layer.AddComponent<engine::RectTransform>();
+        layerRect.anchorMin = {0, 0};
+        layerRect.anchorMax = {1, 1};
+        layerRect.sizeDelta = {0, 0};
+        auto& sharks = layer.AddComponent<game::UIMenuSharks>();
+        sharks.shark = &prototype;
+        sharks.spawnRate = 1;
+        sharks.sharkSpeed = 3;
+
+        auto drawn = [&](const engine::SceneObject& shark) {
+            engine::InterfaceOrder order;
+            order.Collect(test.world);
+            for (const engine::InterfaceElement& element : order.Elements()) {
+                if (element.object != &shark) continue;
+                EXPECT_EQ(element.mirrored, shark.Right().x < 0) << "a shark from the left is drawn facing right";
+                return std::optional<engine::ScreenRect>(element.rect);
+            }
+            return std::optional<engine::ScreenRect>();
+        };
+        test.RunUntil(1.0);
+        ASSERT_EQ(sharks.spawnedSharks.size(), 1u);
+        engine::SceneObject& shark = *sharks.spawnedSharks.back().Get();
+        std::optional<engine::ScreenRect> first = drawn(shark);
+        ASSERT_TRUE(first);
+        EXPECT_NEAR(first->x + first->width / 2, shark.Position().x, 1e-2f) << "drawn where it is";
+        EXPECT_NEAR(first->y + first->height / 2, shark.Position().y, 1e-2f);
+        EXPECT_GE(first->y, 0.3f * static_cast<float>(height) - first->height / 2);
+
+        test.RunFrames(60);
+        std::optional<engine::ScreenRect> later = drawn(shark);
+        ASSERT_TRUE(later);
+        EXPECT_NEAR(std::abs(later->x - first->x), 3.0f * 60, 1e-2f) << "a second of 3-pixel steps";
+        EXPECT_NEAR(later->y, first->y, 1e-3f);
+        EXPECT_NEAR(later->x + later->width / 2, shark.Position().x, 1e-2f);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "game/adverts/ads_manager.h"
 #include "game/adverts/ui_revive.h"
@@ -17,13 +19,16 @@
 #include "game/effects/fade_panel.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
+#include "game/highscores/save_score.h"
 #include "game/highscores/score_panele.h"
+#include "game/progression/level.h"
 #include "game/progression/ui_drain_exp.h"
 #include "game/progression/ui_score_script.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "game/sharks/shark.h"
 #include "game/sharks/shark_spawner.h"
+#include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
 
@@ -38,6 +43,8 @@ protected:
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         services.AddComponent<engine::LocalAdvertService>();
+        http->Answer("/pipe/", 200, "Ann|50\nBob|40\n");
+        services.AddComponent<engine::HttpService>().client = http;
         game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFrames(2);
@@ -62,6 +69,7 @@ protected:
     }
 
     testing_support::TemporaryDataDirectory directory;
+    std::shared_ptr<testing_support::ScriptedHttpClient> http = std::make_shared<testing_support::ScriptedHttpClient>();
     mutable testing_support::TestWorld test{7};
 };
 
@@ -69,7 +77,18 @@ TEST_F(ScenesTest, TheMenuHoldsTheThreeSingletonsAndPlayLeadsToTheRound) {
     EXPECT_NE(game::GameManager::Instance(), nullptr);
     EXPECT_NE(game::AudioManager::Instance(), nullptr);
     EXPECT_NE(game::PowerupManager::Instance(), nullptr);
+    // A page button clicks; Play makes its scene-change sound instead.
+    auto clicks = [&] {
+        std::size_t count = 0;
+        for (const auto& played : test.Audio().Plays()) count += played.clip.rfind("click", 0) == 0;
+        return count;
+    };
+    Press("Scores");
+    EXPECT_EQ(clicks(), 1u);
+    Press("Scores Page Back");
+    EXPECT_EQ(clicks(), 2u);
     Press("Play");
+    EXPECT_EQ(clicks(), 2u);
     test.RunFor(1.5);
     EXPECT_EQ(test.world.ActiveSceneIndex(), game::GameManager::RoundScene);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -99,16 +118,49 @@ TEST_F(ScenesTest, TheRoundSceneHoldsEveryComponentThatIsLookedUpAndDealsACardHa
     EXPECT_FALSE(world.FindAll<game::Shark>().empty());
 }
 
+// The round's score is sent, shown, filed under the stored name and drained as experience with the
+// round's factor: 5 points at 1.5 give 8 (7.5 to the even neighbour), a level-up from 0 (which costs
+// 5) and 3 to spare. An empty name goes to the board as "N/A" and into the file as it is.
 TEST_F(ScenesTest, ThePostRoundSceneFilesTheScoreAndDrainsTheExperience) {
-    game::GameManager::Instance()->localScore = 40;
-    test.world.LoadScene(game::GameManager::PostRoundScene);
-    test.RunFor(0.5);
-    engine::World& world = test.world;
-    EXPECT_NE(world.FindFirst<game::GlobalHighscores>(), nullptr);
-    EXPECT_NE(world.FindFirst<game::ScorePanele>(), nullptr);
-    EXPECT_NE(world.FindFirst<game::UIDrainExp>(), nullptr);
-    // There is no HTTP client here, so the two leaderboard requests fail; nothing else may.
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"There is no HTTP client", "Error uploading there is no HTTP client"}));
+    struct Case {
+        std::string storedName;
+        std::string sentName;
+    };
+    for (const Case& round : {Case{"Finn", "Finn"}, Case{"", "N%2FA"}}) {
+        SCOPED_TRACE("stored name \"" + round.storedName + "\"");
+        engine::World& world = test.world;
+        world.Prefs().SetString("PlayerName", round.storedName);
+        game::GameManager& manager = *game::GameManager::Instance();
+        manager.localScore = 5;
+        manager.scoreMult = 1.5f;
+        const game::LevelInfo before = game::Level::GetLevelInfo(world);
+        const game::Save filedBefore = game::SaveScore::LoadGame(world);
+        const std::size_t urlsBefore = http->Urls().size();
+
+        world.LoadScene(game::GameManager::PostRoundScene);
+        test.RunFor(6);
+
+        std::vector<std::string> adds;
+        for (std::size_t index = urlsBefore; index < http->Urls().size(); ++index)
+            if (http->Urls()[index].find("/add/") != std::string::npos) adds.push_back(http->Urls()[index]);
+        ASSERT_EQ(adds.size(), 1u);
+        EXPECT_TRUE(adds[0].ends_with("/add/" + round.sentName + "/5")) << adds[0];
+
+        game::Save expected = filedBefore;
+        game::SaveScore::Insert(expected, 5, round.storedName);
+        EXPECT_EQ(game::SaveScore::LoadGame(world), expected);
+
+        const game::LevelInfo after = game::Level::GetLevelInfo(world);
+        EXPECT_EQ(game::Level::ExpToLevels(before.Level, after.Level) - before.Experience + after.Experience, 8);
+
+        const game::ScorePanele* panel = world.FindFirst<game::ScorePanele>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->scoreText);
+        EXPECT_EQ(panel->scoreText->text, "5");
+        EXPECT_FALSE(world.FindFirst<game::UIDrainExp>()) << "the drain has finished and hidden its panel";
+        EXPECT_TRUE(world.GetLog().Contains("Upload Succesful"));
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
