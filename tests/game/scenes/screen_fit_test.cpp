@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/interface_order.h"
 #include "engine/ui/label.h"
+#include "engine/ui/text_input_field.h"
 #include "game/attacks/activate_gun.h"
 #include "game/attacks/camera_flash.h"
 #include "game/attacks/ui_gun_text.h"
@@ -128,8 +129,9 @@ protected:
                 if (rect.Empty()) continue;
             }
             const std::string name = screen + ": " + element.object->Name();
-            const bool control = element.button && element.button->IsActiveAndEnabled() && element.catchesPresses &&
-                                 element.button->AcceptsPresses();
+            const bool pressable = element.button && element.button->IsActiveAndEnabled() && element.button->AcceptsPresses();
+            const bool field = element.inputField && element.inputField->IsActiveAndEnabled();
+            const bool control = element.catchesPresses && (pressable || field);
             const bool text = element.label && element.label->IsActiveAndEnabled() && !element.label->text.empty();
             if ((control || text) && !Inside(rect, safe))
                 faults.push_back(name + " at " + Describe(rect) + " leaves the safe area " + Describe(safe));
