@@ -15,15 +15,14 @@ Vector2 GridLayout::CellPosition(int index, int count) const {
     Vector2 position{column * (cellSize.x + spacing.x) + cellSize.x * 0.5f, -(row * (cellSize.y + spacing.y) + cellSize.y * 0.5f)};
     const auto* rect = Object().GetComponent<RectTransform>();
     if (centred && rect && count > 0) {
-        // The block of cells, its spacing between cells only, centred in the rectangle; a short
-        // last row is centred on its own.
+        // The block of full rows, with spacing between cells only, centred in the rectangle. A short
+        // row keeps the places of a full one, so cells dealt one by one never move sideways.
         const World& world = GetWorld();
         const ScreenRect area = rect->Rect();
         const float scale = InterfaceScale(world);
         const float width = area.width / scale, height = area.height / scale;
         const int rows = (count + perRow - 1) / perRow;
-        const int inRow = std::min(perRow, count - row * perRow);
-        const float rowWidth = inRow * cellSize.x + (inRow - 1) * spacing.x;
+        const float rowWidth = perRow * cellSize.x + (perRow - 1) * spacing.x;
         const float blockHeight = rows * cellSize.y + (rows - 1) * spacing.y;
         position.x += (width - rowWidth) * 0.5f;
         position.y -= (height - blockHeight) * 0.5f;

@@ -6,8 +6,9 @@
 namespace engine {
 
 // Lays out the active children of its object in rows of `columns` cells, left to right and top to
-// bottom, starting at the object's top-left corner, or, when centred, with the block of cells
-// centred in the object's rectangle. Sizes are in reference pixels.
+// bottom, starting at the object's top-left corner, or, when centred, with the block of rows
+// centred in the object's rectangle (a short row keeps a full row's places, from the left). Sizes
+// are in reference pixels.
 class GridLayout : public ComponentOf<GridLayout> {
 public:
     Vector2 cellSize{100, 100};

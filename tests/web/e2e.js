@@ -110,6 +110,9 @@ async function main() {
     const round = await shot(page, 'web-round-start');
     assertDrawn(round, 'the round');
     assert(png.difference(hand, round) > 0.05, 'a touch on a card did not start the round');
+    // The hand's heading ("Pick a card!", 350 to 490 reference pixels from the top) has gone with it.
+    const heading = { x: 68, y: 262, width: 675, height: 106 };
+    assert(png.difference(hand, round, heading) > 0.05, 'the card hand is still up after a touch on a card');
     await page.close();
 
     // The attract mode plays three rounds to their end with a parade of skins and hands over the

@@ -82,9 +82,9 @@ TEST(World, SafeAreaInsetsNeverCrossAndFollowTheScreenSize) {
     EXPECT_EQ(test.world.SafeArea(), (engine::SafeAreaInsets{.left = 0, .top = 7, .right = 0, .bottom = 0}));
 }
 
-// A centred grid puts its block of cells in the middle of its rectangle; a short last row is
-// centred on its own.
-TEST(GridLayout, ACentredGridCentresItsCellsAndItsShortLastRow) {
+// A centred grid puts its block of rows in the middle of its rectangle; a short row keeps the
+// places of a full one, so a hand dealt card by card does not shift sideways.
+TEST(GridLayout, ACentredGridCentresItsRowsAndKeepsAShortRowsPlaces) {
     testing_support::TestWorld test;
     test.world.SetScreenSize(1080, 1920);
     engine::SceneObject& object = test.world.CreateObject("Grid");
@@ -104,7 +104,7 @@ TEST(GridLayout, ACentredGridCentresItsCellsAndItsShortLastRow) {
     // Block: 640 wide (2 × 300 + 40), 840 high (2 × 400 + 40), in a 1000 × 900 rectangle.
     const float left = (1000 - 640) / 2.0f, top = (900 - 840) / 2.0f;
     const engine::Vector2 expected[] = {
-        {left + 150, -(top + 200)}, {left + 340 + 150, -(top + 200)}, {(1000 - 300) / 2.0f + 150, -(top + 440 + 200)}};
+        {left + 150, -(top + 200)}, {left + 340 + 150, -(top + 200)}, {left + 150, -(top + 440 + 200)}};
     for (int index = 0; index < 3; ++index) {
         const engine::Vector2 position = object.Children()[index]->GetComponent<engine::RectTransform>()->anchoredPosition;
         EXPECT_NEAR(position.x, expected[index].x, 0.01f) << index;
