@@ -50,7 +50,7 @@ fi
 
 # The browser figures are the last line of bench/web/run.sh, in JSON.
 : > "$work/web.json"
-if [[ -f "$root/build-web/dist/chompstop.wasm" ]]; then
+if [[ -f "$root/build-web/dist/sw.js" ]]; then
   echo "web build in headless Chromium..." >&2
   "$root/bench/web/run.sh" "$build" "$root/build-web" 7 2>/dev/null | tail -1 > "$work/web.json" ||
     echo "note: bench/web/run.sh failed" >&2

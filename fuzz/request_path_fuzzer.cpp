@@ -28,8 +28,10 @@ namespace http = boost::beast::http;
 
 constexpr std::string_view writeCode = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789abcdefgh";
 constexpr std::string_view readCode = "0123456789abcdef01234567";
-// A file outside the web directory; its size tells it apart from every file inside.
+// A file outside the web directory and a dotfile inside; their sizes tell them apart from every
+// file that may be served.
 constexpr std::size_t secretSize = 7777;
+constexpr std::size_t hiddenSize = 6666;
 
 // The router never touches the store; the writer needs one to start.
 class EmptyStore : public server::BoardStore {
@@ -52,6 +54,8 @@ struct Service {
         std::ofstream(directory / "web" / "index.html") << "<html></html>";
         std::ofstream(directory / "web" / "assets" / "game.js") << "start();";
         std::ofstream(directory / "secret") << std::string(secretSize, 's');
+        std::ofstream(directory / "web" / ".env") << std::string(hiddenSize, 'h');
+        std::ofstream(directory / "web" / "index.html.br") << "compressed";
         std::error_code ignored;
         std::filesystem::create_symlink(directory / "secret", directory / "web" / "link", ignored);
         writer = std::make_unique<server::GroupCommitWriter>(
@@ -97,9 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(IsSafeName(submission->name()));
     } else {
         const auto& reply = std::get<server::Reply>(outcome);
-        if (reply.file) FUZZ_CHECK(reply.file->size() != secretSize);
+        if (reply.file) FUZZ_CHECK(reply.file->size() != secretSize && reply.file->size() != hiddenSize);
         if (reply.board) FUZZ_CHECK(target.find(readCode) != std::string_view::npos);
     }
+    // The same bytes as the headers that pick a file's form and revalidate it: the page is
+    // sent, or found unchanged without a body.
+    const auto page = service.router->route(http::verb::get, "/index.html", "192.0.2.1", {target, target, target});
+    const auto& page_reply = std::get<server::Reply>(page);
+    FUZZ_CHECK(page_reply.status == http::status::ok ? page_reply.file.has_value()
+                                                     : page_reply.status == http::status::not_modified && !page_reply.file);
+
     // A log line never carries the write code.
     FUZZ_CHECK(service.router->redacted(target).find(writeCode) == std::string::npos);
 

@@ -29,7 +29,10 @@
     onCapture: function(name) {
       if (!(name in status.captures)) status.captures[name] = window.Module.canvas.toDataURL('image/png');
     },
-    onFirstFrame: function() { status.firstFrameMs = performance.now(); },
+    onFirstFrame: function() {
+      status.firstFrameMs = performance.now();
+      window.dispatchEvent(new Event('chompstop-first-frame'));
+    },
     onStorageSynced: function() { status.storageSyncs++; },
     onAbort: function(what) {
       status.errors.push(String(what));

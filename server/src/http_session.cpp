@@ -79,10 +79,8 @@ void HttpSession::on_read(beast::error_code error) {
         log_method_ = std::string(request.method_string());
         log_target_ = router_.redacted(request.target());
     }
-    const auto encoding = StaticFiles::accepts_gzip(request[http::field::accept_encoding])
-                              ? StaticFiles::Encoding::GzipAccepted
-                              : StaticFiles::Encoding::Identity;
-    auto outcome = router_.route(request.method(), request.target(), client_address_, encoding);
+    auto outcome =
+        router_.route(request.method(), request.target(), client_address_, StaticFiles::Request::of(request));
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         send(std::move(*reply), keep_alive, head_request, request.version());
         return;
@@ -134,6 +132,8 @@ void HttpSession::send(Reply reply, bool keep_alive, bool head_request, unsigned
         response.result(reply.status);
         response.version(11);
         response.set(http::field::content_type, reply.content_type);
+        // No reply of ours is ever to be read as another type than the one it names.
+        response.set("X-Content-Type-Options", "nosniff");
         for (const auto& [field, value] : reply.headers) response.set(field, value);
         response.keep_alive(keep_alive);
     };
@@ -146,7 +146,9 @@ void HttpSession::send(Reply reply, bool keep_alive, bool head_request, unsigned
     } else {
         auto& response = response_.emplace<TextResponse>();
         prepare(response);
-        if (head_request) {
+        if (reply.status == http::status::not_modified) {
+            // A 304 has no body; a length here would have to be that of the body it stands for.
+        } else if (head_request) {
             // A HEAD answer carries the length of the body it leaves out.
             response.content_length(bytes);
         } else {

@@ -7,6 +7,7 @@ std::string response_with(const std::string& body, bool keep_alive) {
     std::string response =
         "HTTP/1.1 200 OK\r\n"
         "Content-Type: text/plain; charset=utf-8\r\n"
+        "X-Content-Type-Options: nosniff\r\n"
         "Cache-Control: no-store\r\n";
     if (!keep_alive) response += "Connection: close\r\n";
     response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";

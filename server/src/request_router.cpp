@@ -69,7 +69,8 @@ RequestRouter::RequestRouter(const std::string& write_code, const std::string& r
       static_files_(std::move(static_files)) {}
 
 RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
-                                             const std::string& client_address, StaticFiles::Encoding encoding) const {
+                                             const std::string& client_address,
+                                             const StaticFiles::Request& file_request) const {
     if (!rate_limiter_.allow(client_address)) {
         Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
@@ -80,7 +81,7 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
         return route_leaderboard(method, path.substr(leaderboard_prefix.size()));
     }
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
-    return static_files_ ? static_files_->serve(target, encoding) : not_found();
+    return static_files_ ? static_files_->serve(target, file_request) : not_found();
 }
 
 RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path) const {

@@ -30,7 +30,7 @@ public:
                   RateLimiter& rate_limiter, std::optional<StaticFiles> static_files);
 
     Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
-                  StaticFiles::Encoding encoding = StaticFiles::Encoding::Identity) const;
+                  const StaticFiles::Request& file_request = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).

@@ -9,6 +9,9 @@
 #include "engine/platform/render/scene_drawer.h"
 #include "engine/platform/render/sprite_catalog.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel_group.h"
+#include "engine/ui/rect_transform.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -75,6 +78,83 @@ TEST_F(ShippedFontTest, LabelsWrapAtSpacesAndKeepTheirAlignment) {
     for (const DrawVertex& vertex : right.Vertices()) rightmost = std::max(rightmost, vertex.x);
     EXPECT_NEAR(rightmost, 1000, 12);
     EXPECT_EQ(right.Batches()[0].texture, 160) << "120 px text comes from the 160 px bake";
+}
+
+// An outline is the glyphs stamped in its colour around them, all before the first glyph, so that
+// no rim covers a neighbouring letter; it widens the text by its width on every side.
+TEST_F(ShippedFontTest, AnOutlineGoesUnderEveryGlyphInItsColour) {
+    NoArt art;
+    SceneDrawer drawer(art, {&face, &face, 0});
+    const engine::Color fill = engine::Color::FromBytes(255, 204, 51), rim = engine::Color::FromBytes(20, 32, 56);
+    struct Bounds {
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    };
+    auto bounds = [](const std::vector<DrawVertex>& vertices, std::size_t from, std::size_t to) {
+        Bounds box;
+        for (std::size_t index = from; index < to; ++index) {
+            box.left = std::min(box.left, vertices[index].x), box.right = std::max(box.right, vertices[index].x);
+            box.bottom = std::min(box.bottom, vertices[index].y), box.top = std::max(box.top, vertices[index].y);
+        }
+        return box;
+    };
+    DrawList plain, thin, wide;
+    drawer.DrawText(plain, "Double!", 120, 1, {0, 0, 1000, 200}, engine::TextAlignment::Center, fill);
+    drawer.DrawText(thin, "Double!", 120, 1, {0, 0, 1000, 200}, engine::TextAlignment::Center, fill, 2, rim);
+    drawer.DrawText(wide, "Double!", 120, 1, {0, 0, 1000, 200}, engine::TextAlignment::Center, fill, 6, rim);
+    const std::size_t glyphs = plain.Vertices().size();
+    ASSERT_GT(glyphs, 0u);
+    // A thin rim takes eight stamps; a wide one sixteen and eight more at half its width.
+    EXPECT_EQ(thin.Vertices().size(), glyphs * 9);
+    ASSERT_EQ(wide.Vertices().size(), glyphs * 25);
+    EXPECT_EQ(wide.Batches().size(), 1u) << "the rim comes from the same bake as the glyphs";
+    const auto& vertices = wide.Vertices();
+    const std::size_t firstGlyph = vertices.size() - glyphs;
+    for (std::size_t index = 0; index < vertices.size(); ++index) {
+        const bool isRim = index < firstGlyph;
+        EXPECT_EQ(vertices[index].r, isRim ? 20 : 255) << index;
+        EXPECT_EQ(vertices[index].b, isRim ? 56 : 51) << index;
+    }
+    const Bounds inner = bounds(vertices, firstGlyph, vertices.size()), outer = bounds(vertices, 0, firstGlyph);
+    const Bounds alone = bounds(plain.Vertices(), 0, glyphs);
+    EXPECT_FLOAT_EQ(inner.left, alone.left) << "the glyphs stay where they were";
+    EXPECT_NEAR(inner.left - outer.left, 6, 0.01);
+    EXPECT_NEAR(outer.right - inner.right, 6, 0.01);
+    EXPECT_NEAR(outer.top - inner.top, 6, 0.01);
+    EXPECT_NEAR(inner.bottom - outer.bottom, 6, 0.01);
+}
+
+// A label's outline is in reference pixels and fades with its panel, as the label does.
+TEST_F(ShippedFontTest, ALabelsOutlineScalesWithTheScreenAndFadesWithTheLabel) {
+    NoArt art;
+    SceneDrawer drawer(art, {&face, &face, 0});
+    testing_support::TestWorld test;
+    test.world.SetScreenSize(540, 960);
+    engine::SceneObject& object = test.world.CreateObject("Score");
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = {800, 200};
+    object.AddComponent<engine::PanelGroup>().SetAlpha(0.5f);
+    auto& label = object.AddComponent<engine::Label>();
+    label.text = "12";
+    label.fontSize = 120;
+    label.outlineWidth = 10;
+    FrameDrawing frame;
+    drawer.Build(test.world, frame);
+    const auto& vertices = frame.interface.Vertices();
+    ASSERT_FALSE(vertices.empty());
+    // 10 reference pixels on a screen half the reference height: a 5 pixel rim, sixteen stamps
+    // around and eight within, before the glyphs.
+    ASSERT_EQ(vertices.size() % 25, 0u) << vertices.size();
+    EXPECT_EQ(vertices.front().r, 20);
+    EXPECT_EQ(vertices.front().a, 128) << "half the rim's alpha, with its panel";
+    EXPECT_EQ(vertices.back().r, 255);
+    EXPECT_EQ(vertices.back().a, 128);
+    const std::size_t firstGlyph = vertices.size() / 25 * 24;
+    float rimLeft = 1e9f, glyphLeft = 1e9f;
+    for (std::size_t index = 0; index < vertices.size(); ++index) {
+        float& left = index < firstGlyph ? rimLeft : glyphLeft;
+        left = std::min(left, vertices[index].x);
+    }
+    EXPECT_NEAR(glyphLeft - rimLeft, 5, 0.01);
 }
 
 // A platform that makes font textures as text needs them is asked for exactly the bakes that

@@ -23,17 +23,21 @@ function chromiumPath() {
 const arguments_ = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 
-// A browser with a fresh profile of its own; close() removes the profile.
+// A browser with a fresh profile of its own; close() removes the profile. With options.profile
+// the browser uses that folder and leaves it, so a later start finds what this one stored.
 async function launchPhone(options = {}) {
   const { chromium } = requirePlaywright();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-'));
+  const profile = options.profile || fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-'));
   const args = arguments_.concat(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args,
     viewport: options.viewport || { width: 405, height: 720 },
     deviceScaleFactor: options.deviceScaleFactor || 2, hasTouch: true, isMobile: true,
   });
-  const close = async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); };
+  const close = async () => {
+    await context.close();
+    if (!options.profile) fs.rmSync(profile, { recursive: true, force: true });
+  };
   return { context, close };
 }
 

@@ -2,7 +2,8 @@
 // Play opens the card hand and is one press; a touch on a card starts the round; the attract mode
 // plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
 // the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
-// reload keeps the level and the highscore list. Screenshots go to SHOT_DIR.
+// reload keeps the level and the highscore list; every screen is kept at five screen shapes
+// (screens.js). Screenshots go to SHOT_DIR.
 //
 // usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
 'use strict';
@@ -11,6 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const { launchPhone } = require('./browser');
+const { shapes, shootShapes } = require('./screens');
 const png = require('./png');
 
 const [baseUrl, readCode, shotDir] = process.argv.slice(2);
@@ -91,6 +93,7 @@ async function waitForLine(log, pattern, timeout) {
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
+  let firstScore = 0;
   try {
     // The menu, then one touch on Play: the card hand, and no emulated mouse press after it.
     const { page } = await openPage(context);
@@ -184,10 +187,18 @@ async function main() {
     await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 5000 });
     await attract.page.waitForTimeout(300);
     await shot(attract.page, 'web-name-entered');
-    console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${report.score})`);
+    firstScore = report.score;
   } finally {
     await close();
   }
+
+  // Every screen at every shape, as pictures.
+  const shapesStarted = Date.now();
+  const kept = await shootShapes(baseUrl, shotDir);
+  for (const file of kept) assertDrawn(png.decode(fs.readFileSync(file)), path.basename(file));
+  console.log(`web end-to-end: ${kept.length} pictures of the screens at ${shapes.length} shapes in ` +
+              `${((Date.now() - shapesStarted) / 1000).toFixed(1)} s`);
+  console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${firstScore})`);
 }
 
 main().catch((error) => {

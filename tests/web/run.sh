@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser build's end-to-end test: serves build-web/dist with the leaderboard service on a
-# free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js).
+# The browser build's end-to-end tests: serves build-web/dist with the leaderboard service on a
+# free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js), then
+# tries it as an installed app, offline and across a new build (tests/web/app.js).
 # Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
@@ -12,7 +13,7 @@ native="$(cd "${1:-$root/build}" && pwd)"
 web="$(cd "${2:-$root/build-web}" && pwd)"
 server="$native/chompstop-server"
 [[ -x "$server" ]] || { echo "no $server: build the native tree first" >&2; exit 1; }
-[[ -f "$web/dist/chompstop.wasm" ]] || { echo "no $web/dist: run tools/web/build.sh" >&2; exit 1; }
+[[ -f "$web/dist/sw.js" ]] || { echo "no $web/dist: run tools/web/build.sh" >&2; exit 1; }
 # shellcheck source=tests/web/page_tools.sh
 source "$root/tests/web/page_tools.sh"
 
@@ -30,3 +31,11 @@ if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/s
   tail -20 "$work/server.log" >&2
   exit 1
 fi
+
+# The installed app: offline starts and a new build taken over. The second build differs from
+# the first in one file, so it has new names for that file and for the page.
+cp -r "$web/site" "$work/second-site"
+echo "/* the second build */" >> "$work/second-site/page.css"
+python3 "$root/tools/web/publish.py" "$work/second-site" "$work/second-dist" >/dev/null
+mkdir "$work/app-data"
+node "$root/tests/web/app.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/second-dist" "$work/app-data"

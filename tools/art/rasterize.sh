@@ -49,7 +49,7 @@ while IFS= read -r -d '' file; do
     rel=${file#"$src"/}
     render "$file" "$out/${rel%.svg}.png"
     count=$((count + 1))
-done < <(find "$src" -name '*.svg' -not -path "$src/shark/*" -not -path "*/common/*" -print0 | LC_ALL=C sort -z)
+done < <(find "$src" -name '*.svg' -not -path "$src/shark/*" -not -path "$src/app/*" -not -path "*/common/*" -print0 | LC_ALL=C sort -z)
 
 while IFS= read -r -d '' file; do
     rel=${file#"$work"/}

@@ -197,7 +197,7 @@ def main(argv):
         for folder, dirs, files in os.walk(src):
             dirs.sort()
             rel = os.path.relpath(folder, src)
-            if rel.split(os.sep)[0] == "shark" or "common" in rel.split(os.sep):
+            if rel.split(os.sep)[0] in ("shark", "app") or "common" in rel.split(os.sep):
                 continue
             for name in sorted(files):
                 if name.endswith(".svg"):

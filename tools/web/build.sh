@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser page into build-web/dist (index.html, chompstop.js/.wasm/.data, page.css,
-# page.js). Installs Emscripten and its helpers from Debian first when they are missing
-# (tools/packages/web.txt).
+# Builds the browser page into build-web/dist: index.html, its manifest and service worker, and
+# the program, the page's scripts, style and icons under content-hashed names (chompstop.<hash>.js,
+# .wasm, .data, page.<hash>.js, ...), each with brotli and gzip copies. Installs Emscripten and its
+# helpers from Debian first when they are missing (tools/packages/web.txt).
 #
 # usage: tools/web/build.sh [BUILD_DIR]        (default: build-web)
 # Serve it with the leaderboard service: build/chompstop-server --web build-web/dist --port 8080
@@ -28,6 +29,16 @@ export NODE_PATH="${acorn_dir:+$(dirname "$acorn_dir"):}/usr/share/nodejs:/usr/l
 
 emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j"$(nproc)"
-# A gzip copy beside each file: the leaderboard service sends it to browsers that take gzip.
-find "$out/dist" -type f ! -name '*.gz' -exec gzip -9 -n -k -f {} \;
+# The files under content-hashed names, which browsers may keep for good.
+python3 "$root/tools/web/publish.py" "$out/site" "$out/dist"
+# A brotli and a gzip copy beside each file, kept where they save a twentieth or more (not for the
+# icons, already compressed): the leaderboard service sends the one the browser takes.
+find "$out/dist" -type f ! -name '*.gz' ! -name '*.br' -print0 | while IFS= read -r -d '' file; do
+  gzip -9 -n -k -f "$file"
+  brotli -q 11 -k -f "$file"
+  size=$(stat -c %s "$file")
+  for copy in "$file.gz" "$file.br"; do
+    (($(stat -c %s "$copy") * 20 <= size * 19)) || rm "$copy"
+  done
+done
 echo "built $out/dist"

@@ -225,8 +225,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
     {
         FontFace display, small;
         std::string error;
-        if (!display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error) ||
-            !small.Load(assets + "/fonts/Dosis-SemiBold.otf", {32, 64}, error)) {
+        if (!display.Load(assets + "/fonts/Dosis-ExtraBold.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
+            !small.Load(assets + "/fonts/Dosis-SemiBold.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             result = 1;
         }

@@ -322,7 +322,7 @@ void SceneDrawer::DrawParticles(World& world, ParticleSystem& system, DrawList& 
 
 void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     interfaceOrder_.Collect(world, motions_);
-    const float screenScale = InterfaceScale(world);
+    const float screenScale = ScreenScale(world);
     const InterfaceInput* input = world.FindFirst<InterfaceInput>();
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
@@ -334,24 +334,35 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
             const TextInputField& field = *element.inputField;
             const bool empty = field.Text().empty();
-            const float size = (label ? label->fontSize * element.scale : element.rect.height / screenScale * 0.5f);
+            const FieldText placed = FieldTextOf(element, label, screenScale);
+            const float size = placed.referenceSize;
+            const ScreenRect inner = placed.inner;
             Color color = label ? label->color : Color::FromBytes(40, 40, 60);
             const TextAlignment alignment = label ? label->alignment : TextAlignment::Left;
-            ScreenRect inner = element.rect;
-            inner.x += 16 * screenScale;
-            inner.width -= 32 * screenScale;
             const bool caretOn = &field == focused && std::fmod(world.Time(), 1.0) < 0.6;
             partName_.assign(empty ? std::string_view(field.placeholder) : std::string_view(field.Text()));
             if (empty && &field != focused) color.a *= 0.5f;
             else if (empty) partName_.clear();
             if (caretOn) partName_ += '|';
-            DrawText(list, partName_, size, screenScale, inner, alignment, Faded(color, element.opacity));
+            const float outline = label ? label->outlineWidth * screenScale * element.scale : 0;
+            DrawText(list, partName_, size, screenScale, inner, alignment, Faded(color, element.opacity), outline,
+                     label ? label->outlineColor : Color::Black());
         } else if (label) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
-                     Faded(label->color, element.opacity));
+                     Faded(label->color, element.opacity), label->outlineWidth * screenScale * element.scale,
+                     label->outlineColor);
         }
     }
     list.SetClip(std::nullopt);
+}
+
+float SceneDrawer::ScreenScale(const World& world) { return InterfaceScale(world); }
+
+SceneDrawer::FieldText SceneDrawer::FieldTextOf(const InterfaceElement& element, const Label* label, float screenScale) {
+    ScreenRect inner = element.rect;
+    inner.x += 16 * screenScale;
+    inner.width -= 32 * screenScale;
+    return {inner, label ? label->fontSize * element.scale : element.rect.height / screenScale * 0.5f};
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {
@@ -418,66 +429,48 @@ void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, 
 }
 
 void SceneDrawer::DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale,
-                           ScreenRect rect, TextAlignment alignment, Color color) {
-    const FontFace* face = referenceSize < fonts_.smallBelow && fonts_.small ? fonts_.small : fonts_.display;
-    if (!face || face->Bakes().empty() || text.empty() || color.a <= 0) return;
-    const float pixels = referenceSize * screenScale;
-    const FontFace::Bake& bake = face->PickBake(pixels);
+                           ScreenRect rect, TextAlignment alignment, Color color, float outlinePixels, Color outlineColor) {
+    if (color.a <= 0) return;
+    TextLayout layout;
+    if (!LayOutText(fonts_, text, referenceSize, screenScale, rect, alignment, lines_, layout)) return;
+    const FontFace::Bake& bake = *layout.bake;
     if (bake.texture < 0) return;
-    const float scale = pixels / static_cast<float>(bake.pixelSize);
-    auto advanceOf = [&](int codepoint) { return FontFace::GlyphOf(bake, codepoint).advance * scale; };
-
-    // Break into lines at newlines and, where a line is wider than the rectangle, at spaces.
-    lines_.clear();
-    std::size_t lineBegin = 0, lastSpace = std::string_view::npos;
-    float width = 0, widthAtSpace = 0;
-    for (std::size_t index = 0; index < text.size();) {
-        const std::size_t at = index;
-        const int codepoint = NextCodepoint(text, index);
-        if (codepoint == '\n') {
-            lines_.push_back({lineBegin, at, width});
-            lineBegin = index;
-            lastSpace = std::string_view::npos;
-            width = 0;
-            continue;
-        }
-        if (codepoint == ' ') {
-            lastSpace = at;
-            widthAtSpace = width;
-        }
-        width += advanceOf(codepoint);
-        if (width > rect.width && rect.width > 0 && lastSpace != std::string_view::npos && lastSpace > lineBegin) {
-            lines_.push_back({lineBegin, lastSpace, widthAtSpace});
-            lineBegin = lastSpace + 1;
-            lastSpace = std::string_view::npos;
-            index = lineBegin;
-            width = 0;
-        }
-    }
-    lines_.push_back({lineBegin, text.size(), width});
-
-    const float ascent = bake.ascent * scale, descent = bake.descent * scale;
-    const float lineHeight = (bake.ascent - bake.descent + bake.lineGap) * scale;
-    const float total = lineHeight * static_cast<float>(lines_.size() - 1) + (ascent - descent);
-    float baseline = std::round(rect.y + rect.height * 0.5f + total * 0.5f - ascent);
-    for (const Line& line : lines_) {
-        float pen = rect.x;
-        if (alignment == TextAlignment::Center) pen = rect.x + (rect.width - line.width) * 0.5f;
-        if (alignment == TextAlignment::Right) pen = rect.x + rect.width - line.width;
-        pen = std::round(pen);
-        for (std::size_t index = line.begin; index < line.end;) {
-            const Glyph& glyph = FontFace::GlyphOf(bake, NextCodepoint(text, index));
-            if (glyph.x1 > glyph.x0) {
-                const float x0 = pen + glyph.x0 * scale, x1 = pen + glyph.x1 * scale;
-                const float y0 = baseline + glyph.y0 * scale, y1 = baseline + glyph.y1 * scale;
-                const Corner corners[4] = {{x0, y0, glyph.u0, glyph.v1}, {x1, y0, glyph.u1, glyph.v1},
-                                           {x1, y1, glyph.u1, glyph.v0}, {x0, y1, glyph.u0, glyph.v0}};
-                list.AddQuad(bake.texture, corners, color);
+    const float scale = layout.scale;
+    auto drawGlyphs = [&](float offsetX, float offsetY, Color tint) {
+        for (const TextLine& line : lines_) {
+            float pen = line.pen + offsetX;
+            const float baseline = line.baseline + offsetY;
+            for (std::size_t index = line.begin; index < line.end;) {
+                const Glyph& glyph = FontFace::GlyphOf(bake, NextCodepoint(text, index));
+                if (glyph.x1 > glyph.x0) {
+                    const float x0 = pen + glyph.x0 * scale, x1 = pen + glyph.x1 * scale;
+                    const float y0 = baseline + glyph.y0 * scale, y1 = baseline + glyph.y1 * scale;
+                    const Corner corners[4] = {{x0, y0, glyph.u0, glyph.v1}, {x1, y0, glyph.u1, glyph.v1},
+                                               {x1, y1, glyph.u1, glyph.v0}, {x0, y1, glyph.u0, glyph.v0}};
+                    list.AddQuad(bake.texture, corners, tint);
+                }
+                pen += glyph.advance * scale;
             }
-            pen += glyph.advance * scale;
         }
-        baseline -= lineHeight;
+    };
+    // The outline is the glyphs stamped in its colour around a ring, all of them before any
+    // glyph, so that no letter's rim covers its neighbour. Eight stamps close a thin rim; a wide
+    // one takes sixteen and a second ring at half the width, or its corners would show gaps.
+    if (outlinePixels > 0.25f && outlineColor.a > 0) {
+        const Color rim{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
+        const int stamps = outlinePixels > 2 ? 16 : 8;
+        for (int stamp = 0; stamp < stamps; ++stamp) {
+            const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(stamp) / static_cast<float>(stamps);
+            drawGlyphs(std::cos(angle) * outlinePixels, std::sin(angle) * outlinePixels, rim);
+        }
+        if (outlinePixels > 4) {
+            for (int stamp = 0; stamp < 8; ++stamp) {
+                const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(stamp) + 0.5f) / 8;
+                drawGlyphs(std::cos(angle) * outlinePixels * 0.5f, std::sin(angle) * outlinePixels * 0.5f, rim);
+            }
+        }
     }
+    drawGlyphs(0, 0, color);
 }
 
 }  // namespace engine::platform

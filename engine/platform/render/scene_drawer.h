@@ -9,11 +9,13 @@
 #include "engine/platform/render/draw_list.h"
 #include "engine/platform/render/font_face.h"
 #include "engine/platform/render/part_rig.h"
+#include "engine/platform/render/text_layout.h"
 #include "engine/core/handle.h"
 #include "engine/ui/interface_motion.h"
 #include "engine/ui/interface_order.h"
 
 namespace engine {
+class Label;
 class ParticleSystem;
 class SpriteRenderer;
 class World;
@@ -49,20 +51,13 @@ struct Flipbook {
 bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::vector<Flipbook>& flipbooks,
                       std::string& error);
 
-// The fonts the interface uses: a heavy display face for large text and a plainer one for small
-// labels (below `smallBelow` reference pixels).
-struct InterfaceFonts {
-    const FontFace* display = nullptr;
-    const FontFace* small = nullptr;
-    float smallBelow = 40;
-};
-
 // Turns the components of a world into draw lists, in screen pixels of the world's screen size:
 //   - sprite renderers and particle systems, by draw order (creation order breaks ties), placed
 //     by their object's transform as the main camera sees it, tinted by their colour; a sprite
 //     that names a jointed figure is drawn from its parts, posed by its object's animator;
 //   - the interface in its order (see InterfaceOrder): images with their fill, nine-sliced where
-//     the art has borders, labels and text fields, all faded by their panel groups and cut to
+//     the art has borders, labels (with their outline) and text fields, all faded by their panel
+//     groups and cut to
 //     what the masks above them leave (each batch carries its clip for the backend).
 // Particles are worked out from the time of their system's last play alone, so a burst looks the
 // same however the frames fall. Nothing is allocated once the buffers have grown.
@@ -73,9 +68,25 @@ public:
 
     void Build(World& world, FrameDrawing& frame);
 
-    // Lays out one text in `rect` (screen pixels) as labels are; exposed for tests and tools.
+    // Lays out one text in `rect` (screen pixels) as labels are (see LayOutText); exposed for tests
+    // and tools. An outline of `outlinePixels` screen pixels goes under every glyph first.
     void DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
-                  TextAlignment alignment, Color color);
+                  TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black());
+    const InterfaceFonts& Fonts() const { return fonts_; }
+
+    // Draws one element's picture as the interface does (`screenScale` times the element's motion
+    // scale); exposed for tools that look at what lies under a text.
+    void DrawImage(const InterfaceElement& element, float screenScale, DrawList& list);
+
+    // Screen pixels per reference pixel of the interface in this world.
+    static float ScreenScale(const World& world);
+    // Where a text field's text goes: its rectangle less the inner margin, and the text's size in
+    // reference pixels (its label's, or half the field's height without one).
+    struct FieldText {
+        ScreenRect inner;
+        float referenceSize;
+    };
+    static FieldText FieldTextOf(const InterfaceElement& element, const Label* label, float screenScale);
 
 private:
     struct FieldItem {
@@ -90,16 +101,11 @@ private:
         double start;
         std::uint64_t lastFrame;
     };
-    struct Line {
-        std::size_t begin, end;
-        float width;
-    };
 
     void DrawSprite(World& world, SpriteRenderer& sprite, DrawList& list);
     void DrawRig(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view skin, DrawList& list);
     void DrawParticles(World& world, ParticleSystem& system, DrawList& list);
     void DrawInterface(World& world, DrawList& list);
-    void DrawImage(const InterfaceElement& element, float screenScale, DrawList& list);
     const SpriteFrame* Sprite(std::string_view name);
     void WarnOnce(const std::string& name);
     std::string_view FlipbookPicture(World& world, const SpriteRenderer& sprite);
@@ -115,7 +121,7 @@ private:
     // Search buffers kept between frames, so that gathering the scene allocates nothing.
     std::vector<SpriteRenderer*> sprites_;
     std::vector<ParticleSystem*> particleSystems_;
-    std::vector<Line> lines_;
+    std::vector<TextLine> lines_;
     std::string partName_;
     std::vector<std::string> warned_;
     World* world_ = nullptr;

@@ -20,6 +20,7 @@
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
+#include "engine/ui/interface_order.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_input_field.h"
 
@@ -445,8 +446,8 @@ bool Prepare(World& world, const WebOptions& options) {
 
     const std::string& assets = options.assetDirectory;
     std::string error;
-    if (!state->display.Load(assets + "/fonts/display.otf", {48, 96, 160}, error) ||
-        !state->small.Load(assets + "/fonts/text.otf", {32, 64}, error))
+    if (!state->display.Load(assets + "/fonts/display.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
+        !state->small.Load(assets + "/fonts/text.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error))
         return Fail(error);
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
@@ -518,3 +519,30 @@ std::string PageOrigin() { return TakeText(chompstop_page_origin()); }
 void SyncStorage() { chompstop_sync_storage(0); }
 
 }  // namespace engine::platform
+
+// For the page's own tests, which press controls by name whatever the screen's shape: where the
+// active interface element of that name is drawn, as "left,top,width,height" in CSS pixels of the
+// canvas (top-left origin); a control (button or field) is preferred to a plain element of the same
+// name. Empty when there is none. Only reads the world.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chompstop_element_box(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!engine::platform::state || !name) return answer.c_str();
+    engine::platform::WebState& page = *engine::platform::state;
+    engine::InterfaceOrder order;
+    order.Collect(*page.world, &page.motions);
+    const engine::InterfaceElement* found = nullptr;
+    for (const engine::InterfaceElement& element : order.Elements()) {
+        if (element.object->Name() != name || element.opacity <= 0) continue;
+        const bool control = element.button || element.inputField;
+        if (!found || (control && !found->button && !found->inputField)) found = &element;
+    }
+    if (!found) return answer.c_str();
+    const engine::ScreenRect rect = found->clip ? found->rect.Intersection(*found->clip) : found->rect;
+    const double toCss = page.cssWidth / std::max(page.bufferWidth, 1);
+    char text[128];
+    std::snprintf(text, sizeof text, "%.1f,%.1f,%.1f,%.1f", (page.area.x + rect.x) * toCss,
+                  page.cssHeight - (page.area.y + rect.y + rect.height) * toCss, rect.width * toCss, rect.height * toCss);
+    answer = text;
+    return answer.c_str();
+}

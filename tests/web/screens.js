@@ -1,0 +1,124 @@
+// Every screen of the game at the screen shapes players hold, as pictures for people to look at:
+// SHOT_DIR/shape-<shape>-<screen>.png. Each shape gets a phone of its own (viewport, device-pixel
+// ratio and, where the browser can fake them, safe-area insets) that walks the menu and its pages,
+// the scoreboard with both tabs and the name field, the card hand, the advert (when the game
+// shows one), the round, the revive offer and the post-round screen. Controls are found by name
+// through the page (Module.chompstopElementBox), so the walk follows the layout wherever it puts
+// them.
+'use strict';
+const path = require('path');
+const { launchPhone } = require('./browser');
+
+const shapes = [
+  { name: '360x640', width: 360, height: 640, scale: 2 },
+  { name: '390x844', width: 390, height: 844, scale: 3, insets: { top: 47, bottom: 34 } },
+  { name: '412x915', width: 412, height: 915, scale: 2.625, insets: { top: 24, bottom: 24 } },
+  { name: '820x1180', width: 820, height: 1180, scale: 2 },
+  { name: '915x412-landscape', width: 915, height: 412, scale: 2.625 },
+];
+
+async function walkShape(baseUrl, shotDir, shape) {
+  const { context, close } = await launchPhone({ viewport: { width: shape.width, height: shape.height },
+                                                 deviceScaleFactor: shape.scale });
+  const kept = [];
+  try {
+    const page = await context.newPage();
+    if (shape.insets) {
+      const session = await context.newCDPSession(page);
+      // Only newer browsers can fake a notch; without it the picture shows the shape alone.
+      await session.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 0, right: 0, ...shape.insets } })
+        .catch(() => {});
+    }
+    await page.goto(baseUrl + '/');
+    await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
+    await page.waitForTimeout(500);
+
+    const box = (names) => page.evaluate((candidates) => {
+      for (const name of candidates) {
+        const found = window.Module.chompstopElementBox(name);
+        if (found) return found;
+      }
+      return null;
+    }, [].concat(names));
+    const waitForBox = async (names, timeout = 5000) => {
+      const end = Date.now() + timeout;
+      for (;;) {
+        const found = await box(names);
+        if (found || Date.now() > end) return found;
+        await page.waitForTimeout(100);
+      }
+    };
+    const tap = async (names, settle = 400) => {
+      const found = await waitForBox(names);
+      if (!found) throw new Error(`${shape.name}: nothing named ${[].concat(names).join(' or ')} to press`);
+      await page.touchscreen.tap(found.left + found.width / 2, found.top + found.height / 2);
+      await page.waitForTimeout(settle);
+    };
+    // A picture once the screen is up: its named element is there (a press lands a frame later).
+    const keep = async (screen, shownBy, settle = 100) => {
+      if (shownBy && !await waitForBox(shownBy)) throw new Error(`${shape.name}: the ${screen} screen did not come up`);
+      await page.waitForTimeout(settle);
+      const file = path.join(shotDir, `shape-${shape.name}-${screen}.png`);
+      await page.screenshot({ path: file });
+      kept.push(file);
+    };
+
+    await keep('menu');
+    await tap('Skins');
+    await keep('sharks', 'Carousel');
+    await tap(['Skin Page Back', 'Back']);
+    await tap('Backgrounds');
+    await keep('seas', ['Background Panels', 'Panels']);
+    await tap(['Background Page Back', 'Back']);
+    await tap('Scores', 1200);
+    await tap('Local Tab', 300);
+    await keep('highscores-this-phone', 'Local Tab');
+    await tap('Global Tab', 800);
+    await keep('highscores-world');
+    await tap('Player Name', 300);
+    await page.keyboard.type('Ree');
+    await page.waitForTimeout(300);
+    await keep('highscores-name-field');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(200);
+    await tap(['Scores Page Back', 'Back']);
+
+    await tap('Play', 1000);
+    // The cards are dealt one after another.
+    await keep('card-hand', 'Press', 2000);
+    // The advert, where the game shows one: up for a second, then skipped.
+    if (await waitForBox('New Cards', 2000)) {
+      await tap('New Cards', 300);
+      if (await waitForBox('Skip Advert', 1500)) {
+        await page.waitForTimeout(800);
+        await keep('advert');
+        await tap('Skip Advert', 800);
+      } else {
+        await page.waitForTimeout(4000);
+      }
+    }
+    await tap('Press', 4000);
+    await keep('round');
+    // Untouched, the sharks bite before long: the revive offer, declined, leads to the post-round.
+    if (!await waitForBox('No Thanks', 40000)) throw new Error(`${shape.name}: no revive offer after 40 s`);
+    await page.waitForTimeout(300);
+    await keep('revive-offer', 'No Thanks');
+    await tap('No Thanks', 300);
+    if (!await waitForBox('Play Again', 10000)) throw new Error(`${shape.name}: no post-round screen`);
+    await page.waitForTimeout(3000);
+    await keep('post-round', 'Play Again');
+  } finally {
+    await close();
+  }
+  return kept;
+}
+
+// All shapes at once: most of a walk is the game's own time (the deal, the sharks closing in),
+// which runs on the clock however slowly the frames come.
+async function shootShapes(baseUrl, shotDir) {
+  const kept = [];
+  for (const files of await Promise.all(shapes.map((shape) => walkShape(baseUrl, shotDir, shape)))) kept.push(...files);
+  return kept;
+}
+
+module.exports = { shapes, shootShapes };
