@@ -271,17 +271,6 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
                                           "\" needs a parent inside the prototype");
                 layout.prototypes_.emplace(name, std::move(elements));
             }
-        } else if (key == "values") {
-            if (!value.is_object()) throw LayoutError(fileName + ": \"values\" must map names to numbers or texts");
-            for (const auto& [name, entry] : value.items()) {
-                if (entry.is_number()) {
-                    layout.values_.emplace(name, entry.get<float>());
-                } else if (entry.is_string()) {
-                    layout.texts_.emplace(name, entry.get<std::string>());
-                } else {
-                    throw LayoutError(fileName + ": value \"" + name + "\" must be a number or a text");
-                }
-            }
         } else if (key == "tables") {
             if (!value.is_object()) throw LayoutError(fileName + ": \"tables\" must map names to lists of rows");
             for (const auto& [name, rows] : value.items()) {
@@ -308,16 +297,6 @@ const LayoutElement& SceneLayout::Element(std::string_view name) const {
     for (const LayoutElement& element : elements_)
         if (element.name == name) return element;
     throw LayoutError(fileName_ + ": the scene needs an element \"" + std::string(name) + "\", which the file does not hold");
-}
-
-float SceneLayout::Value(std::string_view name) const {
-    if (auto found = values_.find(name); found != values_.end()) return found->second;
-    throw LayoutError(fileName_ + ": the scene needs a number \"" + std::string(name) + "\" under \"values\"");
-}
-
-std::string SceneLayout::Text(std::string_view name) const {
-    if (auto found = texts_.find(name); found != texts_.end()) return found->second;
-    throw LayoutError(fileName_ + ": the scene needs a text \"" + std::string(name) + "\" under \"values\"");
 }
 
 const std::vector<SceneLayout::Row>& SceneLayout::Table(std::string_view name) const {

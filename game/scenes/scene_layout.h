@@ -98,6 +98,12 @@ private:
 
 // A scene's interface as data: its elements in drawing order, and prototypes (groups of elements
 // that the wiring builds once per entry of a list, such as the panels of a selection grid).
+//
+// A file is {"elements": [...], "prototypes": {"Name": [...]}, "tables": {"name": [rows]}}; an
+// element is {"name", "parent" (an earlier element), "anchor" | "anchorMin"/"anchorMax" |
+// "stretch", "pivot", "position", "size", "coversScreen", "active", "picture", "fill", "tint",
+// "text", "button", "caption", "fontSize", "color", "align", "outline": {"width", "color"},
+// "grid": {"cell", "spacing", "columns", "centred"}, "mask"}. Unknown keys are errors.
 class SceneLayout {
 public:
     // Reads a layout file's text; anything unknown or malformed is a LayoutError naming the file.
@@ -106,9 +112,6 @@ public:
     const std::string& FileName() const { return fileName_; }
     const std::vector<LayoutElement>& Elements() const { return elements_; }
     const LayoutElement& Element(std::string_view name) const;
-    // A number the scene tunes besides its elements ("values" in the file).
-    float Value(std::string_view name) const;
-    std::string Text(std::string_view name) const;
     // A table of rows of texts ("tables" in the file), such as the card kinds with their captions.
     using Row = std::map<std::string, std::string, std::less<>>;
     const std::vector<Row>& Table(std::string_view name) const;
@@ -129,8 +132,6 @@ private:
     std::string fileName_;
     std::vector<LayoutElement> elements_;
     std::map<std::string, std::vector<LayoutElement>, std::less<>> prototypes_;
-    std::map<std::string, float, std::less<>> values_;
-    std::map<std::string, std::string, std::less<>> texts_;
     std::map<std::string, std::vector<Row>, std::less<>> tables_;
 };
 
