@@ -102,6 +102,9 @@ if web_figures:
                  f"trivial WebGL page {web['trivial_first_frame_ms']:.0f} ms; median of 7 fresh browsers each; median of pair ratios {web['first_frame_pair_ratio']:.2f}"))
     rows.append(("Web build, heap", f"{(web['wasm_heap'] + web['js_heap']) / 1048576:.1f} MiB",
                  f"WebAssembly memory {web['wasm_heap'] / 1048576:.1f} MiB, JavaScript heap in use {web['js_heap'] / 1048576:.1f} MiB"))
+    if "longest_frame_ms" in web:
+        rows.append(("Web build, longest frame after the first", f"{web['longest_frame_step_ms']:.1f} ms game step",
+                     f"{web['longest_frame_ms']:.1f} ms wait between drawn frames (the browser's drawing included); the menu's first 3 s, sounds made and pictures drawn; medians of 7"))
 else:
     rows.append(("Web build, download as served", "not built yet", "no build-web/dist (tools/web/build.sh)"))
     rows.append(("Web build, time to first frame", "not built yet", "no build-web/dist (tools/web/build.sh)"))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
+#include "game/scenes/advert_screen.h"
 #include "game/scenes/scenes.h"
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
@@ -44,10 +46,16 @@ struct Options {
     bool verbose = false;
     long long frames = -1;
     int rounds = 1;
-    unsigned long long seed = 1;
+    // The random source's seed: fixed by --seed (or the page's ?autoplay=SEED), otherwise drawn
+    // from the platform's entropy at every start, so that no two games are dealt alike.
+    std::optional<unsigned long long> seed;
     std::string dataDirectory;
     std::string leaderboardUrl;
     std::vector<std::string> skins;
+    // The share of adverts the built-in service serves, for this run (settings file otherwise).
+    std::optional<double> advertFill;
+    // The built-in advert service shows its screen (not in headless runs, which draw nothing).
+    bool advertScreen = false;
 #ifdef CHOMPSTOP_HAS_DESKTOP
     engine::platform::DesktopOptions desktop;
 #endif
@@ -57,11 +65,14 @@ const char* const usage =
     "usage: chompstop --headless [--frames N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
     "       chompstop --headless --autoplay [--rounds N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
     "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
+    "  --seed S          the random source's seed (without it, a fresh one at every start)\n"
     "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
     "  --verbose         also print the log while autoplaying\n"
     "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
     "                    GreenShark, WhiteShark, GoldShark, AntiShark, PumpShark)\n"
     "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
+    "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
+    "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
 #ifdef CHOMPSTOP_HAS_DESKTOP
     "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
     "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
@@ -70,6 +81,24 @@ const char* const usage =
     "                    --steps N runs N steps of 1/60 s per drawn frame\n"
 #endif
     ;
+
+// A seed from the platform's entropy: the operating system's natively, the browser's
+// crypto.getRandomValues in the page.
+unsigned long long EntropySeed() {
+#ifdef CHOMPSTOP_HAS_WEB
+    return engine::platform::PageEntropy();
+#else
+    std::random_device device;
+    return (static_cast<unsigned long long>(device()) << 32) ^ device();
+#endif
+}
+
+// The seed the world starts from, told in the log so that a game can be played again with --seed.
+unsigned long long StartSeed(const Options& options, engine::Log& log) {
+    const unsigned long long seed = options.seed ? *options.seed : EntropySeed();
+    log.Info("Random seed " + std::to_string(seed) + (options.seed ? " (given)" : " (fresh)"));
+    return seed;
+}
 
 // "GoldShark,AntiShark" into its names; false if one of them is not a skin.
 bool ParseSkins(std::string_view text, std::vector<std::string>& skins) {
@@ -122,6 +151,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (argument == "--leaderboard" && value) {
             options.leaderboardUrl = value;
             ++index;
+        } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
+            options.advertFill = game::AdvertSettings::ParseFillRate(value);
+            ++index;
 #ifdef CHOMPSTOP_HAS_DESKTOP
         } else if (std::string error; argument != "--frames" && engine::platform::ParseDesktopOption(argc, argv, index, options.desktop, error)) {
             if (!error.empty()) {
@@ -141,7 +173,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 }
 
 // The platform's services, on an object that every scene keeps.
-void AddPlatformServices(engine::World& world) {
+void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings) {
     engine::SceneObject& services = world.CreateObject("Platform Services");
     services.KeepAcrossScenes();
 #ifdef __EMSCRIPTEN__
@@ -149,13 +181,18 @@ void AddPlatformServices(engine::World& world) {
 #else
     services.AddComponent<engine::HttpService>().client = std::make_shared<engine::CurlHttpClient>();
 #endif
-    services.AddComponent<engine::LocalAdvertService>();
+    auto& adverts = services.AddComponent<engine::LocalAdvertService>();
+    if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
+    if (options.advertFill) adverts.fillRate = *options.advertFill;
+    if (options.advertScreen) game::BuildAdvertScreen(world, adverts);
 }
 
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
 // Returns an exit code on a failure.
 std::optional<int> PrepareWorld(engine::World& world, const Options& options,
                                 engine::platform::FrameCaptures* captures = nullptr) {
+    const unsigned long long seed = StartSeed(options, world.GetLog());
+    world.GetRandom().Seed(seed);
     const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
@@ -172,14 +209,14 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         }
         settings.leaderboard->webURL = options.leaderboardUrl;
     }
-    AddPlatformServices(world);
+    AddPlatformServices(world, options, settings);
     game::RegisterScenes(world, settings);
 
     if (options.autoplay) {
         engine::SceneObject& playerObject = world.CreateObject("Autoplay");
         auto& player = playerObject.AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = options.rounds;
-        player.seed = options.seed;
+        player.seed = seed;
         player.skins = options.skins;
         player.onMoment = [&world, captures](std::string_view moment) {
             world.GetLog().Info("Autoplay moment: " + std::string(moment));
@@ -196,8 +233,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
 }
 
 int RunHeadless(const Options& options) {
-    engine::World world({.seed = options.seed,
-                         .logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+    engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
     if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
 
     engine::FixedStepDriver driver(world);
@@ -209,7 +245,8 @@ int RunHeadless(const Options& options) {
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
 int RunWindowed(Options options, const char* programPath) {
-    engine::World world({.seed = options.seed});
+    engine::World world;
+    options.advertScreen = true;
     // The interface takes presses before the play field sees them: its object comes first.
     engine::SceneObject& interface = world.CreateObject("Interface Input");
     interface.KeepAcrossScenes();
@@ -232,9 +269,10 @@ int RunWindowed(Options options, const char* programPath) {
 
 #ifdef CHOMPSTOP_HAS_WEB
 // The page: the data directory on the page's IndexedDB mount, the leaderboard at the origin that
-// served the page, and `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps
-// of 1/60 s per drawn frame to play faster, `&skins=A,B` to parade skins and `&captures=1` to hand
-// the pictures of its moments to the page) for the attract mode.
+// served the page, `?advert-fill=R` for the share of adverts served (for QA), and
+// `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps of 1/60 s per drawn
+// frame to play faster, `&skins=A,B` to parade skins and `&captures=1` to hand the pictures of
+// its moments to the page) for the attract mode.
 int RunInPage() {
     Options options;
     options.dataDirectory = "/data";
@@ -249,11 +287,16 @@ int RunInPage() {
         if (const std::string skins = engine::platform::PageQueryValue("skins"); !skins.empty() && !ParseSkins(skins, options.skins))
             std::fprintf(stderr, "chompstop: ignoring the unknown skins \"%s\"\n", skins.c_str());
     }
+    if (const std::string fill = engine::platform::PageQueryValue("advert-fill"); !fill.empty()) {
+        options.advertFill = game::AdvertSettings::ParseFillRate(fill);
+        if (!options.advertFill) std::fprintf(stderr, "chompstop: ignoring the advert fill \"%s\" (0 to 1)\n", fill.c_str());
+    }
+    options.advertScreen = true;
     engine::platform::WebOptions web;
     if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
         web.stepsPerFrame = static_cast<int>(number);
     // The page outlives main: the world is never destroyed.
-    auto* world = new engine::World({.seed = options.seed});
+    auto* world = new engine::World;
     engine::SceneObject& interface = world->CreateObject("Interface Input");
     interface.KeepAcrossScenes();
     interface.AddComponent<engine::InterfaceInput>();

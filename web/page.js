@@ -5,6 +5,8 @@
   var status = window.chompstop = {
     firstFrameMs: null,   // from navigation to the first drawn frame
     storageSyncs: 0,      // completed writes of the data directory to IndexedDB
+    turned: false,        // the turn-your-phone notice is up
+    paused: false,        // the game is paused (the page is hidden or the notice is up)
     lines: [],            // the program's standard output, line by line
     captures: {},         // the first frame of each name the game asked to keep (attract mode with
                           // &captures=1): name → PNG data URL
@@ -40,6 +42,20 @@
       message.hidden = false;
     }
   };
+  // A phone held sideways (a touch screen, landscape, and short: a desktop window or a tablet is
+  // not one) gets the turn-your-phone notice, and the game pauses under it until the phone is
+  // upright again. The game asks for the state when it starts; after that the page tells it.
+  var turnNotice = document.getElementById('turn-phone');
+  var sideways = window.matchMedia('(orientation: landscape) and (pointer: coarse) and (max-height: 540px)');
+  function tellTurned() {
+    status.turned = sideways.matches;
+    turnNotice.hidden = !sideways.matches;
+    if (window.Module.calledRun && window.Module._chompstop_page_turned)
+      window.Module._chompstop_page_turned(sideways.matches ? 1 : 0);
+  }
+  if (sideways.addEventListener) sideways.addEventListener('change', tellTurned);
+  else sideways.addListener(tellTurned);
+  tellTurned();
   // No page gestures outside the canvas either: pinch zoom and double-tap zoom on iOS.
   document.addEventListener('gesturestart', function(event) { event.preventDefault(); });
   document.addEventListener('dblclick', function(event) { event.preventDefault(); });

@@ -7,6 +7,10 @@
 //                with the service stopped, so the page comes from the worker's cache; against the
 //                trivial page's first frame above (also a fresh browser start)
 //   heap         the WebAssembly memory and the JavaScript heap in use after the menu has run a while
+//   longest frame  after the first frame, during the menu's first three seconds (sounds made,
+//                every picture drawn): the longest wait for a frame (end of one drawn frame to the
+//                end of the next, the browser's drawing included) and the longest step of the
+//                game's own frame, as the page reports them; medians of runs
 //
 // usage: node bench/web/measure.js SERVER CONFIG SITE_DIR DATA_DIR [RUNS]
 //   SITE_DIR is the published build (tools/web/build.sh) with bench/web/trivial.html beside it
@@ -63,10 +67,11 @@ async function firstVisit(base) {
     page.on('request', (request) => requested.push(request.url()));
     const ms = await visit(page, base + '/index.html', gameReady);
     await page.waitForTimeout(3000);
+    const longestFrame = await page.evaluate(() => ({ wait: window.chompstop.longestFrameMs, work: window.chompstop.longestFrameWorkMs }));
     const session = await context.newCDPSession(page);
     const usage = await session.send('Runtime.getHeapUsage');
     const wasm = await page.evaluate(() => window.Module.HEAP8.length);
-    return { trivial, ms, heap: { wasm, js: usage.usedSize }, requested };
+    return { trivial, ms, heap: { wasm, js: usage.usedSize }, requested, longestFrame };
   } finally {
     await close();
   }
@@ -108,12 +113,14 @@ async function main() {
   const start = () => serve({ server, config, dist, dataDir, port });
   let stop = await start();
   try {
-    const game = [], trivial = [], secondGame = [];
+    const game = [], trivial = [], secondGame = [], longest = [], work = [];
     let heap = null, requested = [];
     for (let run = 0; run < runs; ++run) {
       const first = await firstVisit(base);
       trivial.push(first.trivial);
       game.push(first.ms);
+      longest.push(first.longestFrame.wait);
+      work.push(first.longestFrame.work);
       heap = first.heap;
       requested = first.requested;
       secondGame.push(await secondVisit(base, stop));
@@ -152,11 +159,14 @@ async function main() {
     console.log(`second visit, service stopped: game ${sg.toFixed(0)} ms from the worker's cache, ratio ` +
       `${(sg / t).toFixed(2)} to the trivial page; per run ${median(secondPairs).toFixed(2)} (median of ${runs} pairs, ` +
       `${Math.min(...secondPairs).toFixed(2)} to ${Math.max(...secondPairs).toFixed(2)})`);
+    const range = (values) => `${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
+    console.log(`longest frame after the first: wait ${median(longest).toFixed(1)} ms (${range(longest)}), ` +
+      `game's own step ${median(work).toFixed(1)} ms (${range(work)}) (medians of ${runs})`);
     console.log(`heap: WebAssembly memory ${kb(heap.wasm)}, JavaScript heap in use ${kb(heap.js)}`);
     console.log(JSON.stringify({ download_raw: raw, download_gzip: gzip, download_brotli: brotli,
       first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, first_frame_pair_ratio: median(pairs),
       second_visit_ms: sg, second_visit_ratio: sg / t, second_visit_pair_ratio: median(secondPairs),
-      wasm_heap: heap.wasm, js_heap: heap.js }));
+      wasm_heap: heap.wasm, js_heap: heap.js, longest_frame_ms: median(longest), longest_frame_step_ms: median(work) }));
   } finally {
     await stop();
   }

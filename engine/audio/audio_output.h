@@ -17,6 +17,14 @@ public:
     virtual ~AudioOutput() = default;
     virtual void Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
                       const AudioMixerGroup* group, double time) = 0;
+
+    // Silences the output, sounds already playing included, until it is unmuted; plays go on
+    // being taken (and recorded) meanwhile, unheard.
+    virtual void SetMuted(bool muted) { muted_ = muted; }
+    bool Muted() const { return muted_; }
+
+private:
+    bool muted_ = false;
 };
 
 // Remembers the most recent plays, for tests and the autoplay tool.

@@ -38,7 +38,11 @@ void World::SetSafeArea(SafeAreaInsets insets) {
 }
 
 void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {
-    if (audio) audio_ = std::move(audio);
+    if (!audio) return;
+    // A player who muted the game keeps it muted when the platform's sound device arrives.
+    const bool muted = audio_ && audio_->Muted();
+    audio_ = std::move(audio);
+    if (muted) audio_->SetMuted(true);
 }
 
 void World::SetPreferences(std::unique_ptr<Preferences> preferences) {

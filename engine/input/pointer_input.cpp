@@ -2,7 +2,14 @@
 
 namespace engine {
 
-void PointerInput::QueuePress(float x, float y) { queued_.push_back({x, y, 0}); }
+void PointerInput::QueuePress(float x, float y) {
+    if (queuedCount_ == MaxQueuedPresses) {
+        ++dropped_;
+        return;
+    }
+    queued_[(queuedFirst_ + queuedCount_) % MaxQueuedPresses] = {x, y, 0};
+    ++queuedCount_;
+}
 
 void PointerInput::MoveTo(float x, float y) {
     lastMove_ = {x, y, 0};
@@ -10,19 +17,17 @@ void PointerInput::MoveTo(float x, float y) {
 }
 
 void PointerInput::BeginFrame() {
-    pressed_ = false;
+    frameCount_ = 0;
     if (moved_) {
         position_ = lastMove_;
         moved_ = false;
     }
-    if (nextQueued_ < queued_.size()) {
-        position_ = queued_[nextQueued_++];
-        pressed_ = true;
-        if (nextQueued_ == queued_.size()) {
-            queued_.clear();
-            nextQueued_ = 0;
-        }
+    while (queuedCount_ > 0 && frameCount_ < MaxPressesPerFrame) {
+        frame_[frameCount_++] = queued_[queuedFirst_];
+        queuedFirst_ = (queuedFirst_ + 1) % MaxQueuedPresses;
+        --queuedCount_;
     }
+    if (frameCount_ > 0) position_ = frame_[0];
 }
 
 }  // namespace engine

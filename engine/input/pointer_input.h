@@ -1,30 +1,51 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <vector>
+#include <span>
 
 #include "engine/math/vector3.h"
 
 namespace engine {
 
-// The primary pointer: a press in this frame and the pointer's screen position in pixels, origin at
-// the bottom left. Platform backends (and tests) feed it; the world latches it at the start of each
-// frame, one press per frame, so that two taps that arrive together are felt in two frames.
+// Presses and the pointer's screen position in pixels, origin at the bottom left. Platform
+// backends (and tests) feed it; the world latches it at the start of each frame. Every press that
+// arrived since the last frame is felt in this one: each new finger on a phone is a press of its
+// own, a second finger while the first rests included, and several fingers that land together
+// are several presses of the same frame.
+//
+// The primary pointer (the mouse, the first finger) is what the gun and the click bursts follow:
+// PressedThisFrame() says whether any press came this frame and Position() is where the first of
+// them landed (or, without a press, where the pointer last moved).
+//
+// Storage is fixed, so that no frame allocates. A frame takes at most MaxPressesPerFrame presses
+// (ten fingers); more carry over to the next frame. Presses beyond MaxQueuedPresses that arrive
+// before a frame runs are dropped and counted.
 class PointerInput {
 public:
-    PointerInput() { queued_.reserve(16); }
+    static constexpr std::size_t MaxPressesPerFrame = 10;
+    static constexpr std::size_t MaxQueuedPresses = 32;
 
     void QueuePress(float x, float y);
     void MoveTo(float x, float y);
     void BeginFrame();
+    // Forgets the presses not felt yet (taps on a paused game).
+    void DropQueued() { queuedCount_ = 0; }
 
-    bool PressedThisFrame() const { return pressed_; }
+    // Every press of this frame, in the order in which they arrived.
+    std::span<const Vector3> Presses() const { return {frame_.data(), frameCount_}; }
+    bool PressedThisFrame() const { return frameCount_ > 0; }
     Vector3 Position() const { return position_; }
+    std::size_t DroppedPresses() const { return dropped_; }
 
 private:
-    std::vector<Vector3> queued_;
-    std::size_t nextQueued_ = 0;
-    bool pressed_ = false;
+    // A ring of presses waiting for their frame.
+    std::array<Vector3, MaxQueuedPresses> queued_{};
+    std::size_t queuedFirst_ = 0;
+    std::size_t queuedCount_ = 0;
+    std::array<Vector3, MaxPressesPerFrame> frame_{};
+    std::size_t frameCount_ = 0;
+    std::size_t dropped_ = 0;
     Vector3 position_;
     Vector3 lastMove_;
     bool moved_ = false;

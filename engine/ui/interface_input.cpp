@@ -30,31 +30,77 @@ std::size_t LastCharacterLength(const std::string& text) {
 }  // namespace
 
 void InterfaceInput::OnFrame() {
-    World& world = GetWorld();
-    if (!world.Input().PressedThisFrame()) {
-        outcome_ = Outcome::NoPress;
-        return;
+    outcome_ = Outcome::NoPress;
+    taken_ = false;
+    // Each finger of the frame presses in turn, so two thumbs on two buttons press both.
+    for (const Vector3 press : GetWorld().Input().Presses()) {
+        if (!IsActiveAndEnabled()) break;
+        PressAt(press.x, press.y);
+        taken_ = taken_ || (outcome_ != Outcome::NoPress && outcome_ != Outcome::PlayField);
     }
-    const Vector3 position = world.Input().Position();
-    PressAt(position.x, position.y);
 }
 
 void InterfaceInput::OnDisabled() { focused_.Reset(); }
 
-InterfaceInput::Outcome InterfaceInput::PressAt(float x, float y) {
-    order_.Collect(GetWorld(), motions);
+int InterfaceInput::TopmostAt(float x, float y) const {
     const auto& elements = order_.Elements();
-    int hit = -1;
     for (int index = static_cast<int>(elements.size()) - 1; index >= 0; --index) {
         const InterfaceElement& element = elements[static_cast<std::size_t>(index)];
         // Where a mask has cut a control away, the press goes to what lies below.
         const bool inside = element.rect.Contains(x, y) &&
                             (!element.clip || (!element.clip->Empty() && element.clip->Contains(x, y)));
-        if (CatchesPress(element) && inside) {
-            hit = index;
-            break;
-        }
+        if (CatchesPress(element) && inside) return index;
     }
+    return -1;
+}
+
+int InterfaceInput::ButtonAtOrAbove(int index) const {
+    const auto& elements = order_.Elements();
+    for (; index >= 0; index = elements[static_cast<std::size_t>(index)].parent) {
+        const InterfaceElement& element = elements[static_cast<std::size_t>(index)];
+        if (element.inputField && element.inputField->IsActiveAndEnabled()) return -1;
+        if (element.button && element.button->IsActiveAndEnabled()) return index;
+    }
+    return -1;
+}
+
+InterfaceInput::Outcome InterfaceInput::PressFocusedButton(float pointerX, float pointerY) {
+    World& world = GetWorld();
+    order_.Collect(world, motions);
+    const auto& elements = order_.Elements();
+    const ScreenRect screen{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
+    // What shows of an element on the screen, where a press would find it.
+    const auto visible = [&](const InterfaceElement& element) {
+        const ScreenRect shown = element.rect.Intersection(screen);
+        return element.clip ? shown.Intersection(*element.clip) : shown;
+    };
+    // The button under the pointer, if it takes presses now.
+    int chosen = ButtonAtOrAbove(TopmostAt(pointerX, pointerY));
+    if (chosen >= 0 && !elements[static_cast<std::size_t>(chosen)].button->AcceptsPresses()) chosen = -1;
+    // Otherwise the screen's default: the largest button that a press at the middle of what shows
+    // of it would reach (the first in drawing order among equals), as Play is on the menu.
+    float largest = 0;
+    int fallback = -1;
+    for (int index = 0; chosen < 0 && index < static_cast<int>(elements.size()); ++index) {
+        const InterfaceElement& element = elements[static_cast<std::size_t>(index)];
+        if (!element.button || !element.button->AcceptsPresses()) continue;
+        const ScreenRect shown = visible(element);
+        const float area = shown.Empty() ? 0 : shown.width * shown.height;
+        if (area <= largest) continue;
+        if (ButtonAtOrAbove(TopmostAt(shown.x + shown.width / 2, shown.y + shown.height / 2)) != index) continue;
+        largest = area;
+        fallback = index;
+    }
+    if (chosen >= 0) return PressAt(pointerX, pointerY);
+    if (largest <= 0) return Outcome::NoPress;
+    const ScreenRect shown = visible(elements[static_cast<std::size_t>(fallback)]);
+    return PressAt(shown.x + shown.width / 2, shown.y + shown.height / 2);
+}
+
+InterfaceInput::Outcome InterfaceInput::PressAt(float x, float y) {
+    order_.Collect(GetWorld(), motions);
+    const auto& elements = order_.Elements();
+    const int hit = TopmostAt(x, y);
     TextInputField* wasFocused = focused_.Get();
     outcome_ = hit < 0 ? Outcome::PlayField : Outcome::Refused;
     TextInputField* focus = nullptr;

@@ -10,12 +10,12 @@ namespace engine {
 
 class TextInputField;
 
-// Hands the presses of the primary pointer to the interface. In its frame step, in the frame in
-// which a press is latched, it finds the topmost element under the press that catches presses (a
-// button, a text field, or an image that can be seen, where no mask above it has cut it away) and
-// gives the press to the nearest button or text field at or above that element: the button is
-// pressed, the field takes the keyboard. An image with no control above it (a panel's backdrop, a
-// fading curtain) swallows the press, so nothing behind a modal panel is pressed through it.
+// Hands the presses to the interface, every press of the frame in turn. For each press it finds
+// the topmost element under it that catches presses (a button, a text field, or an image that can
+// be seen, where no mask above it has cut it away) and gives the press to the nearest button or
+// text field at or above that element: the button is pressed, the field takes the keyboard. An
+// image with no control above it (a panel's backdrop, a fading curtain) swallows the press, so
+// nothing behind a modal panel is pressed through it.
 //
 // The pointer state is left as it is: play-field code that must not also act on a press that the
 // interface took asks PressTakenThisFrame(). Put the component on an object created before the
@@ -30,8 +30,10 @@ public:
         FieldFocused,   // a text field took the keyboard
     };
 
+    // What the last press of this frame did.
     Outcome LastOutcome() const { return outcome_; }
-    bool PressTakenThisFrame() const { return outcome_ != Outcome::NoPress && outcome_ != Outcome::PlayField; }
+    // Whether the interface took any press of this frame.
+    bool PressTakenThisFrame() const { return taken_; }
 
     // Keyboard input for the focused text field, from the platform (between frames).
     TextInputField* FocusedField() const { return focused_.Get(); }
@@ -45,15 +47,26 @@ public:
 
     // Gives a press at a screen point to the interface now, as a latched press does.
     Outcome PressAt(float x, float y);
+    // Space or Enter on a computer: presses the focused button. That is the button under the
+    // pointer (the one last hovered) when a press there would reach it, and otherwise the
+    // screen's default button: the largest one that a press could reach now (the first in
+    // drawing order among equals). NoPress when the screen has none.
+    Outcome PressFocusedButton(float pointerX, float pointerY);
 
 protected:
     void OnFrame() override;
     void OnDisabled() override;
 
 private:
+    // The topmost element under a point that catches presses, or -1 (in the collected order).
+    int TopmostAt(float x, float y) const;
+    // The nearest button at or above an element, or -1 (also where a text field comes first).
+    int ButtonAtOrAbove(int index) const;
+
     InterfaceOrder order_;
     Handle<TextInputField> focused_;
     Outcome outcome_ = Outcome::NoPress;
+    bool taken_ = false;
 };
 
 }  // namespace engine

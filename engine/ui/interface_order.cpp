@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_layer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/rect_mask.h"
@@ -27,7 +28,7 @@ void InterfaceOrder::GatherRoots(World& world) {
         auto* root = const_cast<SceneObject*>(&component->Object().Root());
         auto known = std::find_if(roots_.begin(), roots_.end(), [root](const Root& entry) { return entry.object == root; });
         if (known == roots_.end())
-            roots_.push_back({root, component->CreationOrder()});
+            roots_.push_back({root, component->CreationOrder(), 0});
         else
             known->firstComponent = std::min(known->firstComponent, component->CreationOrder());
     });
@@ -43,8 +44,13 @@ void InterfaceOrder::Collect(World& world, const InterfaceMotions* motions) {
     GatherRoots<Label>(world);
     GatherRoots<Button>(world);
     GatherRoots<TextInputField>(world);
-    std::sort(roots_.begin(), roots_.end(),
-              [](const Root& a, const Root& b) { return a.firstComponent < b.firstComponent; });
+    for (Root& root : roots_) {
+        const auto* layer = root.object->GetComponent<InterfaceLayer>();
+        root.layer = layer && layer->IsEnabled() ? layer->order : 0;
+    }
+    std::sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.firstComponent < b.firstComponent;
+    });
     const ScreenRect safe = SafeArea(world);
     for (const Root& root : roots_) AddHierarchy(*root.object, -1, safe, 1, true, {}, std::nullopt);
 }

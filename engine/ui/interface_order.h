@@ -44,7 +44,8 @@ struct InterfaceElement {
 
 // The interface in drawing order: every active object that carries a rectangle, an image, a label,
 // a button or a text field. Whole hierarchies are drawn one after another, in the order in which
-// their first interface component was created; inside a hierarchy a parent comes before its
+// their first interface component was created (a hierarchy whose root has an InterfaceLayer is
+// sorted by its order first); inside a hierarchy a parent comes before its
 // children and children keep their order, so a later sibling is drawn on top. The press handling
 // walks the same list backwards, so what is drawn on top is what takes a press.
 class InterfaceOrder {
@@ -68,6 +69,7 @@ private:
     struct Root {
         SceneObject* object;
         std::uint64_t firstComponent;
+        int layer;
     };
     std::vector<Root> roots_;
     std::vector<InterfaceElement> elements_;

@@ -1,6 +1,8 @@
 #include "game/adverts/advert_settings.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
@@ -24,7 +26,25 @@ std::optional<AdvertSettings> AdvertSettings::Parse(std::string_view text, engin
         log.Error("Advert setting game_id is missing or malformed: seven decimal digits");
         return std::nullopt;
     }
-    return AdvertSettings{*gameId};
+    AdvertSettings parsed{*gameId};
+    if (const auto fill = settings.find("fill_rate"); fill != settings.end()) {
+        if (const std::optional<double> rate = ParseFillRate(fill->second))
+            parsed.fillRate = *rate;
+        else
+            log.Error("Advert setting fill_rate is not a number from 0 to 1: every advert is served");
+    }
+    return parsed;
+}
+
+std::optional<double> AdvertSettings::ParseFillRate(std::string_view text) {
+    // Digits with at most one decimal point; no signs, exponents or words such as "nan".
+    const bool plain = !text.empty() && text.size() <= 16 && std::count(text.begin(), text.end(), '.') <= 1 &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+                       text != ".";
+    if (!plain) return std::nullopt;
+    const double rate = std::strtod(std::string(text).c_str(), nullptr);
+    if (rate < 0 || rate > 1) return std::nullopt;
+    return rate;
 }
 
 std::optional<AdvertSettings> AdvertSettings::LoadFile(const std::string& path, engine::Log& log) {

@@ -40,28 +40,37 @@ void ClickScript::Instance_OnGameStarted() {
 }
 
 void ClickScript::OnFrame() {
+    // Every finger that landed in this frame punches, in the order the presses arrived. A press
+    // that takes up the gun disables this attack: the presses after it are the gun's.
+    for (const engine::Vector3 press : GetWorld().Input().Presses()) {
+        if (!IsActiveAndEnabled()) return;
+        Punch(press);
+    }
+}
+
+void ClickScript::Punch(engine::Vector3 screen) {
+    // Checked for each press: a punch of this frame may have ended the round's play.
     if (!ShouldClick()) return;
     // Every accepted tap sounds, hit or miss, before the hit test.
     if (punchSFX && audioSource) punchSFX->Play(*audioSource);
-    if (!Click()) {
+    if (!Click(screen)) {
         GameManager::Instance()->hitSpree = 0;
         if (UIHitSpree* spree = hitSpreeScript.Get()) spree->UpdateHitSpree();
         return;
     }
     // One draw per tap, however many things it hit.
-    if (GetWorld().GetRandom().Range(0.0f, 1.0f) <= chanceForMissile) SpawnMissiles();
+    if (GetWorld().GetRandom().Range(0.0f, 1.0f) <= chanceForMissile) SpawnMissiles(screen);
 }
 
 bool ClickScript::ShouldClick() const {
     const GameManager* manager = GameManager::Instance();
-    return GetWorld().Input().PressedThisFrame() && manager && !manager->Frozen && manager->GameStarted();
+    return manager && !manager->Frozen && manager->GameStarted();
 }
 
-bool ClickScript::Click() { return TryClickAtPosition(GetWorldPointClicked()) != nullptr; }
+bool ClickScript::Click(engine::Vector3 screen) { return TryClickAtPosition(GetWorldPointClicked(screen)) != nullptr; }
 
-engine::Vector3 ClickScript::GetWorldPointClicked() const {
+engine::Vector3 ClickScript::GetWorldPointClicked(engine::Vector3 screen) const {
     const engine::World& world = GetWorld();
-    const engine::Vector3 screen = world.Input().Position();
     const engine::Camera* camera = world.MainCamera();
     if (!camera) return {screen.x, screen.y, 0};
     return camera->ScreenToWorldPoint({screen.x, screen.y, playPlaneDepth});
@@ -79,13 +88,13 @@ IClickable* ClickScript::TryClickAtPosition(engine::Vector3 point) {
     return last;
 }
 
-void ClickScript::SpawnMissiles() {
+void ClickScript::SpawnMissiles(engine::Vector3 screen) {
     Missile* missile = missileTemplate.Get();
     if (!missile) {
         GetWorld().GetLog().Error("The tap attack has no missile template");
         return;
     }
-    const engine::Vector3 point = GetWorldPointClicked();
+    const engine::Vector3 point = GetWorldPointClicked(screen);
     engine::Random& random = GetWorld().GetRandom();
     for (int launched = 0; launched < missileAmount; ++launched) {
         const float offsetX = random.Range(-1.0f, 1.0f);

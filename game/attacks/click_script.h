@@ -21,7 +21,7 @@ class MissileCard;
 class SimpleAudioEvent;
 class UIHitSpree;
 
-// The tap attack: every press of the primary pointer during the round is a punch. It plays the
+// The tap attack: every press during the round is a punch, each finger's press of its own. It plays the
 // punch sound, clicks everything clickable within reach, resets the hit spree on a miss, and on a
 // hit may launch homing missiles when the missile card is in play. The gun disables it while the
 // gun is out, so that taps then go to the gun alone.
@@ -54,10 +54,12 @@ private:
     // in the plane in which the sharks swim.
     static constexpr float playPlaneDepth = 10;
 
+    // One press at a screen point (pixels, bottom-left origin).
+    void Punch(engine::Vector3 screen);
     bool ShouldClick() const;
-    bool Click();
-    engine::Vector3 GetWorldPointClicked() const;
-    void SpawnMissiles();
+    bool Click(engine::Vector3 screen);
+    engine::Vector3 GetWorldPointClicked(engine::Vector3 screen) const;
+    void SpawnMissiles(engine::Vector3 screen);
     // Clicks every clickable within reach, in the order of the physics query, and returns the
     // clickable of the last collider found: none if that one is not clickable or nothing was found.
     IClickable* TryClickAtPosition(engine::Vector3 point);

@@ -10,11 +10,10 @@
 namespace game {
 namespace {
 
-// The pointer's screen position at a depth in front of the main camera, or nothing without a camera.
-bool PointerInWorld(engine::World& world, float depth, engine::Vector3& point) {
+// A screen point at a depth in front of the main camera, or nothing without a camera.
+bool ScreenPointInWorld(engine::World& world, engine::Vector3 screen, float depth, engine::Vector3& point) {
     const engine::Camera* camera = world.MainCamera();
     if (!camera) return false;
-    const engine::Vector3 screen = world.Input().Position();
     point = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
     return true;
 }
@@ -39,13 +38,15 @@ void ParticleManager::OnFrame() {
         world.GetLog().Error("The particle manager has no click particle to spawn");
         return;
     }
-    // The click burst sits in the play plane, 10 units in front of the camera.
-    engine::Vector3 point;
-    if (!PointerInWorld(world, 10, point)) {
-        world.GetLog().Error("The particle manager found no main camera");
-        return;
+    // A burst under every finger of the frame, in the play plane, 10 units in front of the camera.
+    for (const engine::Vector3 press : world.Input().Presses()) {
+        engine::Vector3 point;
+        if (!ScreenPointInWorld(world, press, 10, point)) {
+            world.GetLog().Error("The particle manager found no main camera");
+            return;
+        }
+        burst->GetAtPosAndRot<ClickParticle>(point, engine::Quaternion::Identity());
     }
-    burst->GetAtPosAndRot<ClickParticle>(point, engine::Quaternion::Identity());
 }
 
 void ParticleManager::PlayParticleSystemOnSharkKilled(float sharkTimeToKill, bool clicked) {
@@ -60,7 +61,7 @@ void ParticleManager::PlayParticleSystemOnSharkKilled(float sharkTimeToKill, boo
     // The kill burst lies in the camera's own plane; the orthographic camera still puts it under
     // the pointer.
     engine::Vector3 point;
-    if (!PointerInWorld(world, 0, point)) {
+    if (!ScreenPointInWorld(world, world.Input().Position(), 0, point)) {
         world.GetLog().Error("The particle manager found no main camera");
         return;
     }

@@ -278,11 +278,11 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
         ScreenRect box = element.rect;
         Color colour = label ? label->color : Color::FromBytes(40, 40, 60);
         if (field) {
-            const auto placed = engine::platform::SceneDrawer::FieldTextOf(element, label, screenScale);
+            const auto placed = drawer_.FieldTextOf(element, screenScale);
             box = placed.inner;
             size = placed.referenceSize;
             text = field->Text().empty() ? field->placeholder : field->Text();
-            if (field->Text().empty()) colour.a *= 0.5f;
+            if (field->Text().empty()) colour.a *= engine::platform::TextFieldLayout::placeholderStrength;
         } else {
             text = label->text;
             size = label->fontSize * element.scale;

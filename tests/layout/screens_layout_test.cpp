@@ -51,21 +51,9 @@ const Shape shapes[] = {
     {"915x412 landscape", 915, 412, 2.625f},
 };
 
-// Screens that fail on today's layout, as "screen @ shape"; as each combination is mended it must
-// leave this list (a listed one that passes fails the test), and the list must end empty. Left:
-// the name field's own text, drawn over the frame's border until the field is inset in its frame.
-const std::set<std::string> expectedFailures = {
-    "highscores, this phone, empty name @ 360x640",
-    "highscores, world, typed name @ 360x640",
-    "highscores, this phone, empty name @ 390x844",
-    "highscores, world, typed name @ 390x844",
-    "highscores, this phone, empty name @ 412x915",
-    "highscores, world, typed name @ 412x915",
-    "highscores, this phone, empty name @ 820x1180",
-    "highscores, world, typed name @ 820x1180",
-    "highscores, this phone, empty name @ 915x412 landscape",
-    "highscores, world, typed name @ 915x412 landscape",
-};
+// Screens that fail on today's layout, as "screen @ shape"; a listed one that passes fails the
+// test, so the list only ever shrinks. Every screen fits every shape now.
+const std::set<std::string> expectedFailures = {};
 
 // Tells the world its safe area, where the engine takes one (the interface keeps its controls
 // inside it); the check holds the layout to it either way.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop build under a virtual display and checks its frames: the menu, the card hand
-# after a tap on the play button, and a round in play after a card was picked; then the attract
-# mode plays a round with a parade of skins and keeps its moments (the hand, a busy round, the
-# gun, the revive offer, the drain after the round). The screenshots stay in OUT_DIR (the
-# moments in OUT_DIR/autoplay) for people to look at.
+# after a tap on the play button, the stand-in advert over the hand, and a round in play after a
+# card was picked; then the attract mode plays a round with a parade of skins and keeps its
+# moments (the hand, a busy round, the gun, the revive offer, the drain after the round). The
+# screenshots stay in OUT_DIR (the moments in OUT_DIR/autoplay) for people to look at.
 #
 # usage: desktop_screenshots.sh CHOMPSTOP SCREENSHOT_CHECK OUT_DIR
 set -euo pipefail
@@ -33,10 +33,13 @@ run() {  # FRAMES SCREENSHOT PRESSES...
 
 run 90 menu.png
 run 240 cards.png --press 30:540,1030
+# "New cards?" at (540, 360) once the hand is dealt: the stand-in advert over the hand.
+run 360 advert.png --press 30:540,1030 --press 330:540,360
 run 900 round.png --press 30:540,1030 --press 420:190,1030
 
 "$check" "$out/menu.png"
 "$check" "$out/cards.png" "$out/menu.png"
+"$check" "$out/advert.png" "$out/cards.png"
 "$check" "$out/round.png" "$out/cards.png"
 
 # Seed 3 takes the gun and is offered the revive in its first round; 8 steps per frame keep the

@@ -55,6 +55,17 @@ TEST_F(ShippedFontTest, EveryBakeHoldsInkedGlyphs) {
     // Outside Latin-1 a character shows as '?'.
     const FontFace::Bake& bake = face.Bakes()[0];
     EXPECT_EQ(&FontFace::GlyphOf(bake, 0x4E2D), &FontFace::GlyphOf(bake, '?'));
+    // The dashes and quotes that texts use are baked, each its own glyph.
+    for (const int mark : FontFace::punctuation) {
+        const Glyph& glyph = FontFace::GlyphOf(bake, mark);
+        EXPECT_NE(&glyph, &FontFace::GlyphOf(bake, '?')) << mark;
+        EXPECT_GT(glyph.advance, 0) << mark;
+    }
+    EXPECT_GT(FontFace::GlyphOf(bake, 0x2014).x1 - FontFace::GlyphOf(bake, 0x2014).x0,
+              FontFace::GlyphOf(bake, '-').x1 - FontFace::GlyphOf(bake, '-').x0);
+    // The em of the font is larger than the height the bakes measure from ascender to descender.
+    EXPECT_GT(face.EmSizeForPixelHeight(100), 50);
+    EXPECT_LT(face.EmSizeForPixelHeight(100), 150);
     std::size_t at = 0;
     EXPECT_EQ(NextCodepoint("\xC3\xA9", at), 0xE9);
 }

@@ -19,6 +19,7 @@
 #include "engine/ui/panel_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_input_field.h"
 #include "support/test_world.h"
 
 namespace engine::platform {
@@ -327,6 +328,41 @@ TEST_F(SceneDrawerTest, AMissingPictureIsLoggedOnceAndSkipped) {
     for (const auto& line : world.GetLog().Lines())
         if (line.text.find("missing-thing") != std::string::npos) ++errors;
     EXPECT_EQ(errors, 1u);
+}
+
+// A field's text keeps inside its frame: inset by the frame's slice border (its rim), by a small
+// margin without a sliced frame, never more than a quarter of the field each side; its size and
+// colours come from a label on the field, or from its height.
+TEST_F(SceneDrawerTest, AFieldsTextIsInsetInsideItsFrame) {
+    struct Case {
+        const char* sprite;
+        float width;
+        bool label;
+        float inset;
+        float referenceSize;
+    };
+    for (const Case& entry : {Case{"ui/button", 520, false, 48, 65}, Case{"plain", 520, false, 16, 65},
+                              Case{"ui/button", 120, false, 30, 65}, Case{"ui/button", 520, true, 48, 70}}) {
+        engine::Image& image = Picture(entry.sprite, 100, 300, entry.width, 130);
+        auto& field = image.Object().AddComponent<engine::TextInputField>();
+        if (entry.label) {
+            auto& label = image.Object().AddComponent<engine::Label>();
+            label.fontSize = 70;
+            label.color = engine::Color::FromBytes(10, 20, 30);
+            label.alignment = engine::TextAlignment::Center;
+        }
+        // Half size: a 540 × 960 screen.
+        const TextFieldLayout layout = drawer.LayOutTextField(field, {50, 150, entry.width / 2, 65}, 0.5f);
+        SCOPED_TRACE(std::string(entry.sprite) + " " + std::to_string(entry.width));
+        EXPECT_FLOAT_EQ(layout.inset, entry.inset / 2);
+        EXPECT_FLOAT_EQ(layout.inner.x, 50 + entry.inset / 2);
+        EXPECT_FLOAT_EQ(layout.inner.width, entry.width / 2 - entry.inset);
+        EXPECT_FLOAT_EQ(layout.referenceSize, entry.referenceSize);
+        EXPECT_FLOAT_EQ(layout.pixelSize, entry.referenceSize / 2);
+        EXPECT_EQ(layout.alignment, entry.label ? engine::TextAlignment::Center : engine::TextAlignment::Left);
+        EXPECT_FLOAT_EQ(layout.placeholderColor.a, layout.color.a * TextFieldLayout::placeholderStrength);
+        world.world.Destroy(image.Object());
+    }
 }
 
 }  // namespace

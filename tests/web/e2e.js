@@ -1,8 +1,11 @@
 // The browser build end to end, as a phone plays it: the served page draws the menu; a touch on
-// Play opens the card hand and is one press; a touch on a card starts the round; the attract mode
+// Play opens the card hand and is one press; "New cards?" plays the stand-in advert, which is
+// skipped; a touch on a card starts the round; held sideways the phone gets the turn-your-phone
+// notice over a paused game, which a desktop window never gets; the attract mode
 // plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
 // the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
-// reload keeps the level and the highscore list; every screen is kept at five screen shapes
+// reload keeps the level and the highscore list; the name field looks the same while typing and
+// after, and stays in view above the keyboard; every screen is kept at five screen shapes
 // (screens.js). Screenshots go to SHOT_DIR.
 //
 // usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
@@ -45,6 +48,35 @@ async function shot(page, name) {
 function assertDrawn(image, what) {
   const { colours, otherShare } = png.variety(image);
   assert(colours > 40 && otherShare > 0.05, `${what} looks blank (${colours} colours, ${otherShare.toFixed(2)} not the main one)`);
+}
+
+// The stand-in advert's screen: its dark backdrop where the game shows water or sky.
+function isAdvert(image) {
+  const at = (10 * image.width + 10) * image.channels;
+  const [r, g, b] = [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
+  return Math.abs(r - 20) + Math.abs(g - 32) + Math.abs(b - 56) < 30;
+}
+
+// A touch at the middle of the interface element of that name, where the game draws it; false
+// when it is not on the screen.
+async function tapElement(page, name) {
+  const box = await page.evaluate((wanted) => window.Module.chompstopElementBox(wanted), name);
+  if (!box) return false;
+  await page.touchscreen.tap(box.left + box.width / 2, box.top + box.height / 2);
+  return true;
+}
+
+// Screenshots every 300 ms until one passes `test` (doing `act` before each look, if given);
+// the last one is kept as NAME.
+async function until(page, name, test, timeout, act) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (act) await act();
+    await page.waitForTimeout(300);
+    const image = await shot(page, name);
+    if (test(image)) return image;
+    if (Date.now() > end) throw new Error(`${name}: not seen in ${timeout} ms`);
+  }
 }
 
 async function openPage(context, query = '') {
@@ -107,6 +139,16 @@ async function main() {
     assert(png.difference(menu, hand) > 0.1, 'a touch on Play did not leave the menu');
     assert.strictEqual(await page.evaluate(() => window.mousePresses), 0, 'a touch was followed by an emulated mouse press');
 
+    // Once the hand is dealt, "New cards?" plays the stand-in advert over everything (its dark
+    // backdrop covers the water); its skip works after a second and brings the hand back. The
+    // game's clock runs behind real time on a busy machine, so the test waits for what it sees.
+    const advert = await until(page, 'web-advert', isAdvert, 15000, () => tapElement(page, 'New Cards'));
+    assertDrawn(advert, 'the advert');
+    await page.waitForTimeout(1500);
+    assert(await tapElement(page, 'Skip Advert'), 'the advert has no skip control');
+    const skipped = await until(page, 'web-advert-skipped', (image) => !isAdvert(image), 6000);
+    assert(png.difference(hand, skipped) > 0.01, 'after the advert the card hand is not back');
+
     // A touch on the first card: the hand goes and the round starts.
     await page.touchscreen.tap(...at(190, 900));
     await page.waitForTimeout(3000);
@@ -116,7 +158,31 @@ async function main() {
     // The hand's heading ("Pick a card!", 350 to 490 reference pixels from the top) has gone with it.
     const heading = { x: 68, y: 262, width: 675, height: 106 };
     assert(png.difference(hand, round, heading) > 0.05, 'the card hand is still up after a touch on a card');
+
+    // The phone held sideways: the turn-your-phone notice over a paused game; upright again,
+    // the game goes on.
+    await page.setViewportSize({ width: 915, height: 412 });
+    await page.waitForFunction(() => window.chompstop.turned && window.chompstop.paused, null, { timeout: 5000 });
+    assert(await page.isVisible('#turn-phone'), 'no turn-your-phone notice on a phone held sideways');
+    // A plain notice: mostly the sea's blue, with the picture and the words on it.
+    const notice = png.variety(await shot(page, 'web-turn-phone'));
+    assert(notice.otherShare > 0.01, 'the turn-your-phone notice looks blank');
+    await page.setViewportSize({ width: 405, height: 720 });
+    await page.waitForFunction(() => !window.chompstop.turned && !window.chompstop.paused, null, { timeout: 5000 });
+    assert(!(await page.isVisible('#turn-phone')), 'the notice stayed after the phone was turned upright');
     await page.close();
+
+    // A desktop browser window of the same shape keeps the game with its upright strip.
+    const desktop = await context.newPage();
+    const session = await context.newCDPSession(desktop);
+    await session.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await session.send('Emulation.setEmitTouchEventsForMouse', { enabled: false });
+    await desktop.setViewportSize({ width: 1280, height: 800 });
+    await desktop.goto(baseUrl + '/');
+    await desktop.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
+    assert(!(await desktop.evaluate(() => window.chompstop.turned || window.chompstop.paused)), 'a desktop window was taken for a phone held sideways');
+    assert(!(await desktop.isVisible('#turn-phone')), 'a desktop window shows the turn-your-phone notice');
+    await desktop.close();
 
     // The attract mode plays three rounds to their end with a parade of skins and hands over the
     // pictures of its moments (the first of each); the best of its scores reaches the service,
@@ -183,10 +249,38 @@ async function main() {
     await attract.page.waitForTimeout(300);
     // The game keeps three letters; the page's input shows the game's text, not its own.
     assert.strictEqual(await attract.page.evaluate(() => document.getElementById('name-input').value), 'Ree');
+    // While typing, the field looks as it does afterwards: the input is clear, over the game's
+    // frame, in the game's font.
+    const input = await attract.page.evaluate(() => {
+      const element = document.getElementById('name-input');
+      const box = element.getBoundingClientRect();
+      const style = getComputedStyle(element);
+      return { x: box.x, y: box.y, width: box.width, height: box.height, font: style.fontFamily, background: style.backgroundColor };
+    });
+    assert(/Chomp Stop Display/.test(input.font), 'the name input is not in the game\'s font: ' + input.font);
+    assert.strictEqual(input.background, 'rgba(0, 0, 0, 0)', 'the name input has a background of its own');
+    // Screenshot pixels are twice CSS pixels; the caret is left out of the comparison.
+    const fieldRegion = { x: Math.round(input.x * 2), y: Math.round(input.y * 2), width: Math.round(input.width * 2), height: Math.round(input.height * 2) };
+    await attract.page.evaluate(() => { document.getElementById('name-input').style.caretColor = 'transparent'; });
+    const editing = await shot(attract.page, 'web-name-editing');
+    // A keyboard over the lower half of the page: the view moves up so that the input stays in sight.
+    const lifted = await attract.page.evaluate(async () => {
+      const viewport = window.visualViewport;
+      Object.defineProperty(viewport, 'height', { configurable: true, get: () => 330 });
+      viewport.dispatchEvent(new Event('resize'));
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const bottom = document.getElementById('name-input').getBoundingClientRect().bottom;
+      delete viewport.height;
+      viewport.dispatchEvent(new Event('resize'));
+      return bottom;
+    });
+    assert(lifted <= 330, `the name input is under the keyboard (its bottom at ${lifted} of 330 visible CSS px)`);
     await attract.page.keyboard.press('Enter');
     await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 5000 });
     await attract.page.waitForTimeout(300);
-    await shot(attract.page, 'web-name-entered');
+    const entered = await shot(attract.page, 'web-name-entered');
+    const change = png.difference(editing, entered, fieldRegion);
+    assert(change < 0.03, `the name field looks different after typing (${(change * 100).toFixed(1)} % of it changed)`);
     firstScore = report.score;
   } finally {
     await close();
@@ -195,7 +289,12 @@ async function main() {
   // Every screen at every shape, as pictures.
   const shapesStarted = Date.now();
   const kept = await shootShapes(baseUrl, shotDir);
-  for (const file of kept) assertDrawn(png.decode(fs.readFileSync(file)), path.basename(file));
+  for (const file of kept) {
+    const image = png.decode(fs.readFileSync(file));
+    // The turn-your-phone notice is plain by design: the sea's blue with a picture and a line.
+    if (file.endsWith('-turn-phone.png')) assert(png.variety(image).otherShare > 0.01, path.basename(file) + ' looks blank');
+    else assertDrawn(image, path.basename(file));
+  }
   console.log(`web end-to-end: ${kept.length} pictures of the screens at ${shapes.length} shapes in ` +
               `${((Date.now() - shapesStarted) / 1000).toFixed(1)} s`);
   console.log(`web end-to-end: passed in ${((Date.now() - started) / 1000).toFixed(1)} s (first score ${firstScore})`);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's end-to-end tests: serves build-web/dist with the leaderboard service on a
 # free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js), then
-# tries it as an installed app, offline and across a new build (tests/web/app.js).
+# tries it as an installed app, offline and across a new build (tests/web/app.js), and what
+# phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace).
 # Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
@@ -26,7 +27,8 @@ for _ in $(seq 50); do
   (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
 done
-if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots"; then
+if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" ||
+   ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots"; then
   echo "--- service log" >&2
   tail -20 "$work/server.log" >&2
   exit 1

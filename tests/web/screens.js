@@ -2,7 +2,8 @@
 // SHOT_DIR/shape-<shape>-<screen>.png. Each shape gets a phone of its own (viewport, device-pixel
 // ratio and, where the browser can fake them, safe-area insets) that walks the menu and its pages,
 // the scoreboard with both tabs and the name field, the card hand, the advert (when the game
-// shows one), the round, the revive offer and the post-round screen. Controls are found by name
+// shows one), the round, the revive offer and the post-round screen; a phone held sideways gets
+// the turn-your-phone notice instead. Controls are found by name
 // through the page (Module.chompstopElementBox), so the walk follows the layout wherever it puts
 // them.
 'use strict';
@@ -30,6 +31,16 @@ async function walkShape(baseUrl, shotDir, shape) {
         .catch(() => {});
     }
     await page.goto(baseUrl + '/');
+    // A phone held sideways shows the turn-your-phone notice over the paused game: that is its
+    // one picture (the layout check still checks the game's screens at this shape).
+    if (await page.evaluate(() => window.chompstop.turned)) {
+      await page.waitForFunction(() => window.Module.calledRun && window.chompstop.paused, null, { timeout: 30000 });
+      await page.waitForTimeout(300);
+      const file = path.join(shotDir, `shape-${shape.name}-turn-phone.png`);
+      await page.screenshot({ path: file });
+      kept.push(file);
+      return kept;
+    }
     await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
     await page.waitForTimeout(500);
 

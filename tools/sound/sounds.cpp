@@ -279,14 +279,16 @@ Signal card(int variant) {
     return finish(out, 0.65);
 }
 
+Signal quick_kill_recipe(int) { return quick_kill_chime(); }
+Signal level_up_recipe(int) { return level_up_jingle(); }
+
 }  // namespace
 
-std::vector<Clip> make_all_clips() {
-    std::vector<Clip> clips;
-    auto numbered = [&clips](const char* stem, int count, Signal (*make)(int)) {
-        for (int variant = 0; variant < count; ++variant) {
-            clips.push_back({std::string(stem) + "_" + std::to_string(variant + 1), make(variant)});
-        }
+std::vector<Recipe> all_recipes() {
+    std::vector<Recipe> recipes;
+    auto numbered = [&recipes](const char* stem, int count, Signal (*make)(int)) {
+        for (int variant = 0; variant < count; ++variant)
+            recipes.push_back({std::string(stem) + "_" + std::to_string(variant + 1), make, variant});
     };
     numbered("punch", 4, punch);
     numbered("bite", 3, bite);
@@ -294,11 +296,19 @@ std::vector<Clip> make_all_clips() {
     numbered("explosion", 2, explosion);
     numbered("flash", 2, camera_flash);
     numbered("click", 2, click);
-    clips.push_back({"quick_kill", quick_kill_chime()});
+    recipes.push_back({"quick_kill", quick_kill_recipe, 0});
     numbered("whoosh", 2, whoosh);
-    clips.push_back({"level_up", level_up_jingle()});
-    clips.push_back({"card_deal", card(0)});
-    clips.push_back({"card_flip", card(1)});
+    recipes.push_back({"level_up", level_up_recipe, 0});
+    recipes.push_back({"card_deal", card, 0});
+    recipes.push_back({"card_flip", card, 1});
+    return recipes;
+}
+
+Clip make_clip(const Recipe& recipe) { return {recipe.name, recipe.make(recipe.variant)}; }
+
+std::vector<Clip> make_all_clips() {
+    std::vector<Clip> clips;
+    for (const Recipe& recipe : all_recipes()) clips.push_back(make_clip(recipe));
     return clips;
 }
 

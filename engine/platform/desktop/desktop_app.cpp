@@ -31,6 +31,12 @@ struct WindowState {
     GLFWwindow* window = nullptr;
     Viewport viewport;
     double cursorX = 0, cursorY = 0;
+    const DesktopOptions* options = nullptr;
+    // Space or Enter waits for the next frame to press the focused button.
+    bool pressFocused = false;
+    bool paused = false;
+    // The first step after a pause is an ordinary one, whatever the time spent paused.
+    bool stepAfterPause = false;
 };
 
 // A window point (top-left origin, screen coordinates) in game pixels (bottom-left origin).
@@ -94,12 +100,35 @@ void OnCharacter(GLFWwindow* window, unsigned codepoint) {
     }
 }
 
+void TogglePause(WindowState& state) {
+    state.paused = !state.paused;
+    if (!state.paused) {
+        state.stepAfterPause = true;
+        // Clicks on the still picture were not meant for the game that resumes.
+        state.world->Input().DropQueued();
+    }
+    if (state.options->onPause) state.options->onPause(state.paused);
+}
+
+// While a text field has the keyboard, keys edit it; otherwise Space or Enter presses the focused
+// button, P or Escape pauses and resumes, and M mutes and unmutes.
 void OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
-    auto* input = StateOf(window).world->FindFirst<InterfaceInput>();
-    if (!input) return;
-    if (key == GLFW_KEY_BACKSPACE) input->DeleteBackward();
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) input->FinishEditing();
+    WindowState& state = StateOf(window);
+    auto* input = state.world->FindFirst<InterfaceInput>();
+    if (input && input->FocusedField()) {
+        if (key == GLFW_KEY_BACKSPACE) input->DeleteBackward();
+        if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) input->FinishEditing();
+        return;
+    }
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_P || key == GLFW_KEY_ESCAPE) {
+        TogglePause(state);
+    } else if (key == GLFW_KEY_M) {
+        state.world->Audio().SetMuted(!state.world->Audio().Muted());
+    } else if ((key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && !state.paused) {
+        state.pressFocused = true;
+    }
 }
 
 bool WriteScreenshot(const std::string& path, const Viewport& viewport) {
@@ -214,6 +243,7 @@ int RunDesktop(World& world, const DesktopOptions& options) {
     WindowState state;
     state.world = &world;
     state.window = window;
+    state.options = &options;
     glfwSetWindowUserPointer(window, &state);
     glfwSetCursorPosCallback(window, OnCursor);
     glfwSetMouseButtonCallback(window, OnMouseButton);
@@ -270,11 +300,21 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                     if (press.frame == count)
                         world.Input().QueuePress(safe.x + press.x * toScreen, safe.y + press.y * toScreen);
                 const double now = glfwGetTime();
-                if (options.fixedStep) {
+                if (state.pressFocused) {
+                    state.pressFocused = false;
+                    // Where the pointer is on the game's screen: the button there is the focused one.
+                    float pointerX = -1, pointerY = -1;
+                    ToGame(state, state.cursorX, state.cursorY, pointerX, pointerY);
+                    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->PressFocusedButton(pointerX, pointerY);
+                }
+                if (state.paused) {
+                    // The world holds still; the last frame stays on the screen.
+                } else if (options.fixedStep) {
                     for (int step = 0; step < options.stepsPerFrame; ++step) world.RunFrame(fixedFrameSeconds);
                 } else {
-                    world.RunFrame(now - last);
+                    world.RunFrame(state.stepAfterPause ? fixedFrameSeconds : now - last);
                 }
+                state.stepAfterPause = false;
                 last = now;
                 drawer.Build(world, *frame);
                 // The letterbox bars, then the game.

@@ -1,7 +1,9 @@
 #pragma once
 
 // The desktop backend: a GLFW window with an OpenGL ES 2 context, the mouse as the primary
-// pointer, the keyboard for text fields, OpenAL for sound, and screenshots.
+// pointer, the keyboard for text fields, OpenAL for sound, and screenshots. Keys: Space or Enter
+// presses the focused button (the one under the mouse, or else the screen's default, see
+// InterfaceInput::PressFocusedButton), P or Escape pauses and resumes, M mutes and unmutes.
 //
 // Needs: GLFW 3.3, an OpenGL ES 2 (or later) driver (under xvfb-run, Mesa's llvmpipe serves), an
 // OpenAL device (optional: without one the game plays silently), and the built assets folder
@@ -10,6 +12,7 @@
 // Cannot: take several touches (the mouse is one pointer), raise a soft keyboard, or run without
 // a display.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +55,9 @@ struct DesktopOptions {
     std::string captureDirectory;
     FrameCaptures* captures = nullptr;
     std::string title = "Chomp Stop";
+    // Told when the player pauses (true) or resumes (false) with P or Escape: where a pause
+    // screen shows itself. While paused the world runs no frames and its last frame stays shown.
+    std::function<void(bool paused)> onPause;
 };
 
 // Parses one desktop option at argv[index] (--frames N, --screenshot FILE, --press F:X,Y,

@@ -57,6 +57,11 @@ OpenAlAudioOutput::~OpenAlAudioOutput() {
     if (device_) alcCloseDevice(DeviceOf(device_));
 }
 
+void OpenAlAudioOutput::SetMuted(bool muted) {
+    AudioOutput::SetMuted(muted);
+    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
 void OpenAlAudioOutput::BindGroupPitch(std::string group, std::string parameter) {
     groupPitch_[std::move(group)] = std::move(parameter);
 }

@@ -36,6 +36,8 @@ public:
     void Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, const AudioMixerGroup* group,
               double time) override;
     void BindGroupPitch(std::string group, std::string parameter);
+    // Mutes through the listener's gain, so that sounds already playing fall silent too.
+    void SetMuted(bool muted) override;
 
     // The pitch a play gets: its own times that of its group's bound parameter.
     float EffectivePitch(float pitch, const AudioMixerGroup* group) const;

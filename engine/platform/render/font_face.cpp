@@ -18,20 +18,27 @@ bool BakeSize(const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
     bake.width = pixelSize <= 48 ? 512 : pixelSize <= 96 ? 1024 : 2048;
     std::array<stbtt_packedchar, FontFace::codepointCount> packed{};
     std::array<stbrp_rect, FontFace::codepointCount> boxes{};
-    stbtt_pack_range range{};
-    range.font_size = static_cast<float>(pixelSize);
-    range.first_unicode_codepoint_in_range = FontFace::firstCodepoint;
-    range.num_chars = FontFace::codepointCount;
-    range.chardata_for_range = packed.data();
+    std::array<int, FontFace::punctuation.size()> marks{};
+    std::copy(FontFace::punctuation.begin(), FontFace::punctuation.end(), marks.begin());
+    stbtt_pack_range ranges[2]{};
+    ranges[0].font_size = static_cast<float>(pixelSize);
+    ranges[0].first_unicode_codepoint_in_range = FontFace::firstCodepoint;
+    ranges[0].num_chars = FontFace::latinCount;
+    ranges[0].chardata_for_range = packed.data();
+    // The marks follow Latin-1 in the glyph table, in the order of their list.
+    ranges[1].font_size = static_cast<float>(pixelSize);
+    ranges[1].array_of_unicode_codepoints = marks.data();
+    ranges[1].num_chars = static_cast<int>(marks.size());
+    ranges[1].chardata_for_range = packed.data() + FontFace::latinCount;
     stbtt_pack_context context;
     for (bake.height = bake.width / 4;; bake.height *= 2) {
         if (!stbtt_PackBegin(&context, nullptr, bake.width, bake.height, 0, 2, nullptr)) return false;
-        const int count = stbtt_PackFontRangesGatherRects(&context, &info, &range, 1, boxes.data());
+        const int count = stbtt_PackFontRangesGatherRects(&context, &info, ranges, 2, boxes.data());
         stbtt_PackFontRangesPackRects(&context, boxes.data(), count);
         if (std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; })) {
             bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
             context.pixels = bake.alpha.data();
-            const int drawn = stbtt_PackFontRangesRenderIntoRects(&context, &info, &range, 1, boxes.data());
+            const int drawn = stbtt_PackFontRangesRenderIntoRects(&context, &info, ranges, 2, boxes.data());
             stbtt_PackEnd(&context);
             if (!drawn) return false;
             break;
@@ -79,6 +86,8 @@ bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes,
         error = "not a font that can be read: " + path;
         return false;
     }
+    // Pixel height h is (ascent - descent) font units; the em is the font's units per em.
+    emPerPixelHeight_ = stbtt_ScaleForPixelHeight(&info, 1) / stbtt_ScaleForMappingEmToPixels(&info, 1);
     bakes_.clear();
     for (int size : pixelSizes) {
         Bake bake;
@@ -104,8 +113,11 @@ const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
 }
 
 const Glyph& FontFace::GlyphOf(const Bake& bake, int codepoint) {
-    if (codepoint < firstCodepoint || codepoint >= firstCodepoint + codepointCount) codepoint = '?';
-    return bake.glyphs[static_cast<std::size_t>(codepoint - firstCodepoint)];
+    if (codepoint >= firstCodepoint && codepoint < firstCodepoint + latinCount)
+        return bake.glyphs[static_cast<std::size_t>(codepoint - firstCodepoint)];
+    for (std::size_t mark = 0; mark < punctuation.size(); ++mark)
+        if (punctuation[mark] == codepoint) return bake.glyphs[static_cast<std::size_t>(latinCount) + mark];
+    return bake.glyphs[static_cast<std::size_t>('?' - firstCodepoint)];
 }
 
 int NextCodepoint(std::string_view text, std::size_t& index) {

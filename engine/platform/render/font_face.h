@@ -21,11 +21,15 @@ struct Glyph {
 // nearest bake at or above the size it needs, so glyphs are only ever shrunk a little, never
 // blown up. The fonts are OpenType with cubic outlines: stb_truetype rasterises those, but its
 // distance-field output ignores cubic curves, so plain coverage bitmaps are baked instead.
-// Covers Latin-1 (U+0020 to U+00FF); other characters show as '?'.
+// Covers Latin-1 (U+0020 to U+00FF) and the few typographic marks of `punctuation` (dashes,
+// curly quotes, bullet, ellipsis, angle quotes); other characters show as '?'.
 class FontFace {
 public:
     static constexpr int firstCodepoint = 32;
-    static constexpr int codepointCount = 224;
+    static constexpr int latinCount = 224;
+    static constexpr std::array<int, 10> punctuation = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                                        0x201D, 0x2022, 0x2026, 0x2039, 0x203A};
+    static constexpr int codepointCount = latinCount + static_cast<int>(punctuation.size());
 
     struct Bake {
         int pixelSize = 0;
@@ -49,9 +53,13 @@ public:
     // The smallest bake at least `pixelSize` high, or the largest.
     const Bake& PickBake(float pixelSize) const;
     static const Glyph& GlyphOf(const Bake& bake, int codepoint);
+    // The CSS font size (the em) that gives text of `pixelHeight` as the bakes measure it (from
+    // the highest ascender to the lowest descender), for a page that sets the same text itself.
+    float EmSizeForPixelHeight(float pixelHeight) const { return pixelHeight * emPerPixelHeight_; }
 
 private:
     std::vector<unsigned char> file_;
+    float emPerPixelHeight_ = 1;
     // PickBake is a lookup for its callers; making a texture on the way is not their concern.
     mutable std::vector<Bake> bakes_;
 };

@@ -333,20 +333,18 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
         const Label* label = element.label && element.label->IsActiveAndEnabled() ? element.label : nullptr;
         if (element.inputField && element.inputField->IsActiveAndEnabled()) {
             const TextInputField& field = *element.inputField;
+            if (&field == textShownByPlatform_) continue;
+            const TextFieldLayout layout = LayOutTextField(field, element.rect, screenScale * element.scale);
             const bool empty = field.Text().empty();
-            const FieldText placed = FieldTextOf(element, label, screenScale);
-            const float size = placed.referenceSize;
-            const ScreenRect inner = placed.inner;
-            Color color = label ? label->color : Color::FromBytes(40, 40, 60);
-            const TextAlignment alignment = label ? label->alignment : TextAlignment::Left;
             const bool caretOn = &field == focused && std::fmod(world.Time(), 1.0) < 0.6;
             partName_.assign(empty ? std::string_view(field.placeholder) : std::string_view(field.Text()));
-            if (empty && &field != focused) color.a *= 0.5f;
+            Color color = layout.color;
+            if (empty && &field != focused) color = layout.placeholderColor;
             else if (empty) partName_.clear();
             if (caretOn) partName_ += '|';
             const float outline = label ? label->outlineWidth * screenScale * element.scale : 0;
-            DrawText(list, partName_, size, screenScale, inner, alignment, Faded(color, element.opacity), outline,
-                     label ? label->outlineColor : Color::Black());
+            DrawText(list, partName_, layout.pixelSize / screenScale, screenScale, layout.inner, layout.alignment,
+                     Faded(color, element.opacity), outline, label ? label->outlineColor : Color::Black());
         } else if (label) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
                      Faded(label->color, element.opacity), label->outlineWidth * screenScale * element.scale,
@@ -356,13 +354,36 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     list.SetClip(std::nullopt);
 }
 
+TextFieldLayout SceneDrawer::LayOutTextField(const TextInputField& field, ScreenRect rect, float screenScale) {
+    const SceneObject& object = field.Object();
+    const Label* label = object.GetComponent<Label>();
+    if (label && !label->IsEnabled()) label = nullptr;
+    const Image* frame = object.GetComponent<Image>();
+    const SpriteFrame* picture = frame && frame->IsEnabled() && !frame->sprite.empty() ? Sprite(frame->sprite) : nullptr;
+    TextFieldLayout layout;
+    // The text keeps clear of the frame's rim: inside its slice borders, which the nine-slice
+    // drawing keeps at their size (shrunk only when the field is narrower than both).
+    float inset = 16;
+    if (picture && picture->IsSliced()) inset = std::max(picture->borderLeft, picture->borderRight);
+    layout.inset = std::min(inset * screenScale, rect.width * 0.25f);
+    layout.inner = {rect.x + layout.inset, rect.y, std::max(0.0f, rect.width - 2 * layout.inset), rect.height};
+    layout.referenceSize = label ? label->fontSize : rect.height / screenScale * 0.5f;
+    layout.pixelSize = layout.referenceSize * screenScale;
+    layout.color = label ? label->color : Color::FromBytes(40, 40, 60);
+    // Lighter than the text, so that it reads as a hint, yet still legible (4.5:1 on the cream).
+    layout.placeholderColor = layout.color;
+    layout.placeholderColor.a *= TextFieldLayout::placeholderStrength;
+    layout.alignment = label ? label->alignment : TextAlignment::Left;
+    layout.face = layout.referenceSize < fonts_.smallBelow && fonts_.small ? fonts_.small : fonts_.display;
+    return layout;
+}
+
 float SceneDrawer::ScreenScale(const World& world) { return InterfaceScale(world); }
 
-SceneDrawer::FieldText SceneDrawer::FieldTextOf(const InterfaceElement& element, const Label* label, float screenScale) {
-    ScreenRect inner = element.rect;
-    inner.x += 16 * screenScale;
-    inner.width -= 32 * screenScale;
-    return {inner, label ? label->fontSize * element.scale : element.rect.height / screenScale * 0.5f};
+SceneDrawer::FieldText SceneDrawer::FieldTextOf(const InterfaceElement& element, float screenScale) {
+    if (!element.inputField) return {element.rect, element.rect.height / screenScale * 0.5f};
+    const TextFieldLayout layout = LayOutTextField(*element.inputField, element.rect, screenScale * element.scale);
+    return {layout.inner, layout.pixelSize / screenScale};
 }
 
 void SceneDrawer::DrawImage(const InterfaceElement& element, float screenScale, DrawList& list) {

@@ -13,13 +13,14 @@
 #include "engine/core/handle.h"
 #include "engine/ui/interface_motion.h"
 #include "engine/ui/interface_order.h"
+#include "engine/ui/label.h"
 
 namespace engine {
 class Label;
 class ParticleSystem;
 class SpriteRenderer;
+class TextInputField;
 class World;
-enum class TextAlignment;
 }  // namespace engine
 
 namespace engine::platform {
@@ -51,6 +52,26 @@ struct Flipbook {
 bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::vector<Flipbook>& flipbooks,
                       std::string& error);
 
+// How a text field's text is set, in screen pixels: where it may run (the field's rectangle less
+// its inset on either side), its size and colours, and the face it is drawn with. The page's own
+// input, which stands in for a field while the player types in the browser, is set from the same
+// numbers, so that the text does not move or change when the edit ends.
+struct TextFieldLayout {
+    ScreenRect inner;
+    // Padding either side of the text: the frame's nine-slice border (its rim and rounding), or a
+    // small margin for a field without a sliced frame.
+    float inset = 0;
+    // The text's height from the font's ascender to its descender, as DrawText takes it.
+    float pixelSize = 0;
+    float referenceSize = 0;
+    Color color;
+    // The placeholder is the text colour at `placeholderStrength`.
+    Color placeholderColor;
+    static constexpr float placeholderStrength = 0.7f;
+    TextAlignment alignment;
+    const FontFace* face = nullptr;
+};
+
 // Turns the components of a world into draw lists, in screen pixels of the world's screen size:
 //   - sprite renderers and particle systems, by draw order (creation order breaks ties), placed
 //     by their object's transform as the main camera sees it, tinted by their colour; a sprite
@@ -68,6 +89,13 @@ public:
 
     void Build(World& world, FrameDrawing& frame);
 
+    // The text of a field in `rect` (screen pixels, as laid out), drawn at `screenScale` pixels
+    // per reference pixel.
+    TextFieldLayout LayOutTextField(const TextInputField& field, ScreenRect rect, float screenScale);
+    // While the platform's own input covers a field (the browser's text box), the field's text
+    // and caret are left to it; the field's frame is still drawn. Null draws every field's text.
+    void SetTextShownByPlatform(const TextInputField* field) { textShownByPlatform_ = field; }
+
     // Lays out one text in `rect` (screen pixels) as labels are (see LayOutText); exposed for tests
     // and tools. An outline of `outlinePixels` screen pixels goes under every glyph first.
     void DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
@@ -80,13 +108,14 @@ public:
 
     // Screen pixels per reference pixel of the interface in this world.
     static float ScreenScale(const World& world);
-    // Where a text field's text goes: its rectangle less the inner margin, and the text's size in
-    // reference pixels (its label's, or half the field's height without one).
+    // Where a text field's text goes, as LayOutTextField sets it: its rectangle less the inset, and
+    // the text's size in reference pixels at `screenScale` (its label's, or half the field's height
+    // without one), both with the element's motion.
     struct FieldText {
         ScreenRect inner;
         float referenceSize;
     };
-    static FieldText FieldTextOf(const InterfaceElement& element, const Label* label, float screenScale);
+    FieldText FieldTextOf(const InterfaceElement& element, float screenScale);
 
 private:
     struct FieldItem {
@@ -125,6 +154,7 @@ private:
     std::string partName_;
     std::vector<std::string> warned_;
     World* world_ = nullptr;
+    const TextInputField* textShownByPlatform_ = nullptr;
 };
 
 }  // namespace engine::platform

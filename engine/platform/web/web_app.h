@@ -7,23 +7,34 @@
 // first sync before main runs, and hosts the name field), WebGL 1, Web Audio (optional: without
 // it the game plays silently), IndexedDB (optional: without it nothing survives a reload), and
 // the assets preloaded into the virtual file system at /assets (art as SVG, fonts, animation,
-// interface_slices.json). The sounds are synthesised in the page, after the first frame.
+// interface_slices.json). The sounds are synthesised in the page, a few clips a frame after the
+// first frame; the audio output opens once all are made and the player has touched, clicked or
+// typed (browsers allow sound only from a gesture on).
 //
-// Input: the first touch on the canvas is the primary pointer (further fingers are ignored until
-// it lifts); touch defaults are prevented, which also stops the browser's emulated mouse events,
-// so a tap is one press. The mouse serves on computers. A press is queued from the event
-// handler and latched by the next frame.
+// Input: every new touch on the canvas is a press, a second finger while the first rests
+// included; the first finger down is the primary pointer. Touch defaults are prevented, which also
+// stops the browser's emulated mouse events, so a tap is one press. The mouse serves on
+// computers. Presses are queued from the event handlers and all felt in the next frame.
+// Keys (not while the page's own input has the keyboard): Space or Enter presses the focused
+// button (InterfaceInput::PressFocusedButton, at the pointer), P or Escape pauses and resumes,
+// M mutes and unmutes.
 // Audio: browsers keep the Web Audio context suspended until a gesture; it is resumed on every
 // touchend and mouse press while it is not running, and again whenever the page becomes
 // visible (a call or a tab switch can suspend it).
-// Hidden page: no frames run while the page is hidden, and the first frame after it comes back
-// counts as one step of 1/60 s, not the time spent away.
+// Hidden page: no frames run while the page is hidden, or while the page shows its
+// turn-your-phone notice over a phone held sideways (it calls chompstop_page_turned), and the
+// first frame after that counts as one step of 1/60 s, not the time spent away. A pause by the
+// player holds the world the same way while its last frame stays drawn.
+// Lost WebGL context (phones reclaim them from background pages): the world holds still until the
+// browser restores it; then the renderer, every picture and every font texture are made again.
 // Files: the data directory lives on IndexedDB; every file written or renamed below it is
 // synced to the database after the frame (or the event) in which it was written.
 //
-// Cannot: take several touches, run without a page, keep sound going while the page is hidden,
+// Cannot: run without a page, keep sound going while the page is hidden,
 // or save when the browser refuses IndexedDB (private modes of some browsers).
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +60,9 @@ struct WebOptions {
     // Frames the game asks to keep go to the page's Module.onCapture(name) right after they are
     // drawn, while the canvas still holds them.
     FrameCaptures* captures = nullptr;
+    // Told when the player pauses (true) or resumes (false) with P or Escape: where a pause
+    // screen shows itself. While paused the world runs no frames and its last frame stays shown.
+    std::function<void(bool paused)> onPause;
 };
 
 // Bakes the fonts and has the browser draw the first frame's pictures, then returns; the WebGL
@@ -61,6 +75,8 @@ int RunWeb(World& world, const WebOptions& options);
 std::string PageQueryValue(const std::string& key);
 // The page's origin ("http://127.0.0.1:8080").
 std::string PageOrigin();
+// 64 bits from the browser's crypto.getRandomValues, for seeding.
+std::uint64_t PageEntropy();
 
 // Syncs the IndexedDB mount now (after a write that must not wait for the end of the frame).
 void SyncStorage();

@@ -50,8 +50,10 @@ EM_JS(void, chompstop_pictures_setup, (), {
             pictures.next();
         });
     };
+    // The browser draws SVG on the page's thread: one picture loaded ahead at a time, so that
+    // frames keep coming between them.
     pictures.next = function() {
-        while (pictures.drawing < 2 && pictures.queue.length) pictures.start(pictures.queue.shift());
+        while (pictures.drawing < 1 && pictures.queue.length) pictures.start(pictures.queue.shift());
     };
 });
 
@@ -177,7 +179,7 @@ void DrawPicturesEarly(World& world, const std::string& artDirectory, InterfaceF
 
 bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
 
-void LoadEveryPicture(ArtCatalog& catalog, const std::string& artDirectory) {
+std::vector<std::string> EveryPictureName(const std::string& artDirectory) {
     std::vector<std::string> names;
     std::error_code failure;
     for (auto entry = std::filesystem::recursive_directory_iterator(artDirectory, failure);
@@ -187,8 +189,12 @@ void LoadEveryPicture(ArtCatalog& catalog, const std::string& artDirectory) {
         names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+void LoadPictureAhead(ArtCatalog& catalog, const std::string& name) {
     loadingAhead = true;
-    for (const std::string& name : names) catalog.FindSprite(name);
+    catalog.FindSprite(name);
     loadingAhead = false;
 }
 

@@ -32,8 +32,10 @@ ArtCatalog::PictureSource BrowserPictures();
 // Whether some picture asked for is not drawn into its texture yet.
 bool PicturesPending();
 
-// Asks for every picture below the art folder, so that none is missing when it first shows;
-// the browser draws them a few at a time, after the pictures needed for drawing.
-void LoadEveryPicture(ArtCatalog& catalog, const std::string& artDirectory);
+// Every picture below the art folder, by name; asked for ahead of time (LoadPictureAhead, a few a
+// frame) so that none is missing when it first shows. The browser draws them one at a time,
+// after the pictures needed for drawing.
+std::vector<std::string> EveryPictureName(const std::string& artDirectory);
+void LoadPictureAhead(ArtCatalog& catalog, const std::string& name);
 
 }  // namespace engine::platform

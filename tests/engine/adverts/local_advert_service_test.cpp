@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/headless/fixed_step_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel_group.h"
 
 namespace {
 
@@ -95,10 +97,12 @@ TEST_F(LocalAdvertServiceTest, AnAdvertWatchedToItsEndIsReportedFinished) {
     InitializeAndWaitUntilReady();
     service->Show("rewardedVideo");
     EXPECT_TRUE(screen->IsActiveSelf());
-    EXPECT_EQ(countdown->text, "5");
-    driver.RunFor(service->advertSeconds - 0.1);
+    EXPECT_EQ(countdown->text, "Advert \u2014 5 s");
+    driver.RunFor(1.05);
+    EXPECT_EQ(countdown->text, "Advert \u2014 4 s");
+    driver.RunFor(service->advertSeconds - 1.15);
     EXPECT_TRUE(service->IsShowing());
-    EXPECT_EQ(countdown->text, "1");
+    EXPECT_EQ(countdown->text, "Advert \u2014 1 s");
     driver.RunFor(0.15);
     EXPECT_FALSE(service->IsShowing());
     EXPECT_FALSE(screen->IsActiveSelf());
@@ -125,6 +129,74 @@ TEST_F(LocalAdvertServiceTest, TheSkipControlWorksOnlyAfterTheAdvertHasRunAMomen
     EXPECT_EQ(listener->results, std::vector<ShowResult>{ShowResult::Skipped});
 }
 
+TEST_F(LocalAdvertServiceTest, TheSkipControlIsDimmedUntilItWorks) {
+    engine::PanelGroup& fade = skip->Object().AddComponent<engine::PanelGroup>();
+    service->skipFade = &fade;
+    InitializeAndWaitUntilReady();
+    service->Show("rewardedVideo");
+    driver.RunFrames(1);
+    EXPECT_LT(fade.Alpha(), 1.0f);
+    driver.RunFor(service->skipAfterSeconds);
+    EXPECT_EQ(fade.Alpha(), 1.0f);
+}
+
+// Without a fill the notice shows for a moment, then the advert is reported failed and the
+// screen goes; the next advert loads as after any other.
+TEST_F(LocalAdvertServiceTest, AnAdvertWithoutAFillShowsTheNoticeThenFails) {
+    engine::SceneObject& playing = world.CreateObject("Playing");
+    playing.SetParent(screen);
+    engine::SceneObject& failed = world.CreateObject("Failed");
+    failed.SetParent(screen);
+    service->playingContent = &playing;
+    service->failureContent = &failed;
+    service->fillRate = 0;
+    InitializeAndWaitUntilReady();
+    service->Show("rewardedVideo");
+    EXPECT_TRUE(service->IsShowingFailure());
+    EXPECT_TRUE(screen->IsActiveSelf());
+    EXPECT_TRUE(failed.IsActiveSelf());
+    EXPECT_FALSE(playing.IsActiveSelf());
+    driver.RunFor(service->failureNoticeSeconds - 0.1);
+    EXPECT_TRUE(listener->results.empty());
+    driver.RunFor(0.15);
+    EXPECT_EQ(listener->results, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_FALSE(screen->IsActiveSelf());
+    EXPECT_EQ(listener->calls, (std::vector<std::string>{"ready", "error", "finish rewardedVideo"}));
+    driver.RunFor(service->readyDelaySeconds + 0.05);
+    EXPECT_TRUE(service->IsReady("rewardedVideo"));
+}
+
+// The fill is drawn from the service's own generator: the game's random sequence is untouched.
+TEST_F(LocalAdvertServiceTest, APartialFillServesSomeAdvertsAndLeavesTheGamesRandomAlone) {
+    service->fillRate = 0.5;
+    InitializeAndWaitUntilReady();
+    engine::Random untouched(1);
+    world.GetRandom().Seed(1);
+    for (int advert = 0; advert < 40; ++advert) {
+        service->Show("rewardedVideo");
+        service->Fail();
+        driver.RunFor(service->failureNoticeSeconds + service->readyDelaySeconds + 0.1);
+    }
+    EXPECT_EQ(world.GetRandom().NextBits(), untouched.NextBits());
+    EXPECT_EQ(listener->results, std::vector<ShowResult>(40, ShowResult::Failed));
+    const auto starts = std::count(listener->calls.begin(), listener->calls.end(), "start rewardedVideo");
+    EXPECT_GT(starts, 5);
+    EXPECT_LT(starts, 35);
+}
+
+TEST_F(LocalAdvertServiceTest, APlaybackErrorOnRequestShowsTheNoticeThenFails) {
+    InitializeAndWaitUntilReady();
+    service->Show("rewardedVideo");
+    driver.RunFor(2);
+    service->Fail();
+    EXPECT_TRUE(service->IsShowingFailure());
+    EXPECT_FALSE(service->CanSkip());
+    skip->Press();
+    driver.RunFor(service->failureNoticeSeconds + 0.05);
+    EXPECT_EQ(listener->results, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_FALSE(screen->IsActiveSelf());
+}
+
 TEST_F(LocalAdvertServiceTest, ShowingWithoutAReadyAdvertFails) {
     service->Initialize("1000001", false);
     service->Show("rewardedVideo");
@@ -132,12 +204,29 @@ TEST_F(LocalAdvertServiceTest, ShowingWithoutAReadyAdvertFails) {
     EXPECT_FALSE(service->IsShowing());
 }
 
-TEST_F(LocalAdvertServiceTest, AnAdvertWhoseScreenGoesAwayFails) {
+TEST_F(LocalAdvertServiceTest, AnAdvertWhoseServiceGoesAwayFails) {
     InitializeAndWaitUntilReady();
     service->Show("rewardedVideo");
     driver.RunFor(1);
     service->Object().SetActive(false);
     EXPECT_EQ(listener->results, std::vector<ShowResult>{ShowResult::Failed});
+}
+
+// Hidden or destroyed by someone else, the screen shows nothing: failed in the next frame.
+TEST_F(LocalAdvertServiceTest, AnAdvertWhoseScreenGoesAwayFails) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        listener->results.clear();
+        InitializeAndWaitUntilReady();
+        service->Show("rewardedVideo");
+        driver.RunFor(1);
+        if (destroy) world.Destroy(*screen);
+        else screen->SetActive(false);
+        driver.RunFrames(2);
+        EXPECT_EQ(listener->results, std::vector<ShowResult>{ShowResult::Failed});
+        EXPECT_FALSE(service->IsShowing());
+        driver.RunFor(service->readyDelaySeconds + 0.05);
+    }
 }
 
 TEST_F(LocalAdvertServiceTest, ASecondShowDuringAnAdvertLeavesThePlayingOneAlone) {

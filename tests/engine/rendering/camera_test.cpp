@@ -23,17 +23,46 @@ TEST(CameraTest, ScreenPointsMapToThePlayPlaneAndBack) {
     EXPECT_EQ(test.world.MainCamera(), nullptr);
 }
 
-TEST(PointerInputTest, PressesAreFeltOnePerFrameAtTheirPoints) {
+TEST(PointerInputTest, EveryPressSinceTheLastFrameIsFeltInTheNextFrameInOrder) {
     testing_support::TestWorld test;
     test.TapScreen(10, 20);
     test.TapScreen(30, 40);
     test.RunFrames(1);
-    EXPECT_TRUE(test.world.Input().PressedThisFrame());
-    EXPECT_EQ(test.world.Input().Position(), (engine::Vector3{10, 20, 0}));
+    const engine::PointerInput& input = test.world.Input();
+    ASSERT_EQ(input.Presses().size(), 2u);
+    EXPECT_EQ(input.Presses()[0], (engine::Vector3{10, 20, 0}));
+    EXPECT_EQ(input.Presses()[1], (engine::Vector3{30, 40, 0}));
+    // The primary pointer is the first press of the frame.
+    EXPECT_TRUE(input.PressedThisFrame());
+    EXPECT_EQ(input.Position(), (engine::Vector3{10, 20, 0}));
     test.RunFrames(1);
-    EXPECT_EQ(test.world.Input().Position(), (engine::Vector3{30, 40, 0}));
+    EXPECT_FALSE(input.PressedThisFrame());
+    EXPECT_TRUE(input.Presses().empty());
+    EXPECT_EQ(input.Position(), (engine::Vector3{10, 20, 0}));
+    test.world.Input().MoveTo(5, 6);
     test.RunFrames(1);
-    EXPECT_FALSE(test.world.Input().PressedThisFrame());
+    EXPECT_EQ(input.Position(), (engine::Vector3{5, 6, 0}));
+}
+
+// More fingers than a frame takes carry over; more than the queue holds are dropped and counted.
+TEST(PointerInputTest, PressesBeyondAFramesShareWaitAndBeyondTheQueueAreDropped) {
+    engine::PointerInput input;
+    const std::size_t sent = engine::PointerInput::MaxQueuedPresses + 3;
+    for (std::size_t press = 0; press < sent; ++press) input.QueuePress(static_cast<float>(press), 0);
+    EXPECT_EQ(input.DroppedPresses(), 3u);
+    std::size_t felt = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+        input.BeginFrame();
+        ASSERT_LE(input.Presses().size(), engine::PointerInput::MaxPressesPerFrame);
+        for (const engine::Vector3 press : input.Presses()) EXPECT_EQ(press.x, static_cast<float>(felt++));
+    }
+    EXPECT_EQ(felt, engine::PointerInput::MaxQueuedPresses);
+    // The ring wraps: presses queued after it emptied come out in order too.
+    input.QueuePress(100, 0);
+    input.QueuePress(101, 0);
+    input.BeginFrame();
+    ASSERT_EQ(input.Presses().size(), 2u);
+    EXPECT_EQ(input.Presses()[1].x, 101);
 }
 
 }  // namespace

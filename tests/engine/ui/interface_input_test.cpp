@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_layer.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
@@ -67,6 +68,19 @@ TEST_F(InterfaceInputTest, ThePressActsInTheFrameInWhichItArrivesAndOnlyThere) {
     world.RunFrames(1);
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(input->LastOutcome(), Outcome::NoPress);
+}
+
+TEST_F(InterfaceInputTest, EveryPressOfAFrameGoesToTheInterface) {
+    CountingButton("Left", nullptr, 0, 0, 200, 100);
+    CountingButton("Right", nullptr, 300, 0, 200, 100);
+    world.TapScreen(100, 50);
+    world.TapScreen(400, 50);
+    world.TapScreen(700, 700);
+    world.RunFrames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Left", "Right"}));
+    // The last press fell on the water, yet the frame's presses were taken.
+    EXPECT_EQ(input->LastOutcome(), Outcome::PlayField);
+    EXPECT_TRUE(input->PressTakenThisFrame());
 }
 
 TEST_F(InterfaceInputTest, TheWorldHearsOfEveryAcceptedPressAfterTheButtonsOwnHandlers) {
@@ -164,6 +178,24 @@ TEST_F(InterfaceInputTest, APressWhereAMaskHasCutAControlAwayGoesToWhatLiesBelow
     }
 }
 
+// Space or Enter: the button under the pointer, else the largest button a press can reach now.
+TEST_F(InterfaceInputTest, TheKeyboardPressesTheHoveredButtonOrElseTheScreensLargest) {
+    CountingButton("Small", nullptr, 0, 0, 200, 100);
+    Button& play = CountingButton("Play", nullptr, 300, 800, 500, 200);
+    CountingButton("Off Screen", nullptr, -2000, 0, 1500, 1500);
+    EXPECT_EQ(input->PressFocusedButton(100, 50), Outcome::ButtonPressed);
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Play"}));
+    // A button that takes no presses is passed over, and a panel in front hides what is behind.
+    clicks.clear();
+    play.interactable = false;
+    EXPECT_EQ(input->PressFocusedButton(1000, 1800), Outcome::ButtonPressed);
+    Rect("Curtain", nullptr, 0, 0, 1080, 1920).AddComponent<engine::Image>();
+    CountingButton("Close", nullptr, 900, 1700, 100, 100);
+    EXPECT_EQ(input->PressFocusedButton(550, 900), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Close"}));
+}
+
 TEST_F(InterfaceInputTest, ALockedPanelRefusesThePressOfItsButtons) {
     engine::SceneObject& panel = Rect("Panel", nullptr, 0, 0, 1080, 1920);
     auto& group = panel.AddComponent<engine::PanelGroup>();
@@ -239,6 +271,19 @@ TEST_F(InterfaceInputTest, ATextFieldTakesTheKeyboardUntilEnterOrAPressElsewhere
     TapAndRun(900, 900);
     EXPECT_EQ(ended, (std::vector<std::string>{"Zo", "Zo"}));
     EXPECT_EQ(input->FocusedField(), nullptr);
+}
+
+// A hierarchy lifted by an interface layer takes presses before those made after it, and an
+// unlifted one goes back under them in creation order.
+TEST_F(InterfaceInputTest, AnInterfaceLayerLiftsItsHierarchyAboveLaterOnes) {
+    Button& overlay = CountingButton("overlay", nullptr, 0, 0, 400, 400);
+    auto& layer = overlay.Object().AddComponent<engine::InterfaceLayer>();
+    layer.order = 10;
+    CountingButton("later", nullptr, 0, 0, 400, 400);
+    EXPECT_EQ(TapAndRun(200, 200), Outcome::ButtonPressed);
+    layer.SetEnabled(false);
+    EXPECT_EQ(TapAndRun(200, 200), Outcome::ButtonPressed);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"overlay", "later"}));
 }
 
 }  // namespace

@@ -38,6 +38,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"game_id=12345678\n", std::nullopt}, SettingsCase{"game_id=12345a7\n", std::nullopt},
                       SettingsCase{"#game_id=1234567\n", std::nullopt}));
 
+TEST(AdvertSettingsFillTest, TheFillRateIsAPlainNumberFromZeroToOneAndASlipKeepsEveryAdvert) {
+    struct Case {
+        const char* text;
+        double fillRate;
+        bool logged;
+    };
+    for (const Case& entry : {Case{"game_id=1234567\n", 1, false}, Case{"game_id=1234567\nfill_rate=0\n", 0, false},
+                              Case{"game_id=1234567\nfill_rate = 0.25\n", 0.25, false},
+                              Case{"game_id=1234567\nfill_rate=1.5\n", 1, true}, Case{"game_id=1234567\nfill_rate=-0.5\n", 1, true},
+                              Case{"game_id=1234567\nfill_rate=nan\n", 1, true}, Case{"game_id=1234567\nfill_rate=1e-1\n", 1, true},
+                              Case{"game_id=1234567\nfill_rate=.\n", 1, true}, Case{"game_id=1234567\nfill_rate=\n", 1, true}}) {
+        engine::Log log(engine::Log::Echo::Silent);
+        const std::optional<AdvertSettings> settings = AdvertSettings::Parse(entry.text, log);
+        ASSERT_TRUE(settings.has_value()) << entry.text;
+        EXPECT_EQ(settings->fillRate, entry.fillRate) << entry.text;
+        EXPECT_EQ(log.Contains("Advert setting fill_rate is not a number from 0 to 1: every advert is served"), entry.logged)
+            << entry.text;
+    }
+}
+
 // The repository's root, taken from this file's own path.
 std::string SourceRoot() {
     const std::string file = __FILE__;

@@ -214,6 +214,44 @@ TEST_F(ClickScriptTest, HoldingThePointerDoesNotRepeat) {
     EXPECT_EQ(PunchSounds(), 1u);
 }
 
+// Two thumbs that land in the same frame on two sharks far apart: two punches, two kills.
+TEST_F(ClickScriptTest, TwoPressesInOneFrameOnTwoSharksKillBoth) {
+    StartRound();
+    game::Shark& left = SharkAt({-1.5f, 0, 0});
+    game::Shark& right = SharkAt({1.5f, 2, 0});
+    test.TapWorld({-1.5f, 0, 0});
+    test.TapWorld({1.5f, 2, 0});
+    test.RunFrames(1);
+    EXPECT_EQ(kills, 2);
+    EXPECT_FALSE(left.Object().IsActiveSelf());
+    EXPECT_FALSE(right.Object().IsActiveSelf());
+    EXPECT_EQ(manager->hitSpree, 2);
+    EXPECT_EQ(PunchSounds(), 2u);
+}
+
+// A finger resting on the water since an earlier frame does not keep a new one from punching.
+TEST_F(ClickScriptTest, APressWhileAnotherFingerRestsKills) {
+    StartRound();
+    Tap({-2, -3, 0});
+    test.RunFrames(20);
+    game::Shark& target = SharkAt({1, 1, 0});
+    Tap({1, 1, 0});
+    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(target.Object().IsActiveSelf());
+}
+
+// A miss and a hit in one frame are each their own punch: the miss resets the spree first.
+TEST_F(ClickScriptTest, EveryPressOfAFrameIsJudgedOnItsOwn) {
+    StartRound();
+    manager->hitSpree = 5;
+    SharkAt({1, 1, 0});
+    test.TapWorld({-2, -3, 0});
+    test.TapWorld({1, 1, 0});
+    test.RunFrames(1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(manager->hitSpree, 1);
+}
+
 // With the missile card in play, about one hit in ten launches its missiles around the tap point.
 class ClickScriptMissileTest : public ClickScriptTest {
 protected:
