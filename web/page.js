@@ -13,6 +13,17 @@
     errors: []
   };
   var message = document.getElementById('message');
+  // The safe-area insets in CSS pixels (left, top, right, bottom), read by the game as it sizes its
+  // canvas. A test may set status.safeAreaOverride to stand for a phone's notch.
+  var probe = document.createElement('div');
+  probe.id = 'safe-area';
+  document.body.appendChild(probe);
+  status.safeAreaInsets = function() {
+    if (status.safeAreaOverride) return status.safeAreaOverride;
+    var style = getComputedStyle(probe);
+    return [parseFloat(style.paddingLeft) || 0, parseFloat(style.paddingTop) || 0,
+            parseFloat(style.paddingRight) || 0, parseFloat(style.paddingBottom) || 0];
+  };
   window.Module = {
     canvas: document.getElementById('canvas'),
     print: function(text) { status.lines.push(text); console.log(text); },

@@ -25,6 +25,16 @@ World::~World() {
 void World::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 1);
     screenHeight_ = std::max(height, 1);
+    SetSafeArea(safeArea_);
+}
+
+void World::SetSafeArea(SafeAreaInsets insets) {
+    // Insets never cross: whatever a platform reports, at least one pixel is left in each direction.
+    insets.left = std::clamp(insets.left, 0, screenWidth_ - 1);
+    insets.right = std::clamp(insets.right, 0, screenWidth_ - 1 - insets.left);
+    insets.bottom = std::clamp(insets.bottom, 0, screenHeight_ - 1);
+    insets.top = std::clamp(insets.top, 0, screenHeight_ - 1 - insets.bottom);
+    safeArea_ = insets;
 }
 
 void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {

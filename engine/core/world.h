@@ -27,6 +27,16 @@ class Camera;
 class Preferences;
 class TriggerObserver;
 
+// How far the screen's safe area (clear of notches, rounded corners and the home bar) lies inside
+// each edge of the screen, in pixels.
+struct SafeAreaInsets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    constexpr bool operator==(const SafeAreaInsets&) const = default;
+};
+
 struct WorldSettings {
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -125,6 +135,9 @@ public:
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
+    // The interface keeps its controls inside the safe area; the play field still fills the screen.
+    const SafeAreaInsets& SafeArea() const { return safeArea_; }
+    void SetSafeArea(SafeAreaInsets insets);
 
     // The first enabled main camera, kept up to date as cameras are enabled and disabled.
     Camera* MainCamera() const;
@@ -196,6 +209,7 @@ private:
 
     int screenWidth_;
     int screenHeight_;
+    SafeAreaInsets safeArea_;
     std::uint64_t nextObjectOrder_ = 0;
     std::uint64_t nextComponentOrder_ = 0;
 

@@ -51,8 +51,8 @@ void InterfaceOrder::Collect(World& world, const InterfaceMotions* motions) {
     std::sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.firstComponent < b.firstComponent;
     });
-    const ScreenRect screen{0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
-    for (const Root& root : roots_) AddHierarchy(*root.object, -1, screen, 1, true, {}, std::nullopt);
+    const ScreenRect safe = SafeArea(world);
+    for (const Root& root : roots_) AddHierarchy(*root.object, -1, safe, 1, true, {}, std::nullopt);
 }
 
 void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect parentRect, float opacity,
@@ -76,7 +76,7 @@ void InterfaceOrder::AddHierarchy(SceneObject& object, int parent, ScreenRect pa
     if (const Animator* animator = motions_ ? object.GetComponent<Animator>() : nullptr) {
         if (const InterfaceMotion* motion = motions_->Find(animator->LastTrigger())) {
             const InterfaceMotion::Sample sample = motion->At(world_->Time() - animator->LastTriggerTime());
-            const float toScreen = static_cast<float>(world_->ScreenHeight()) / RectTransform::referenceHeight;
+            const float toScreen = InterfaceScale(*world_);
             const float centreX = laidOut.x + laidOut.width * 0.5f, centreY = laidOut.y + laidOut.height * 0.5f;
             // Own motion first (about the centre, then shifted), the ancestors' after it.
             const float shiftX = centreX * (1 - sample.scale) + sample.offsetX * toScreen;

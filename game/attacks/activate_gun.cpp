@@ -2,21 +2,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/rendering/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "game/attacks/screen_placement.h"
 #include "game/attacks/ui_gun_text.h"
 
 namespace game {
 
 void ActivateGun::OnEnabled() {
-    engine::World& world = GetWorld();
-    const engine::Camera* camera = world.MainCamera();
-    if (!camera) {
-        world.GetLog().Error("The gun button found no main camera to place itself by");
-        return;
-    }
-    const engine::Vector3 screenPoint{ScreenX * static_cast<float>(camera->PixelWidth()),
-                                      ScreenY * static_cast<float>(camera->PixelHeight()), 0};
-    Object().SetPosition(camera->ScreenToWorldPoint(screenPoint) + engine::Vector3{0, 0, DepthOffset});
+    PlaceOnScreen(Object(), {ScreenX, ScreenY, DepthOffset, screenSlot.Get()}, "The gun button");
 }
 
 void ActivateGun::OnClicked() {

@@ -4,6 +4,10 @@
 #include "engine/core/handle.h"
 #include "game/attacks/i_clickable.h"
 
+namespace engine {
+class RectTransform;
+}
+
 namespace game {
 
 class UIGunText;
@@ -20,6 +24,9 @@ public:
     static constexpr float DepthOffset = 10;
 
     engine::Handle<UIGunText> gunText;
+    // When set, the button stands over this interface rectangle instead (inside the safe area,
+    // clear of the other controls) and is sized to it.
+    engine::Handle<engine::RectTransform> screenSlot;
 
     // Hands out the gun through the offer.
     void OnClicked() override;

@@ -2,7 +2,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/rendering/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "game/attacks/screen_placement.h"
 #include "game/cards/more_camera_card.h"
 #include "game/effects/audio_manager.h"
 #include "game/flow/game_manager.h"
@@ -17,14 +18,7 @@ void CameraFlash::OnCreate() {
     engine::World& world = GetWorld();
     sharkSpawner = world.FindFirst<SharkSpawner>();
     if (!sharkSpawner) world.GetLog().Error("The camera flash found no SharkSpawner");
-    const engine::Camera* camera = world.MainCamera();
-    if (!camera) {
-        world.GetLog().Error("The camera flash found no main camera to place itself by");
-        return;
-    }
-    const engine::Vector3 screenPoint{ScreenX * static_cast<float>(camera->PixelWidth()),
-                                      ScreenY * static_cast<float>(camera->PixelHeight()), 0};
-    Object().SetPosition(camera->ScreenToWorldPoint(screenPoint) + engine::Vector3{0, 0, DepthOffset});
+    PlaceOnScreen(Object(), {ScreenX, ScreenY, DepthOffset, screenSlot.Get()}, "The camera flash");
 }
 
 void CameraFlash::OnFirstFrame() {

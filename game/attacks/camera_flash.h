@@ -7,6 +7,10 @@
 #include "engine/core/handle.h"
 #include "game/attacks/i_clickable.h"
 
+namespace engine {
+class RectTransform;
+}
+
 namespace game {
 
 class SharkSpawner;
@@ -35,6 +39,9 @@ public:
     engine::Event<> OnFlashCountChanged;
     // Flashes left in this round.
     int cameraFlashes = StartingFlashes;
+    // When set before creation, the button stands over this interface rectangle instead (inside
+    // the safe area, clear of the other controls) and is sized to it.
+    engine::Handle<engine::RectTransform> screenSlot;
 
     // Fires a flash if one is left; otherwise nothing happens.
     void OnClicked() override;

@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "game/effects/particle_burst.h"
+#include "game/menus/cosmetics.h"
 
 namespace game {
 
@@ -19,18 +20,16 @@ namespace game {
 class SharkKilledParticleSystem : public engine::ComponentOf<SharkKilledParticleSystem, ParticleBurst> {
 public:
     // Burst colour per skin name.
-    std::map<std::string, engine::Color, std::less<>> SharkColor = {
-        {"OGShark", engine::Color::FromBytes(186, 222, 238, 255)},
-        {"CyanShark", engine::Color::FromBytes(173, 255, 255, 255)},
-        {"RedShark", engine::Color::FromBytes(235, 17, 19, 255)},
-        {"GreenShark", engine::Color::FromBytes(177, 255, 179, 255)},
-        {"WhiteShark", engine::Color::FromBytes(255, 255, 255, 255)},
-        {"GoldShark", engine::Color::FromBytes(255, 238, 38, 255)},
-        {"AntiShark", engine::Color::FromBytes(85, 14, 10, 255)},
-        {"PumpShark", engine::Color::FromBytes(255, 108, 0, 255)},
-    };
+    std::map<std::string, engine::Color, std::less<>> SharkColor = DefaultColors();
 protected:
     void OnCreate() override;
+
+private:
+    static std::map<std::string, engine::Color, std::less<>> DefaultColors() {
+        std::map<std::string, engine::Color, std::less<>> colors;
+        for (const cosmetics::Skin& skin : cosmetics::Skins) colors.emplace(skin.name, skin.burstColor);
+        return colors;
+    }
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/menus/cosmetics.h"
 #include "game/menus/selector_panels.h"
 
 namespace game {
@@ -22,7 +23,7 @@ namespace game {
 class SelectBackgroundType : public engine::ComponentOf<SelectBackgroundType> {
 public:
     static constexpr const char* BackgroundPlayerPref = "ActiveBackground";
-    static constexpr std::array<const char*, 4> BackgroundNames = {"Default", "Dawn", "UpsideDown", "BloodMoon"};
+    static constexpr std::array<const char*, 4> BackgroundNames = cosmetics::Backgrounds;
 
     int backgroundUnlockInterval = 20;
     engine::Handle<engine::SceneObject> backgroundPanelsParent;

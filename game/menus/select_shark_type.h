@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/menus/cosmetics.h"
 #include "game/menus/selector_panels.h"
 
 namespace game {
@@ -23,8 +24,7 @@ namespace game {
 class SelectSharkType : public engine::ComponentOf<SelectSharkType> {
 public:
     static constexpr const char* SharkPlayerPref = "ActiveShark";
-    static constexpr std::array<const char*, 8> SharkNames = {"OGShark",    "CyanShark", "RedShark",  "GreenShark",
-                                                              "WhiteShark", "GoldShark", "AntiShark", "PumpShark"};
+    static constexpr std::array<const char*, 8> SharkNames = cosmetics::SkinNames();
 
     static constexpr int DefaultUnlockInterval = 10;
     int sharkUnlockInterval = DefaultUnlockInterval;

@@ -30,7 +30,7 @@ void UIFlexibleLayoutGroup::OnFirstFrame() {
 
     // The grid works in reference pixels; the rectangle reports screen pixels.
     const engine::ScreenRect onScreen = rect->Rect();
-    const float toReference = engine::RectTransform::referenceHeight / static_cast<float>(world.ScreenHeight());
+    const float toReference = 1 / engine::InterfaceScale(world);
     const float width = onScreen.width * toReference;
     const float height = onScreen.height * toReference;
 

@@ -57,7 +57,7 @@ void UIMenuSharks::PlaceRectangle(engine::SceneObject& swimmer) const {
                                           : engine::ScreenRect{0, 0, static_cast<float>(world.ScreenWidth()),
                                                                static_cast<float>(world.ScreenHeight())};
     // Anchored at the layer's bottom-left corner, in reference pixels, pivot in the middle.
-    const float toReference = engine::RectTransform::referenceHeight / static_cast<float>(std::max(world.ScreenHeight(), 1));
+    const float toReference = 1 / engine::InterfaceScale(world);
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->pivot = {0.5f, 0.5f};
     const engine::Vector3 position = swimmer.Position();

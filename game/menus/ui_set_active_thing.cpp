@@ -22,7 +22,7 @@ void UISetActiveThing::OnFirstFrame() {
 
     // The width is taken in reference pixels, the unit of the panels' anchored positions.
     if (const engine::RectTransform* first = ThingPanels.empty() ? nullptr : ThingPanels[0].Get()) {
-        thingWidth = first->Rect().width * engine::RectTransform::referenceHeight / static_cast<float>(world.ScreenHeight());
+        thingWidth = first->Rect().width / engine::InterfaceScale(world);
     } else {
         world.GetLog().Error("The carousel has no first panel");
     }

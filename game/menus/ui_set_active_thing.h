@@ -10,6 +10,7 @@
 #include "engine/math/vector3.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/menus/cosmetics.h"
 
 namespace game {
 
@@ -30,8 +31,7 @@ public:
     static constexpr int MaxPanels = 7;
 
     const std::string Thing = "ActiveShark";
-    std::vector<std::string> ThingNames = {"OGShark", "CyanShark", "RedShark", "GreenShark",
-                                           "WhiteShark", "GoldShark", "AntiShark"};
+    std::vector<std::string> ThingNames = cosmetics::LevelSkinNames();
     std::vector<engine::Handle<engine::RectTransform>> ThingPanels = std::vector<engine::Handle<engine::RectTransform>>(MaxPanels);
     std::vector<engine::Handle<engine::Image>> Locks = std::vector<engine::Handle<engine::Image>>(MaxPanels);
     int LevelIntervalToUnlockTheThing___Yes = 0;

@@ -21,7 +21,9 @@ void BuildAdvertScreen(engine::World& world, engine::LocalAdvertService& service
     screen.KeepAcrossScenes();
     screen.AddComponent<engine::InterfaceLayer>().order = advertLayer;
     // An opaque backdrop: nothing of the game shows through, and no press reaches it.
-    scene_ui::Picture(world, &screen, "Advert Backdrop", scene_ui::FullScreen(), "", scene_ui::Ink);
+    engine::Image& backdrop = scene_ui::Picture(world, &screen, "Advert Backdrop", scene_ui::FullScreen(), "", scene_ui::Ink);
+    // It reaches under the notch too; the controls stay in the safe area.
+    backdrop.Object().GetComponent<engine::RectTransform>()->coversScreen = true;
 
     engine::SceneObject& playing = scene_ui::Rect(world, &screen, "Advert Playing", scene_ui::FullScreen());
     engine::Image& card = scene_ui::Picture(world, &playing, "Advert Card", scene_ui::At(0.5f, 0.5f, 0, 120, 900, 1040),

@@ -16,6 +16,7 @@
 #include "game/attacks/camera_flash.h"
 #include "game/attacks/click_script.h"
 #include "game/attacks/screen_flash_camera.h"
+#include "game/attacks/stay_over_slot.h"
 #include "game/attacks/ui_camera_text.h"
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_handler.h"
@@ -24,6 +25,7 @@
 #include "game/progression/ui_response_text.h"
 #include "game/progression/ui_score_script.h"
 #include "game/scenes/round_templates.h"
+#include "game/scenes/scene_layout.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_factory.h"
 #include "game/sharks/shark_spawner.h"
@@ -34,26 +36,26 @@ namespace {
 // The placement name of the rewarded advert, for the card panel's and the revive panel's controls.
 constexpr const char* rewardedPlacement = "rewardedVideo";
 
-void ScoreDisplay(engine::World& world, engine::SceneObject& canvas) {
-    engine::Label& response = scene_ui::Text(world, &canvas, "Response Text", scene_ui::At(0.5f, 0.5f, 0, 420, 900, 200),
-                                             "", 80, scene_ui::Sun);
+void ScoreDisplay(const LayoutObjects& layout) {
+    engine::Label& response = layout.Get<engine::Label>("Response Text");
     auto& responseText = response.Object().AddComponent<UIResponseText>();
     responseText.responseText = &response;
 
-    engine::Label& spree = scene_ui::Text(world, &canvas, "Hit Spree", scene_ui::At(0, 1, 150, -230, 260, 110), "0x", 90,
-                                          scene_ui::Sun);
+    engine::Label& spree = layout.Get<engine::Label>("Hit Spree");
     auto& animator = spree.Object().AddComponent<engine::Animator>();
     auto& hitSpree = spree.Object().AddComponent<UIHitSpree>();
     hitSpree.spreeText = &spree;
     hitSpree.animator = &animator;
 
-    engine::Label& scoreLabel = scene_ui::Text(world, &canvas, "Score", scene_ui::At(0.5f, 1, 0, -120, 700, 150), "0", 120);
+    engine::Label& scoreLabel = layout.Get<engine::Label>("Score");
     auto& score = scoreLabel.Object().AddComponent<UIScoreScript>();
     score.scoreText = &scoreLabel;
     score.responseText = &responseText;
 }
 
-ActivateGun& GunButton(engine::World& world) {
+// The gun button stands in the play field, where the tap's hit test finds it, over its slot of
+// the interface.
+ActivateGun& GunButton(engine::World& world, const LayoutObjects& layout) {
     engine::SceneObject& button = world.CreateObject("Gun Button");
     auto& sprite = button.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = "ui/button_gun";
@@ -61,27 +63,37 @@ ActivateGun& GunButton(engine::World& world) {
     sprite.drawOrder = 100;
     button.AddComponent<engine::BoxCollider>().size = {1.2f, 1.2f, 1};
     auto& activate = button.AddComponent<ActivateGun>();
+    activate.screenSlot = layout.Object("Gun Slot").GetComponent<engine::RectTransform>();
+    auto& follow = button.AddComponent<StayOverSlot>();
+    follow.slot = activate.screenSlot;
+    follow.depthOffset = ActivateGun::DepthOffset;
     button.SetActive(false);
     return activate;
 }
 
-void GunOffer(engine::World& world, engine::SceneObject& canvas, const RoundTemplates& templates, ActivateGun& activate) {
-    engine::SceneObject& offer = scene_ui::Rect(world, &canvas, "Gun Offer", scene_ui::At(0.8f, 0, 0, 330, 420, 160));
+void GunOffer(const LayoutObjects& layout, const RoundTemplates& templates, ActivateGun& activate) {
+    engine::SceneObject& offer = layout.Object("Gun Offer");
     offer.AddComponent<engine::Animator>();
-    scene_ui::Text(world, &offer, "Gun Text", scene_ui::FullScreen(), "", 56, scene_ui::Coral);
     auto& gunText = offer.AddComponent<UIGunText>();
     gunText.gunTemplate = templates.gun;
     gunText.gunObject = &activate;
     activate.gunText = &gunText;
 }
 
-CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settings) {
+// The flash button is made inactive and switched on once its slot is set, since it places itself
+// when it is created.
+CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settings, const LayoutObjects& layout) {
     engine::SceneObject& flashButton = world.CreateObject("Camera Flash");
+    flashButton.SetActive(false);
     // The button stands in front of the play plane; its box reaches back into it so that the tap's
     // query in the plane finds it.
     flashButton.AddComponent<engine::BoxCollider>().size = {1.1f, 1.1f, 2.4f};
     auto& flash = flashButton.AddComponent<CameraFlash>();
     flash.cameraFlashSFX = settings.sounds->Event(SoundBank::CameraFlash);
+    flash.screenSlot = layout.Object("Flash Slot").GetComponent<engine::RectTransform>();
+    auto& follow = flashButton.AddComponent<StayOverSlot>();
+    follow.slot = flash.screenSlot;
+    follow.depthOffset = CameraFlash::DepthOffset;
     engine::SceneObject& face = world.CreateObject("Camera Flash Face");
     face.SetParent(&flashButton, engine::KeepWorldPlacement::No);
     auto& sprite = face.AddComponent<engine::SpriteRenderer>();
@@ -89,66 +101,43 @@ CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settin
     sprite.width = sprite.height = 1.1f;
     sprite.drawOrder = 100;
     face.SetActive(false);
+    flashButton.SetActive(true);
     return flash;
 }
 
 // The white panel finds the flash button when it is created, so it comes after it.
-void CameraFlashDisplay(engine::World& world, engine::SceneObject& canvas, CameraFlash& flash) {
-    engine::Label& count = scene_ui::Text(world, &canvas, "Camera Flash Text", scene_ui::At(0.9f, 0, -20, 130, 300, 110),
-                                          std::string(UICameraText::Heading) + "3", 36);
+void CameraFlashDisplay(const LayoutObjects& layout, CameraFlash& flash) {
+    engine::Label& count = layout.Get<engine::Label>("Camera Flash Text");
     count.Object().AddComponent<UICameraText>().cameraFlash = &flash;
 
-    engine::Image& white = scene_ui::Picture(world, &canvas, "Flash Panel", scene_ui::FullScreen(), "", engine::Color::White());
-    white.Object().AddComponent<engine::PanelGroup>().SetAlpha(0);
-    white.Object().AddComponent<ScreenFlashCamera>();
+    engine::SceneObject& white = layout.Object("Flash Panel");
+    white.AddComponent<engine::PanelGroup>().SetAlpha(0);
+    white.AddComponent<ScreenFlashCamera>();
 }
 
-void RevivePanel(engine::World& world, engine::SceneObject& canvas, AdsManager& adverts) {
-    engine::SceneObject& panel = scene_ui::Rect(world, &canvas, "Revive", scene_ui::FullScreen());
-    auto& revive = panel.AddComponent<UIRevive>();
-    engine::Image& content = scene_ui::Picture(world, &panel, "Revive Content", scene_ui::At(0.5f, 0.5f, 0, 0, 900, 1100),
-                                               "ui/panel");
-    revive.content = &content.Object();
-    scene_ui::Picture(world, &content.Object(), "Revive Icon", scene_ui::At(0.5f, 1, 0, -260, 320, 320), "ui/revive");
-    scene_ui::Text(world, &content.Object(), "Revive Title", scene_ui::At(0.5f, 1, 0, -500, 800, 120), "Revive?", 100,
-                   scene_ui::Ink);
-    revive.timerText = &scene_ui::Text(world, &content.Object(), "Revive Timer", scene_ui::At(0.5f, 0.5f, 0, -80, 300, 160),
-                                       "6", 140, scene_ui::Coral);
-    engine::Button& watch = scene_ui::PressButton(world, &content.Object(), "Watch Advert",
-                                                  scene_ui::At(0.5f, 0, 0, 330, 640, 170), "ui/button", "Watch advert");
+void RevivePanel(const LayoutObjects& layout, AdsManager& adverts) {
+    auto& revive = layout.Object("Revive").AddComponent<UIRevive>();
+    revive.content = &layout.Object("Revive Content");
+    revive.timerText = &layout.Get<engine::Label>("Revive Timer");
+    engine::Button& watch = layout.Get<engine::Button>("Watch Advert");
     watch.OnClick.Subscribe(revive, &UIRevive::WatchingAd, "UIRevive.WatchingAd");
     watch.OnClick.Subscribe([handle = engine::Handle<AdsManager>(adverts)] {
         if (AdsManager* manager = handle.Get()) manager->ShowAdd(rewardedPlacement);
     });
-    engine::Button& decline = scene_ui::PressButton(world, &content.Object(), "No Thanks",
-                                                    scene_ui::At(0.5f, 0, 0, 130, 480, 130), "ui/button", "No thanks", 52);
-    revive.declineButton = &decline;
-    content.Object().SetActive(false);
+    revive.declineButton = &layout.Get<engine::Button>("No Thanks");
 }
 
-void CardPanel(engine::World& world, engine::SceneObject& canvas, const RoundTemplates& templates, AdsManager& adverts) {
-    engine::SceneObject& panel = scene_ui::Rect(world, &canvas, "Card Panel", scene_ui::FullScreen());
+void CardPanel(const LayoutObjects& layout, const RoundTemplates& templates, AdsManager& adverts) {
+    engine::SceneObject& panel = layout.Object("Card Panel");
     panel.AddComponent<engine::PanelGroup>();
     panel.AddComponent<engine::Animator>();
-    scene_ui::Text(world, &panel, "Pick A Card", scene_ui::At(0.5f, 1, 0, -420, 900, 140), "Pick a card!", 110);
-    engine::SceneObject& cards = scene_ui::Rect(world, &panel, "Cards", scene_ui::At(0.5f, 0.5f, 0, 60, 1000, 440));
-    auto& grid = cards.AddComponent<engine::GridLayout>();
-    grid.cellSize = {300, 420};
-    grid.spacing = {30, 0};
-    grid.columns = 3;
-
-    engine::SceneObject& advertPanel = scene_ui::Rect(world, &panel, "Advert Panel", scene_ui::At(0.5f, 0, 0, 360, 900, 200));
-    engine::Button& redeal = scene_ui::PressButton(world, &advertPanel, "New Cards", scene_ui::FullScreen(), "ui/button",
-                                                   "New cards? Watch an advert", 48);
-    redeal.OnClick.Subscribe([handle = engine::Handle<AdsManager>(adverts)] {
+    layout.Get<engine::Button>("New Cards").OnClick.Subscribe([handle = engine::Handle<AdsManager>(adverts)] {
         if (AdsManager* manager = handle.Get()) manager->ShowAdd(rewardedPlacement);
     });
-    advertPanel.SetActive(false);
-
     auto& handler = panel.AddComponent<CardHandler>();
     handler.allCards = templates.cards;
-    handler.cardParent = &cards;
-    handler.adPanel = &advertPanel;
+    handler.cardParent = &layout.Object("Cards");
+    handler.adPanel = &layout.Object("Advert Panel");
 }
 
 }  // namespace
@@ -156,10 +145,10 @@ void CardPanel(engine::World& world, engine::SceneObject& canvas, const RoundTem
 void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     const SoundBank& sounds = *settings.sounds;
     // Creation order matters: the camera flash places itself by the camera and finds the spawner
-    // when it is created.
+    // when it is created, and the buttons stand over slots of the interface.
     scene_parts::MainCamera(world);
     scene_parts::Background(world);
-    const RoundTemplates templates = RoundTemplates::Build(world, sounds);
+    const RoundTemplates templates = RoundTemplates::Build(world, sounds, settings.layouts->cards);
 
     engine::SceneObject& spawnerObject = world.CreateObject("Shark Spawner");
     spawnerObject.AddComponent<SharkSpawner>().templates = templates.sharks;
@@ -180,16 +169,17 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     auto& adverts = advertObject.AddComponent<AdsManager>();
     if (settings.adverts) adverts.gameId = settings.adverts->gameId;
 
-    ActivateGun& gunButton = GunButton(world);
-    CameraFlash& flash = CameraFlashButton(world, settings);
-
     engine::SceneObject& canvas = scene_parts::Canvas(world);
-    ScoreDisplay(world, canvas);
-    GunOffer(world, canvas, templates, gunButton);
-    CameraFlashDisplay(world, canvas, flash);
-    CardPanel(world, canvas, templates, adverts);
-    RevivePanel(world, canvas, adverts);
-    scene_parts::FadePanelOver(world, canvas);
+    const LayoutObjects layout = settings.layouts->round.Build(world, canvas);
+    ActivateGun& gunButton = GunButton(world, layout);
+    CameraFlash& flash = CameraFlashButton(world, settings, layout);
+
+    ScoreDisplay(layout);
+    GunOffer(layout, templates, gunButton);
+    CameraFlashDisplay(layout, flash);
+    CardPanel(layout, templates, adverts);
+    RevivePanel(layout, adverts);
+    scene_parts::FadePanelOver(layout);
 }
 
 }  // namespace game

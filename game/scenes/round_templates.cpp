@@ -1,6 +1,11 @@
 #include "game/scenes/round_templates.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -29,11 +34,17 @@
 #include "game/effects/shark_killed_particle_system.h"
 #include "game/effects/sound_bank.h"
 #include "game/menus/select_shark_type.h"
-#include "game/scenes/ui_factory.h"
+#include "game/scenes/card_text.h"
+#include "game/scenes/scene_layout.h"
 #include "game/sharks/shark.h"
 
 namespace game {
 namespace {
+
+const std::string& Column(const SceneLayout& layout, const SceneLayout::Row& row, const std::string& column) {
+    if (auto found = row.find(column); found != row.end()) return found->second;
+    throw LayoutError(layout.FileName() + ": a row of the card table has no \"" + column + "\"");
+}
 
 // A shark is 0.9 world units long at scale 1 (a sixth of the screen's width), its picture twice as
 // long as it is tall; by its bite it has grown five times as large.
@@ -120,50 +131,63 @@ engine::Handle<SharkKilledParticleSystem> KillBurstTemplate(engine::World& world
     return engine::Handle<SharkKilledParticleSystem>(&object.AddComponent<SharkKilledParticleSystem>());
 }
 
-struct CardText {
-    const char* kind;
-    const char* title;
-    const char* description;
-};
-
-// The picture fills the top of the card, the title its dark band and the description the cream
-// area below, as the card art leaves room for them.
+// A card of one kind, its face from the card layout: the picture fills the top of the card, the
+// title its dark band and the description the cream area below, as the card art leaves room for them.
 template <class Kind>
-engine::Handle<CardOption> CardTemplate(engine::World& world, const CardText& text) {
-    engine::SceneObject& object = world.CreateTemplate(text.kind);
-    auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {300, 420};
-    object.AddComponent<engine::Image>().sprite = std::string("cards/") + text.kind;
+engine::Handle<CardOption> CardTemplate(engine::World& world, const SceneLayout& layout, const SceneLayout::Row& row) {
+    const std::string& kind = row.at("kind");
+    const LayoutObjects face = layout.BuildPrototypeTemplate("Card", world, kind);
+    engine::SceneObject& object = face.Object("Card");
+    face.Get<engine::Image>("Card").sprite = "cards/" + kind;
     object.AddComponent<engine::Animator>();
     auto& card = object.AddComponent<Kind>();
-    scene_ui::Text(world, &object, "Title", scene_ui::At(0.5f, 1, 0, -270, 270, 44), text.title, 36);
-    scene_ui::Text(world, &object, "Description", scene_ui::At(0.5f, 1, 0, -348, 260, 96), text.description, 26,
-                   scene_ui::Ink);
-    engine::SceneObject& press = scene_ui::Rect(world, &object, "Press", scene_ui::FullScreen());
-    press.AddComponent<engine::Button>();
+    face.Get<engine::Label>("Title").text = Column(layout, row, "title");
+    std::string unknown;
+    const std::optional<std::string> description = DescribeCard(Column(layout, row, "description"), card, unknown);
+    if (!description)
+        throw LayoutError(layout.FileName() + ": the description of " + kind + " names \"" + unknown +
+                          "\", which is not one of the card's numbers");
+    face.Get<engine::Label>("Description").text = *description;
     return engine::Handle<CardOption>(&card);
+}
+
+using CardMaker = engine::Handle<CardOption> (*)(engine::World&, const SceneLayout&, const SceneLayout::Row&);
+
+// The kinds the game knows, by the name the card table uses.
+constexpr std::pair<std::string_view, CardMaker> cardKinds[] = {
+    {"UnlockPumpCard", &CardTemplate<UnlockPumpCard>},     {"BetterGlockCard", &CardTemplate<BetterGlockCard>},
+    {"ClickHitboxCard", &CardTemplate<ClickHitboxCard>},   {"ComboCard", &CardTemplate<ComboCard>},
+    {"DrunkCard", &CardTemplate<DrunkCard>},               {"ExperienceCard", &CardTemplate<ExperienceCard>},
+    {"MissileCard", &CardTemplate<MissileCard>},           {"MoreCameraCard", &CardTemplate<MoreCameraCard>},
+    {"SlowerSharksCard", &CardTemplate<SlowerSharksCard>},
+};
+
+std::vector<engine::Handle<CardOption>> CardTemplates(engine::World& world, const SceneLayout& layout) {
+    std::vector<engine::Handle<CardOption>> cards;
+    const std::vector<SceneLayout::Row>& table = layout.Table("cards");
+    for (const SceneLayout::Row& row : table) {
+        const std::string kind = Column(layout, row, "kind");
+        const auto* maker = std::find_if(std::begin(cardKinds), std::end(cardKinds),
+                                         [&kind](const auto& entry) { return entry.first == kind; });
+        if (maker == std::end(cardKinds)) throw LayoutError(layout.FileName() + ": there is no card kind \"" + kind + "\"");
+        cards.push_back(maker->second(world, layout, row));
+    }
+    // The hand leaves the pump card out once it has been picked by dropping the first entry.
+    if (table.empty() || table.front().at("kind") != "UnlockPumpCard")
+        throw LayoutError(layout.FileName() + ": the card table must start with UnlockPumpCard");
+    return cards;
 }
 
 }  // namespace
 
-RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds) {
+RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds, const SceneLayout& cards) {
     RoundTemplates templates;
     for (const char* skin : SelectSharkType::SharkNames) templates.sharks.push_back(SharkTemplate(world, skin, sounds));
     templates.missile = MissileTemplate(world, sounds);
     templates.gun = GunTemplate(world, sounds);
     templates.tapBurst = TapBurstTemplate(world);
     templates.killBurst = KillBurstTemplate(world);
-    templates.cards = {
-        CardTemplate<UnlockPumpCard>(world, {"UnlockPumpCard", "Pumpkin Time", "Unlocks the Pump Shark skin"}),
-        CardTemplate<BetterGlockCard>(world, {"BetterGlockCard", "Better Gun", "+5 shots per gun, bigger gun sprees"}),
-        CardTemplate<ClickHitboxCard>(world, {"ClickHitboxCard", "Big Fists", "Your punches reach twice as far"}),
-        CardTemplate<ComboCard>(world, {"ComboCard", "Combo", "Quick kills in a row add to your spree"}),
-        CardTemplate<DrunkCard>(world, {"DrunkCard", "Seasick", "Everything wobbles. Good luck!"}),
-        CardTemplate<ExperienceCard>(world, {"ExperienceCard", "Double XP", "Twice the experience this round"}),
-        CardTemplate<MissileCard>(world, {"MissileCard", "Missiles", "Hits may launch homing missiles"}),
-        CardTemplate<MoreCameraCard>(world, {"MoreCameraCard", "More Flashes", "+3 camera flashes"}),
-        CardTemplate<SlowerSharksCard>(world, {"SlowerSharksCard", "Slow Sharks", "Sharks swim 30% slower"}),
-    };
+    templates.cards = CardTemplates(world, cards);
     return templates;
 }
 

@@ -16,6 +16,7 @@ class GunScript;
 class Missile;
 class Shark;
 class SharkKilledParticleSystem;
+class SceneLayout;
 class SoundBank;
 
 // The templates of the round scene: pooled sharks of every skin, the missile with its explosion,
@@ -25,12 +26,13 @@ struct RoundTemplates {
     std::vector<engine::Handle<Shark>> sharks;
     engine::Handle<Missile> missile;
     engine::Handle<GunScript> gun;
-    // One per kind, the pump card first.
+    // One per row of the card table, the pump card first.
     std::vector<engine::Handle<CardOption>> cards;
     engine::Handle<ClickParticle> tapBurst;
     engine::Handle<SharkKilledParticleSystem> killBurst;
 
-    static RoundTemplates Build(engine::World& world, const SoundBank& sounds);
+    // The cards come from the card layout's table, in its order.
+    static RoundTemplates Build(engine::World& world, const SoundBank& sounds, const SceneLayout& cards);
 };
 
 }  // namespace game

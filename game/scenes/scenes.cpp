@@ -6,7 +6,9 @@
 #include "engine/ui/image.h"
 #include "game/effects/camera_shake.h"
 #include "game/effects/fade_panel.h"
+#include "game/menus/cosmetics.h"
 #include "game/menus/display_active_background.h"
+#include "game/scenes/scene_layout.h"
 #include "game/scenes/ui_factory.h"
 
 namespace game {
@@ -41,15 +43,16 @@ engine::SceneObject& Background(engine::World& world) {
     sprite.height = 13.4f;
     sprite.drawOrder = -1000;
     auto& display = background.AddComponent<DisplayActiveBackground>();
-    display.Backgrounds = {"Default", "Dawn", "UpsideDown", "BloodMoon"};
+    display.Backgrounds.assign(cosmetics::Backgrounds.begin(), cosmetics::Backgrounds.end());
     return background;
 }
 
 engine::SceneObject& Canvas(engine::World& world) { return scene_ui::Rect(world, nullptr, "Canvas", scene_ui::FullScreen()); }
 
-void FadePanelOver(engine::World& world, engine::SceneObject& canvas) {
-    engine::Image& image = scene_ui::Picture(world, &canvas, "Fade Panel", scene_ui::FullScreen(), "", scene_ui::Ink);
-    image.Object().AddComponent<FadePanel>();
+void FadePanelOver(const LayoutObjects& layout) {
+    // The curtain is the layout's last element, so it is drawn over everything and, reaching
+    // under the notch, fades the whole screen.
+    layout.Object("Fade Panel").AddComponent<FadePanel>();
 }
 
 }  // namespace scene_parts

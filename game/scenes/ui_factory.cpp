@@ -1,10 +1,37 @@
 #include "game/scenes/ui_factory.h"
 
+#include <utility>
+
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 
 namespace game::scene_ui {
+
+std::optional<engine::Color> NamedColour(std::string_view text) {
+    static constexpr std::pair<std::string_view, engine::Color> names[] = {
+        {"ink", Ink},     {"cream", Cream}, {"sun", Sun},     {"coral", Coral},
+        {"sea", Sea},     {"white", engine::Color::White()},  {"black", engine::Color::Black()},
+        {"clear", engine::Color::Clear()},
+    };
+    for (const auto& [name, colour] : names)
+        if (name == text) return colour;
+    if (text.size() != 7 && text.size() != 9) return std::nullopt;
+    if (text[0] != '#') return std::nullopt;
+    int bytes[4] = {0, 0, 0, 255};
+    for (std::size_t index = 0; index < (text.size() - 1) / 2; ++index) {
+        int value = 0;
+        for (char digit : text.substr(1 + index * 2, 2)) {
+            value *= 16;
+            if (digit >= '0' && digit <= '9') value += digit - '0';
+            else if (digit >= 'a' && digit <= 'f') value += digit - 'a' + 10;
+            else if (digit >= 'A' && digit <= 'F') value += digit - 'A' + 10;
+            else return std::nullopt;
+        }
+        bytes[index] = value;
+    }
+    return engine::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
 
 Placement At(float anchorX, float anchorY, float x, float y, float width, float height) {
     return {{anchorX, anchorY}, {anchorX, anchorY}, {x, y}, {width, height}};

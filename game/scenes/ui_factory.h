@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
@@ -21,6 +23,10 @@ inline constexpr engine::Color Cream = engine::Color::FromBytes(255, 246, 222);
 inline constexpr engine::Color Sun = engine::Color::FromBytes(255, 204, 51);
 inline constexpr engine::Color Coral = engine::Color::FromBytes(255, 99, 86);
 inline constexpr engine::Color Sea = engine::Color::FromBytes(18, 84, 140);
+
+// A colour as the layout files write it: one of the names above in lower case ("ink", "cream",
+// "sun", "coral", "sea"), "white", "black", "clear", or "#rrggbb" / "#rrggbbaa". Empty if it is none.
+std::optional<engine::Color> NamedColour(std::string_view text);
 
 // Where an interface rectangle sits: anchors as fractions of its parent, position and size in the
 // reference pixels of a 1080 × 1920 screen.

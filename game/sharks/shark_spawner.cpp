@@ -9,13 +9,14 @@
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/storage/preferences.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/cosmetics.h"
 #include "game/sharks/shark.h"
 
 namespace game {
 
 namespace {
 constexpr const char* activeSharkKey = "ActiveShark";
-constexpr const char* defaultSkin = "OGShark";
+constexpr const char* defaultSkin = cosmetics::Skins[0].name;
 constexpr const char* pumpSkin = "PumpShark";
 // Sharks start this many pixels beyond the screen edge, and at least this far from its top and
 // bottom.

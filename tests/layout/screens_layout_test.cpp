@@ -51,47 +51,9 @@ const Shape shapes[] = {
     {"915x412 landscape", 915, 412, 2.625f},
 };
 
-// Screens that fail on today's layout, as "screen @ shape". The layout is being made to adapt to
-// the screen's shape; as each combination is mended it must leave this list (a listed one that
-// passes fails the test), and the list must end empty.
-const std::set<std::string> expectedFailures = {
-    "menu @ 360x640",
-    "seas page @ 360x640",
-    "card hand @ 360x640",
-    "round with the gun offer and the flash @ 360x640",
-    "revive offer @ 360x640",
-    "post-round @ 360x640",
-    "menu @ 390x844",
-    "sharks page @ 390x844",
-    "seas page @ 390x844",
-    "highscores, this phone, empty name @ 390x844",
-    "highscores, world, typed name @ 390x844",
-    "card hand @ 390x844",
-    "round with the gun offer and the flash @ 390x844",
-    "revive offer @ 390x844",
-    "post-round @ 390x844",
-    "menu @ 412x915",
-    "sharks page @ 412x915",
-    "seas page @ 412x915",
-    "highscores, this phone, empty name @ 412x915",
-    "highscores, world, typed name @ 412x915",
-    "card hand @ 412x915",
-    "round with the gun offer and the flash @ 412x915",
-    "revive offer @ 412x915",
-    "post-round @ 412x915",
-    "menu @ 820x1180",
-    "seas page @ 820x1180",
-    "card hand @ 820x1180",
-    "round with the gun offer and the flash @ 820x1180",
-    "revive offer @ 820x1180",
-    "post-round @ 820x1180",
-    "menu @ 915x412 landscape",
-    "seas page @ 915x412 landscape",
-    "card hand @ 915x412 landscape",
-    "round with the gun offer and the flash @ 915x412 landscape",
-    "revive offer @ 915x412 landscape",
-    "post-round @ 915x412 landscape",
-};
+// Screens that fail on today's layout, as "screen @ shape"; a listed one that passes fails the
+// test, so the list only ever shrinks. Every screen fits every shape now.
+const std::set<std::string> expectedFailures = {};
 
 // Tells the world its safe area, where the engine takes one (the interface keeps its controls
 // inside it); the check holds the layout to it either way.

@@ -150,11 +150,14 @@ async function main() {
     assert(png.difference(hand, skipped) > 0.01, 'after the advert the card hand is not back');
 
     // A touch on the first card: the hand goes and the round starts.
-    await page.touchscreen.tap(...at(190, 1247));
+    await page.touchscreen.tap(...at(190, 900));
     await page.waitForTimeout(3000);
     const round = await shot(page, 'web-round-start');
     assertDrawn(round, 'the round');
     assert(png.difference(hand, round) > 0.05, 'a touch on a card did not start the round');
+    // The hand's heading ("Pick a card!", 350 to 490 reference pixels from the top) has gone with it.
+    const heading = { x: 68, y: 262, width: 675, height: 106 };
+    assert(png.difference(hand, round, heading) > 0.05, 'the card hand is still up after a touch on a card');
 
     // The phone held sideways: the turn-your-phone notice over a paused game; upright again,
     // the game goes on.

@@ -294,9 +294,11 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 state.viewport = PortraitViewport(framebufferWidth, framebufferHeight);
                 if (state.viewport.width != world.ScreenWidth() || state.viewport.height != world.ScreenHeight())
                     world.SetScreenSize(state.viewport.width, state.viewport.height);
-                const float toScreen = static_cast<float>(state.viewport.height) / RectTransform::referenceHeight;
+                const float toScreen = InterfaceScale(world);
+                const ScreenRect safe = SafeArea(world);
                 for (const auto& press : options.presses)
-                    if (press.frame == count) world.Input().QueuePress(press.x * toScreen, press.y * toScreen);
+                    if (press.frame == count)
+                        world.Input().QueuePress(safe.x + press.x * toScreen, safe.y + press.y * toScreen);
                 const double now = glfwGetTime();
                 if (state.pressFocused) {
                     state.pressFocused = false;

@@ -42,7 +42,8 @@ struct DesktopOptions {
     bool sound = true;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
-    // Presses fed in as a mouse would, at a frame, in reference pixels of the 1080 × 1920 screen
+    // Presses fed in as a mouse would, at a frame, in reference pixels of the 1080 × 1920 design laid
+    // out in the window (as the interface scales it; the same as the window's pixels at 9:16),
     // (bottom-left origin), for scripted runs.
     struct ScriptedPress {
         long frame;

@@ -378,9 +378,7 @@ TextFieldLayout SceneDrawer::LayOutTextField(const TextInputField& field, Screen
     return layout;
 }
 
-float SceneDrawer::ScreenScale(const World& world) {
-    return static_cast<float>(world.ScreenHeight()) / RectTransform::referenceHeight;
-}
+float SceneDrawer::ScreenScale(const World& world) { return InterfaceScale(world); }
 
 SceneDrawer::FieldText SceneDrawer::FieldTextOf(const InterfaceElement& element, float screenScale) {
     if (!element.inputField) return {element.rect, element.rect.height / screenScale * 0.5f};

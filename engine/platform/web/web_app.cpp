@@ -55,6 +55,13 @@ EM_JS(void, chompstop_resume_audio, (), {
     }
 });
 
+// The page's safe-area insets in CSS pixels into four doubles: left, top, right, bottom (page.js
+// reads them from the CSS env(safe-area-inset-*) values).
+EM_JS(void, chompstop_safe_insets, (double* insets), {
+    var read = window.chompstop && window.chompstop.safeAreaInsets ? window.chompstop.safeAreaInsets() : null;
+    for (var side = 0; side < 4; ++side) HEAPF64[(insets >> 3) + side] = read ? (+read[side] || 0) : 0;
+});
+
 // Two 32-bit halves of a seed from the browser's cryptographic source.
 EM_JS(unsigned, chompstop_entropy_word, (), {
     var word = new Uint32Array(1);
@@ -420,6 +427,13 @@ void FitCanvas() {
     World& world = *state->world;
     if (state->area.width != world.ScreenWidth() || state->area.height != world.ScreenHeight())
         world.SetScreenSize(state->area.width, state->area.height);
+    // The canvas fills the whole page, under notches and rounded corners too: the water reaches the
+    // edges, and the interface keeps its controls inside the insets, in the strip's device pixels.
+    double insets[4] = {0, 0, 0, 0};
+    chompstop_safe_insets(insets);
+    auto inset = [&insets, ratio](int side) { return static_cast<int>(std::lround(insets[side] * ratio)); };
+    const int rightOfStrip = width - state->area.x - state->area.width;
+    world.SetSafeArea({std::max(0, inset(0) - state->area.x), inset(1), std::max(0, inset(2) - rightOfStrip), inset(3)});
 }
 
 // Before the frame: what the player typed reaches the field, and enter ends the edit.

@@ -85,7 +85,7 @@ TEST_F(ScenesTest, TheMenuHoldsTheThreeSingletonsAndPlayLeadsToTheRound) {
     };
     Press("Scores");
     EXPECT_EQ(clicks(), 1u);
-    Press("Back");
+    Press("Scores Page Back");
     EXPECT_EQ(clicks(), 2u);
     Press("Play");
     EXPECT_EQ(clicks(), 2u);
