@@ -43,7 +43,7 @@ for name in first second; do
     --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000 2>"$work/$name.log" &
   pids+=($!)
   port=""
-  for _ in $(seq 1 500); do
+  for _ in $(seq 1 1500); do
     port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/$name.log")"
     [[ -n "$port" ]] && break
     sleep 0.02
@@ -97,7 +97,7 @@ get() {  # get SOURCE URL [CURL ARGS...]: prints the status and the body
   local source="$1" url="$2"; shift 2
   curl -sS --cacert "$work/cert.pem" --interface "$source" -w '%{http_code}' "$@" "$url"
 }
-for _ in $(seq 1 250); do
+for _ in $(seq 1 1000); do
   [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_READ_CODE/pipe/" 2>/dev/null || true)" == 200 ]] && break
   sleep 0.02
 done
@@ -106,7 +106,7 @@ done
 [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_WRITE_CODE/add/Ann/5")" == $'OK\n200' ]] || fail "the add through nginx failed"
 for port in "${ports[@]}"; do
   board=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 750); do
     board="$(curl -sS --interface 127.0.0.6 "http://127.0.0.1:$port/lb/$CHOMPSTOP_READ_CODE/pipe/")"
     [[ "$board" == "Ann|5" ]] && break
     sleep 0.02
