@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/math/math_functions.h"
 #include "engine/rendering/camera.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/storage/preferences.h"
@@ -51,7 +52,7 @@ bool SharkSpawner::ShouldSpawn() {
     if (difficulty <= 5)
         threshold = static_cast<float>(random.Range(2, 5)) / difficulty;
     else
-        threshold = random.Range(0.4f, 0.6f) / std::log10(difficulty);
+        threshold = random.Range(0.4f, 0.6f) / engine::math::Log10(difficulty);
     // While the round is over the timer keeps growing, so the first frame after a revive spawns.
     return spawnTimer >= threshold && !manager.Gameover;
 }
