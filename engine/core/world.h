@@ -99,11 +99,22 @@ public:
     int SceneCount() const { return static_cast<int>(scenes_.size()); }
     // Raised after a loaded scene has been built, before its first frame: (previous, next) index.
     Event<int, int> ActiveSceneChanged;
+    // Raised during a load once the old scene's objects are gone and before the new scene is
+    // built: (previous, next) index. What the new scene will start from is complete here, which
+    // is where a recorded round's starting state is taken and put back.
+    Event<int, int> SceneBuildStarting;
 
     void Quit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }
 
     void RunFrame(double realSeconds);
+    // A frame of a given length in clock ticks (a recorded round's frames).
+    void RunFrameTicks(std::int64_t ticks);
+
+    // A hash of the simulation's state: the clock, the random source, the active scene, every
+    // object's activity and transform, every enabled component's own contribution and the
+    // routines' waits, in creation order. Two runs of the same round agree on it frame by frame.
+    std::uint64_t StateHash() const;
 
     // Services.
     Clock& GetClock() { return clock_; }

@@ -18,6 +18,10 @@ public:
     void MoveTo(float x, float y);
     void BeginFrame();
 
+    // Moves this frame's press onto the grid of recorded presses (see ReferenceUnits), so that a
+    // round played back from its record sees exactly the presses it saw when it was played.
+    void SnapPress(int screenWidth, int screenHeight);
+
     bool PressedThisFrame() const { return pressed_; }
     Vector3 Position() const { return position_; }
 

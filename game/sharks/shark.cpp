@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/math/math_functions.h"
 #include "engine/rendering/animator.h"
@@ -172,6 +173,14 @@ void Shark::ResetShark() {
         GameManager* manager = GameManager::Instance();
         if (manager && !Object().IsDestroyed()) manager->GameOver(*this);
     }
+}
+
+void Shark::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(killTimer);
+    hasher.Add(moving);
+    hasher.Add(inPosition);
+    hasher.Add(goal);
+    hasher.Add(biteLanding_);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/math/math_functions.h"
 #include "engine/rendering/camera.h"
@@ -112,6 +113,10 @@ engine::Vector3 SharkSpawner::RandomScreenEdgeToWorldPoint() {
     if (!mainCamera) return {};
     const engine::Vector3 point = mainCamera->ScreenToWorldPoint({x, y, 0});
     return {point.x, point.y, 0};
+}
+
+void SharkSpawner::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(spawnTimer);
 }
 
 }  // namespace game
