@@ -184,6 +184,9 @@ void AddPlatformServices(engine::World& world, Network network) {
         http.client = std::make_shared<engine::platform::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
         http.client = std::make_shared<engine::CurlHttpClient>();
+#else
+        // The build for Node.js plays recorded rounds only.
+        static_cast<void>(http);
 #endif
     }
     services.AddComponent<engine::LocalAdvertService>();

@@ -106,6 +106,7 @@ void World::RegisterComponent(Component& component) {
     if (object.template_) return;
     components_.push_back(&component);
     awaitingFirstFrame_.push_back(&component);
+    firstFrameWalkNeeded_ = true;
     if (object.activeInHierarchy_) {
         component.created_ = true;
         component.OnCreate();
@@ -123,6 +124,7 @@ void World::RefreshActivation(SceneObject& object) {
     if (shouldBeActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = shouldBeActive;
     if (shouldBeActive) {
+        firstFrameWalkNeeded_ = true;
         for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
             Component& component = *object.components_[index];
             if (component.destroyed_) continue;
@@ -284,6 +286,10 @@ void World::RunFrameTicks(std::int64_t ticks) {
 }
 
 void World::RunFirstFrameSteps() {
+    // The walk is skipped while nothing has been activated, enabled or made since the last one:
+    // it would find nothing ready (pooled copies put away wait here for their first frame).
+    if (!firstFrameWalkNeeded_) return;
+    firstFrameWalkNeeded_ = false;
     // Components created by a first-frame step get theirs in the same walk.
     stillAwaiting_.clear();
     for (std::size_t index = 0; index < awaitingFirstFrame_.size(); ++index) {
@@ -304,7 +310,7 @@ void World::RunFrameSteps() {
     const std::size_t count = components_.size();
     for (std::size_t index = 0; index < count; ++index) {
         Component* component = components_[index];
-        if (component->firstFrameDone_ && component->IsActiveAndEnabled()) component->OnFrame();
+        if (component->firstFrameDone_ && IsLive(*component)) component->OnFrame();
     }
 }
 

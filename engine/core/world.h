@@ -61,7 +61,8 @@ public:
     template <class T>
     T* FindFirst() const {
         for (Component* component : components_)
-            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) return typed;
+            if (IsLive(*component))
+                if (auto* typed = dynamic_cast<T*>(component)) return typed;
         return nullptr;
     }
     template <class T>
@@ -81,7 +82,8 @@ public:
     template <class T, class Visit>
     void ForEachFound(Visit&& visit) const {
         for (Component* component : components_)
-            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) visit(*typed);
+            if (IsLive(*component))
+                if (auto* typed = dynamic_cast<T*>(component)) visit(*typed);
     }
     // The first live, non-template object with this name (active or not). For tools and tests.
     SceneObject* FindObject(std::string_view name) const;
@@ -151,6 +153,9 @@ public:
 
     // Used by SceneObject and Component.
     void RegisterComponent(Component& component);
+    // A component may have become enabled on an active object: the next frame looks for
+    // components due their first-frame step again.
+    void NoteComponentWoken() { firstFrameWalkNeeded_ = true; }
     void RefreshActivation(SceneObject& object);
     void MakeTemplate(SceneObject& object);
 
@@ -164,6 +169,13 @@ private:
         Handle<SceneObject> object;
         std::int64_t dueTicks;
     };
+
+    // IsActiveAndEnabled, with the test that needs no look at the object first: a component has
+    // had its when-enabled step (and not its when-disabled one since) exactly while it is enabled
+    // on an active object, and most components of a busy scene are pooled copies put away.
+    static bool IsLive(const Component& component) {
+        return component.enabledDelivered_ && component.IsActiveAndEnabled();
+    }
 
     SceneObject& NewObject(std::string name);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
@@ -194,6 +206,8 @@ private:
     std::vector<Handle<SceneObject>> pendingDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
+    // Whether anything awaiting its first-frame step may have become ready since the last walk.
+    bool firstFrameWalkNeeded_ = false;
 
     std::vector<SceneDefinition> scenes_;
     int activeScene_ = -1;
