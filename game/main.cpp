@@ -393,7 +393,40 @@ int RunHeadless(const Options& options, const char* programPath) {
 }
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
+// A recorded round in the window, at the pace it was played.
+int RunReplayWindowed(Options options, const char* programPath) {
+    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
+    if (!record) return 1;
+    engine::World world({.screenWidth = record->screenWidth,
+                         .screenHeight = record->screenHeight,
+                         .seed = options.seed,
+                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    AddInterfaceInput(world);
+    engine::platform::FrameCaptures captures;
+    game::RoundPlayback playback(*record);
+    const ScratchDirectory scratch;
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, &captures)) return *failure;
+    engine::platform::DesktopOptions& desktop = options.desktop;
+    desktop.captures = &captures;
+    if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
+    desktop.windowWidth = record->screenWidth;
+    desktop.windowHeight = record->screenHeight;
+    desktop.title = "Chomp Stop (replay)";
+    // --frames N (with --screenshot) stops after N of the recorded frames.
+    if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
+    desktop.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
+    desktop.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
+                                    std::string(game::AudioManager::DoubleEffectPitchParameter));
+    if (const int result = engine::platform::RunDesktop(world, desktop); result != 0) return result;
+    const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
+    // A window closed before the end leaves the round unfinished: nothing to report.
+    if (!recorder || recorder->InRound()) return 0;
+    std::printf("%s\n", recorder->Report().ToJson().c_str());
+    return ReplayMatched(*recorder, *record) ? 0 : 3;
+}
+
 int RunWindowed(Options options, const char* programPath) {
+    if (!options.replayPath.empty()) return RunReplayWindowed(std::move(options), programPath);
     engine::World world({.seed = options.seed});
     AddInterfaceInput(world);
     engine::platform::FrameCaptures captures;

@@ -262,13 +262,18 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 int framebufferWidth = 0, framebufferHeight = 0;
                 glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
                 state.viewport = PortraitViewport(framebufferWidth, framebufferHeight);
-                if (state.viewport.width != world.ScreenWidth() || state.viewport.height != world.ScreenHeight())
+                if (!options.recordedFrames &&
+                    (state.viewport.width != world.ScreenWidth() || state.viewport.height != world.ScreenHeight()))
                     world.SetScreenSize(state.viewport.width, state.viewport.height);
                 const float toScreen = static_cast<float>(state.viewport.height) / RectTransform::referenceHeight;
                 for (const auto& press : options.presses)
                     if (press.frame == count) world.Input().QueuePress(press.x * toScreen, press.y * toScreen);
                 const double now = glfwGetTime();
-                if (options.fixedStep) {
+                if (options.recordedFrames) {
+                    const std::optional<std::int64_t> ticks = options.recordedFrames();
+                    if (!ticks) break;
+                    world.RunFrameTicks(*ticks);
+                } else if (options.fixedStep) {
                     for (int step = 0; step < options.stepsPerFrame; ++step) world.RunFrame(fixedFrameSeconds);
                 } else {
                     world.RunFrame(now - last);
