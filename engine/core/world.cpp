@@ -310,7 +310,7 @@ void World::RunFrameSteps() {
     const std::size_t count = components_.size();
     for (std::size_t index = 0; index < count; ++index) {
         Component* component = components_[index];
-        if (component->firstFrameDone_ && IsLive(*component)) component->OnFrame();
+        if (component->firstFrameDone_ && component->IsActiveAndEnabled()) component->OnFrame();
     }
 }
 

@@ -61,7 +61,7 @@ public:
     template <class T>
     T* FindFirst() const {
         for (Component* component : components_)
-            if (IsLive(*component))
+            if (component->IsActiveAndEnabled())
                 if (auto* typed = dynamic_cast<T*>(component)) return typed;
         return nullptr;
     }
@@ -82,7 +82,7 @@ public:
     template <class T, class Visit>
     void ForEachFound(Visit&& visit) const {
         for (Component* component : components_)
-            if (IsLive(*component))
+            if (component->IsActiveAndEnabled())
                 if (auto* typed = dynamic_cast<T*>(component)) visit(*typed);
     }
     // The first live, non-template object with this name (active or not). For tools and tests.
@@ -169,13 +169,6 @@ private:
         Handle<SceneObject> object;
         std::int64_t dueTicks;
     };
-
-    // IsActiveAndEnabled, with the test that needs no look at the object first: a component has
-    // had its when-enabled step (and not its when-disabled one since) exactly while it is enabled
-    // on an active object, and most components of a busy scene are pooled copies put away.
-    static bool IsLive(const Component& component) {
-        return component.enabledDelivered_ && component.IsActiveAndEnabled();
-    }
 
     SceneObject& NewObject(std::string name);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
