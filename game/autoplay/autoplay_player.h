@@ -34,13 +34,14 @@ class Shark;
 // draining), and "finished" once after the last round, when its score is sent and its experience
 // is in the level file. It waits a moment before acting on what the pictures show, like a
 // player reading the screen. With `skins` set, the sharks of a round take each skin in turn
-// (a new one every two seconds), and the player's own choice of skin is put back afterwards.
+// (a new one every two seconds), and the player's own choice of skin is put back afterwards; the
+// recorder keeps no record of such a round, which a record could not play back.
 
 class AutoplayPlayer : public engine::ComponentOf<AutoplayPlayer> {
 public:
+    // The world is asked to quit once this many rounds have finished (RoundRecorder reports them).
     int roundsToPlay = 1;
     std::uint64_t seed = 0;
-    // The world is asked to quit once this many rounds have finished (see RoundRecorder for their reports).
     std::function<void(std::string_view moment)> onMoment;
     // Shark skins (template names) to parade through each round; empty keeps the player's.
     std::vector<std::string> skins;
