@@ -4,7 +4,7 @@
 # the browser build (build-web/) is played end to end in headless Chromium.
 #
 #   ./test.sh                 every test, short forms of the soak and crash-safety tests
-#   ./test.sh --long          also their long forms (1,000 soak rounds, 1,000 kills)
+#   ./test.sh --long          also their long forms (1,000 soak rounds, 1,000 kills, 1,000 replayed rounds)
 #   ./test.sh --fuzz [SECS]   afterwards, every fuzzer for SECS seconds (default 60) with clang
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,6 +36,9 @@ cmake --build build -j "$jobs"
 # installed by the scripts when missing). Screenshots: build-web/screenshots/.
 tools/web/build.sh build-web
 tests/web/run.sh build build-web
+# Autoplay rounds recorded natively replay frame for frame in the WebAssembly build (under Node.js):
+# 50 rounds, 1,000 in the long form.
+tests/web/replay_cross_build.py build build-web
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPSTOP_SANITIZE=ON -DCHOMPSTOP_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"

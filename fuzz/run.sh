@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(level_info save preferences board_answer request_path request_head)
+targets=(level_info save round_record preferences board_answer request_path request_head)
 
 # clang and its libFuzzer runtime are not installed by test.sh (tools/packages/reliability-bench.txt).
 missing=()

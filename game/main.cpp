@@ -2,6 +2,7 @@
 // a window or a sound device, on a fixed frame step, for tests, benchmarks and the autoplay tool.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,23 +18,29 @@
 #endif
 #include "engine/http/http_service.h"
 #include "engine/platform/render/frame_captures.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/preferences.h"
+#include "engine/ui/interface_input.h"
+#include "engine/ui/interface_motion.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
 #include "game/scenes/advert_screen.h"
+#include "game/replay/round_playback.h"
+#include "game/replay/round_recorder.h"
 #include "game/scenes/scenes.h"
+#if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
+#include "engine/platform/render/scene_drawer.h"
+#endif
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
-#include "engine/ui/interface_input.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
 #endif
 #ifdef CHOMPSTOP_HAS_WEB
 #include "engine/platform/web/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
-#include "engine/ui/interface_input.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
 #endif
@@ -56,6 +63,10 @@ struct Options {
     std::optional<double> advertFill;
     // The built-in advert service shows its screen (not in headless runs, which draw nothing).
     bool advertScreen = false;
+    std::string replayPath;
+    bool hashes = false;
+    std::string keepRoundsDirectory;
+    std::string assetDirectory;
 #ifdef CHOMPSTOP_HAS_DESKTOP
     engine::platform::DesktopOptions desktop;
 #endif
@@ -73,6 +84,12 @@ const char* const usage =
     "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
     "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
     "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
+    "  --keep-rounds DIR also write every round's record to DIR/round-N.replay\n"
+    "       chompstop --headless --replay FILE [--hashes] [--assets DIR]\n"
+    "  --replay FILE     plays a recorded round (LastRound.replay and BestRound.replay in the data\n"
+    "                    directory are the last and the best) and prints its JSON line, the same as\n"
+    "                    when it was played; without --headless it plays in the window\n"
+    "  --hashes          also print the state hash of every frame of the replay, one a line\n"
 #ifdef CHOMPSTOP_HAS_DESKTOP
     "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
     "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
@@ -153,6 +170,19 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             ++index;
         } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
             options.advertFill = game::AdvertSettings::ParseFillRate(value);
+        } else if (argument == "--replay" && value) {
+            options.replayPath = value;
+            ++index;
+        } else if (argument == "--hashes") {
+            options.hashes = true;
+        } else if (argument == "--keep-rounds" && value) {
+            options.keepRoundsDirectory = value;
+            ++index;
+        } else if (argument == "--assets" && value) {
+            options.assetDirectory = value;
+#ifdef CHOMPSTOP_HAS_DESKTOP
+            options.desktop.assetDirectory = value;
+#endif
             ++index;
 #ifdef CHOMPSTOP_HAS_DESKTOP
         } else if (std::string error; argument != "--frames" && engine::platform::ParseDesktopOption(argc, argv, index, options.desktop, error)) {
@@ -172,19 +202,61 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The platform's services, on an object that every scene keeps.
-void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings) {
+enum class Network { Use, None };
+
+// The platform's services, on an object that every scene keeps. A played-back round talks to no
+// one: its HTTP service has no client.
+void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings,
+                         Network network) {
     engine::SceneObject& services = world.CreateObject("Platform Services");
     services.KeepAcrossScenes();
-#ifdef __EMSCRIPTEN__
-    services.AddComponent<engine::HttpService>().client = std::make_shared<engine::platform::FetchHttpClient>();
+    auto& http = services.AddComponent<engine::HttpService>();
+    if (network == Network::Use) {
+#if defined(CHOMPSTOP_HAS_WEB)
+        http.client = std::make_shared<engine::platform::FetchHttpClient>();
+#elif !defined(__EMSCRIPTEN__)
+        http.client = std::make_shared<engine::CurlHttpClient>();
 #else
-    services.AddComponent<engine::HttpService>().client = std::make_shared<engine::CurlHttpClient>();
+        // The build for Node.js plays recorded rounds only.
+        static_cast<void>(http);
 #endif
+    }
     auto& adverts = services.AddComponent<engine::LocalAdvertService>();
     if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
     if (options.advertFill) adverts.fillRate = *options.advertFill;
     if (options.advertScreen) game::BuildAdvertScreen(world, adverts);
+}
+
+// The interface takes presses before the play field sees them: its object comes first, in every
+// build, so that a round plays the same wherever it is played or played back.
+engine::InterfaceInput& AddInterfaceInput(engine::World& world) {
+    engine::SceneObject& interface = world.CreateObject("Interface Input");
+    interface.KeepAcrossScenes();
+    return interface.AddComponent<engine::InterfaceInput>();
+}
+
+// The interface's motions move controls, and so where a press lands: a run without a window
+// takes them from the same file as the window does, when this build can read it.
+bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMotions& motions, std::string& error) {
+#if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
+    std::vector<engine::platform::Flipbook> flipbooks;
+    return engine::platform::LoadPresentation(assetDirectory + "/animation/interface_motion.json", motions, flipbooks, error);
+#else
+    static_cast<void>(assetDirectory);
+    static_cast<void>(motions);
+    error = "this build cannot read the interface motions";
+    return false;
+#endif
+}
+
+std::string AssetDirectory(const Options& options, const char* programPath) {
+    if (!options.assetDirectory.empty()) return options.assetDirectory;
+#ifdef CHOMPSTOP_HAS_DESKTOP
+    return engine::platform::DefaultAssetDirectory(programPath);
+#else
+    static_cast<void>(programPath);
+    return "assets";
+#endif
 }
 
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
@@ -209,10 +281,19 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         }
         settings.leaderboard->webURL = options.leaderboardUrl;
     }
-    AddPlatformServices(world, options, settings);
+    AddPlatformServices(world, options, settings, options.replayPath.empty() ? Network::Use : Network::None);
     game::RegisterScenes(world, settings);
 
+    engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
+    auto& recorder = recorderObject.AddComponent<game::RoundRecorder>();
+    recorder.seed = seed;
+    recorder.everyRoundDirectory = options.keepRoundsDirectory;
     if (options.autoplay) {
+        // The autoplay prints every round it finishes.
+        recorder.onRoundFinished = [](const game::RoundReport& report, const game::RoundRecord&) {
+            std::printf("%s\n", report.ToJson().c_str());
+            std::fflush(stdout);
+        };
         engine::SceneObject& playerObject = world.CreateObject("Autoplay");
         auto& player = playerObject.AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = options.rounds;
@@ -223,17 +304,120 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
             // "finished" marks the end of the run, not a picture.
             if (captures && moment != "finished") captures->Request(std::string(moment));
         };
-        player.onRoundFinished = [](const game::RoundReport& report) {
-            std::printf("%s\n", report.ToJson().c_str());
-            std::fflush(stdout);
-        };
     }
-    world.LoadSceneNow(game::GameManager::MenuScene);
+    // A played-back round loads its scenes itself (RoundPlayback::Begin).
+    if (options.replayPath.empty()) world.LoadSceneNow(game::GameManager::MenuScene);
     return std::nullopt;
 }
 
-int RunHeadless(const Options& options) {
+// The record of --replay, or nothing (with a message) when it cannot be read.
+std::optional<game::RoundRecord> ReadReplay(const std::string& path) {
+    const std::optional<std::string> bytes = engine::ReadWholeFile(path);
+    if (!bytes) {
+        std::fprintf(stderr, "chompstop: cannot read the replay \"%s\"\n", path.c_str());
+        return std::nullopt;
+    }
+    std::optional<game::RoundRecord> record = game::RoundRecord::Decode(*bytes);
+    if (!record) std::fprintf(stderr, "chompstop: the replay \"%s\" is %s\n", path.c_str(), game::RoundRecord::Problem(*bytes).c_str());
+    return record;
+}
+
+// A folder of its own for a played-back round's files (the level, the highscores the round's end
+// writes), so that the player's own are never touched; removed afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::error_code failure;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("chompstop-replay-" + std::to_string(std::rand()) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(candidate, failure)) path_ = candidate.string();
+        }
+    }
+    ~ScratchDirectory() {
+        std::error_code failure;
+        if (!path_.empty()) std::filesystem::remove_all(path_, failure);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Sets up a world for a played-back round and begins it; an exit code on a failure.
+std::optional<int> BeginReplay(engine::World& world, Options& options, game::RoundPlayback& playback,
+                               const ScratchDirectory& scratch, engine::platform::FrameCaptures* captures = nullptr) {
+    if (scratch.Path().empty()) {
+        std::fprintf(stderr, "chompstop: cannot make a folder for the replay's files\n");
+        return 1;
+    }
+    options.dataDirectory = scratch.Path();
+    options.autoplay = false;
+    if (const std::optional<int> failure = PrepareWorld(world, options, captures)) return *failure;
+    // The preferences stay in memory: the record gives those that shape the round.
+    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog()));
+    game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
+    std::string error;
+    if (!recorder || !playback.Begin(world, *recorder, error)) {
+        std::fprintf(stderr, "chompstop: cannot begin the replay: %s\n", error.c_str());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// Whether the round played back as it was recorded; says where it parted when it did not.
+bool ReplayMatched(const game::RoundRecorder& recorder, const game::RoundRecord& original) {
+    const game::RoundRecord& again = recorder.Record();
+    if (again.startHash != original.startHash) {
+        std::fprintf(stderr, "chompstop: the replay's round began from another state than the one recorded\n");
+        return false;
+    }
+    if (recorder.InRound() || again.endHash != original.endHash || again.FrameCount() != original.FrameCount()) {
+        std::fprintf(stderr, "chompstop: the replay's round played differently from the one recorded (--hashes shows each frame)\n");
+        return false;
+    }
+    return true;
+}
+
+int RunReplayHeadless(Options options, const char* programPath) {
+    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
+    if (!record) return 1;
+    engine::World world({.screenWidth = record->screenWidth,
+                         .screenHeight = record->screenHeight,
+                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    engine::InterfaceInput& interfaceInput = AddInterfaceInput(world);
+    engine::InterfaceMotions motions;
+    if (std::string error; !LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error)) {
+        std::fprintf(stderr, "chompstop: %s; a round played in a window may play differently here\n", error.c_str());
+    } else {
+        interfaceInput.motions = &motions;
+    }
+    game::RoundPlayback playback(*record);
+    const ScratchDirectory scratch;
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch)) return *failure;
+    while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
+        world.RunFrameTicks(*ticks);
+        if (options.hashes) std::printf("%u %016llx\n", playback.FramesGiven() - 1, static_cast<unsigned long long>(world.StateHash()));
+    }
+    const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
+    if (!recorder || recorder->InRound()) {
+        std::fprintf(stderr, "chompstop: the replay's round did not end\n");
+        return 3;
+    }
+    std::printf("%s\n", recorder->Report().ToJson().c_str());
+    std::fflush(stdout);
+    return ReplayMatched(*recorder, *record) ? 0 : 3;
+}
+
+int RunHeadless(const Options& options, const char* programPath) {
+    if (!options.replayPath.empty()) return RunReplayHeadless(options, programPath);
     engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
+    engine::InterfaceInput& interfaceInput = AddInterfaceInput(world);
+    engine::InterfaceMotions motions;
+    if (std::string error; LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error))
+        interfaceInput.motions = &motions;
     if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
 
     engine::FixedStepDriver driver(world);
@@ -244,13 +428,42 @@ int RunHeadless(const Options& options) {
 }
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
+// A recorded round in the window, at the pace it was played.
+int RunReplayWindowed(Options options, const char* programPath) {
+    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
+    if (!record) return 1;
+    engine::World world({.screenWidth = record->screenWidth,
+                         .screenHeight = record->screenHeight,
+                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    AddInterfaceInput(world);
+    engine::platform::FrameCaptures captures;
+    game::RoundPlayback playback(*record);
+    const ScratchDirectory scratch;
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, &captures)) return *failure;
+    engine::platform::DesktopOptions& desktop = options.desktop;
+    desktop.captures = &captures;
+    if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
+    desktop.windowWidth = record->screenWidth;
+    desktop.windowHeight = record->screenHeight;
+    desktop.title = "Chomp Stop (replay)";
+    // --frames N (with --screenshot) stops after N of the recorded frames.
+    if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
+    desktop.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
+    desktop.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
+                                    std::string(game::AudioManager::DoubleEffectPitchParameter));
+    if (const int result = engine::platform::RunDesktop(world, desktop); result != 0) return result;
+    const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
+    // A window closed before the end leaves the round unfinished: nothing to report.
+    if (!recorder || recorder->InRound()) return 0;
+    std::printf("%s\n", recorder->Report().ToJson().c_str());
+    return ReplayMatched(*recorder, *record) ? 0 : 3;
+}
+
 int RunWindowed(Options options, const char* programPath) {
+    if (!options.replayPath.empty()) return RunReplayWindowed(std::move(options), programPath);
     engine::World world;
     options.advertScreen = true;
-    // The interface takes presses before the play field sees them: its object comes first.
-    engine::SceneObject& interface = world.CreateObject("Interface Input");
-    interface.KeepAcrossScenes();
-    interface.AddComponent<engine::InterfaceInput>();
+    AddInterfaceInput(world);
     engine::platform::FrameCaptures captures;
     if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
@@ -297,9 +510,7 @@ int RunInPage() {
         web.stepsPerFrame = static_cast<int>(number);
     // The page outlives main: the world is never destroyed.
     auto* world = new engine::World;
-    engine::SceneObject& interface = world->CreateObject("Interface Input");
-    interface.KeepAcrossScenes();
-    interface.AddComponent<engine::InterfaceInput>();
+    AddInterfaceInput(*world);
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
     if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;
@@ -331,5 +542,5 @@ int main(int argc, char** argv) {
         return 2;
 #endif
     }
-    return RunHeadless(*options);
+    return RunHeadless(*options, argc > 0 ? argv[0] : nullptr);
 }

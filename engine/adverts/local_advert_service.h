@@ -30,6 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -121,6 +122,29 @@ public:
         ShowContent(true);
         RefreshScreen();
         NotifyDidStart(placement_);
+    }
+
+    // What the service carries from one round into the next (an advert ready, or when one will
+    // be), for recording a round and playing it back from the same start.
+    struct Carried {
+        State state = State::Uninitialized;
+        double readyAt = 0;
+        double shownAt = 0;
+        bool operator==(const Carried&) const = default;
+    };
+    Carried CarriedState() const { return {state_, readyAt_, shownAt_}; }
+    void RestoreCarriedState(const Carried& carried) {
+        state_ = carried.state;
+        readyAt_ = carried.readyAt;
+        shownAt_ = carried.shownAt;
+        shownSeconds_ = -1;
+        SetScreenVisible(state_ == State::Showing);
+    }
+
+    void AddToStateHash(StateHasher& hasher) const override {
+        hasher.Add(static_cast<int>(state_));
+        hasher.Add(readyAt_);
+        hasher.Add(shownAt_);
     }
 
     // The skip control: ends the advert as skipped once skipping is allowed.

@@ -18,6 +18,10 @@ public:
 
     // Starts a new frame `realSeconds` after the previous one (clamped to the longest frame).
     void Advance(double realSeconds);
+    // The same for a frame length in ticks, as a recorded round gives them.
+    void AdvanceTicks(std::int64_t ticks);
+    // Sets the clock to a moment of a recorded run: its time and the number of frames run.
+    void Restore(std::int64_t nowTicks, std::uint64_t frameIndex);
 
     std::int64_t NowTicks() const { return nowTicks_; }
     double Now() const { return TicksToSeconds(nowTicks_); }

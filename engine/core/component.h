@@ -11,6 +11,7 @@
 namespace engine {
 
 class Collider;
+class StateHasher;
 class SceneObject;
 class World;
 
@@ -53,6 +54,10 @@ public:
     void StopRoutine(std::string_view name);
     void StopAllRoutines();
     bool IsRoutineRunning(std::string_view name) const;
+
+    // Adds what this component keeps of the round (timers, counts, scores) to the world's state
+    // hash; positions and activity are the world's to add. Purely visual state stays out.
+    virtual void AddToStateHash(StateHasher& hasher) const { static_cast<void>(hasher); }
 
 protected:
     virtual void OnCreate() {}

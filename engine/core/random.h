@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -19,6 +20,13 @@ public:
     float Value();
 
     std::uint32_t NextBits();
+
+    // The generator's whole state, to record a run and to resume it exactly.
+    using State = std::array<std::uint32_t, 4>;
+    State GetState() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+    void SetState(const State& state) {
+        for (std::size_t index = 0; index < state.size(); ++index) state_[index] = state[index];
+    }
 
 private:
     std::uint32_t state_[4];

@@ -4,6 +4,8 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 
 namespace engine {
 
@@ -77,6 +79,17 @@ bool RoutineScheduler::IsDue(const Routine::promise_type& promise) const {
         case Routine::Wait::None: return false;
     }
     return false;
+}
+
+void RoutineScheduler::AddToStateHash(StateHasher& hasher) const {
+    for (const Entry& entry : entries_) {
+        if (entry.ended || entry.owner->Object().IsExcludedFromStateHash()) continue;
+        const Routine::promise_type& promise = entry.handle.promise();
+        hasher.Add(*entry.name);
+        hasher.Add(static_cast<int>(promise.wait));
+        hasher.Add(promise.resumeAtTicks);
+        hasher.Add(static_cast<std::uint64_t>(promise.waitBeganInFrame));
+    }
 }
 
 void RoutineScheduler::ResumeDue() {

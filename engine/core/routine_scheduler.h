@@ -12,6 +12,7 @@ namespace engine {
 
 class Clock;
 class Log;
+class StateHasher;
 
 // Runs the timed routines of all components: resumes those whose wait is over in the order they were
 // started, and ends them when they are stopped, finish, or their object is deactivated. A routine
@@ -36,6 +37,8 @@ public:
     void Collect();
 
     std::size_t RunningCount() const;
+    // The waits of the running routines, in the order they were started.
+    void AddToStateHash(StateHasher& hasher) const;
 
 private:
     struct Entry {

@@ -44,6 +44,10 @@ public:
     // Keeps this root object (and its children) when another scene is loaded.
     void KeepAcrossScenes();
     bool IsPersistent() const;
+    // Tools that watch or drive a run (the autoplay, the recorder) are not part of what is played:
+    // the world's state hash leaves such an object, its children and their routines out.
+    void ExcludeFromStateHash() { excludedFromStateHash_ = true; }
+    bool IsExcludedFromStateHash() const { return Root().excludedFromStateHash_; }
     int SceneIndex() const { return Root().sceneIndex_; }
 
     // Transform.
@@ -115,6 +119,7 @@ private:
     bool template_ = false;
     bool persistent_ = false;
     bool destroyed_ = false;
+    bool excludedFromStateHash_ = false;
     int sceneIndex_ = -1;
     std::uint64_t creationOrder_ = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_output.h"
+#include "engine/core/state_hash.h"
 #include "engine/rendering/camera.h"
 #include "engine/storage/preferences.h"
 
@@ -119,6 +120,7 @@ void World::RegisterComponent(Component& component) {
     if (object.template_) return;
     components_.push_back(&component);
     awaitingFirstFrame_.push_back(&component);
+    firstFrameWalkNeeded_ = true;
     if (object.activeInHierarchy_) {
         component.created_ = true;
         component.OnCreate();
@@ -136,6 +138,7 @@ void World::RefreshActivation(SceneObject& object) {
     if (shouldBeActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = shouldBeActive;
     if (shouldBeActive) {
+        firstFrameWalkNeeded_ = true;
         for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
             Component& component = *object.components_[index];
             if (component.destroyed_) continue;
@@ -272,6 +275,7 @@ void World::PerformSceneLoad(const SceneDefinition& scene) {
     }
     Compact();
     activeScene_ = scene.buildIndex;
+    SceneBuildStarting.Raise(previous, activeScene_);
     const std::size_t first = objects_.size();
     ++deferDepth_;
     scene.builder(*this);
@@ -281,8 +285,13 @@ void World::PerformSceneLoad(const SceneDefinition& scene) {
 }
 
 void World::RunFrame(double realSeconds) {
+    RunFrameTicks(Clock::SecondsToTicks(std::clamp(realSeconds, 0.0, Clock::LongestFrameSeconds)));
+}
+
+void World::RunFrameTicks(std::int64_t ticks) {
     input_.BeginFrame();
-    clock_.Advance(realSeconds);
+    input_.SnapPresses(screenWidth_, screenHeight_);
+    clock_.AdvanceTicks(ticks);
     physics_.ReportTriggerContacts();
     RunFirstFrameSteps();
     RunFrameSteps();
@@ -291,6 +300,10 @@ void World::RunFrame(double realSeconds) {
 }
 
 void World::RunFirstFrameSteps() {
+    // The walk is skipped while nothing has been activated, enabled or made since the last one:
+    // it would find nothing ready (pooled copies put away wait here for their first frame).
+    if (!firstFrameWalkNeeded_) return;
+    firstFrameWalkNeeded_ = false;
     // Components created by a first-frame step get theirs in the same walk.
     stillAwaiting_.clear();
     for (std::size_t index = 0; index < awaitingFirstFrame_.size(); ++index) {
@@ -330,6 +343,32 @@ void World::EndOfFrame() {
         const SceneDefinition* scene = std::exchange(requestedScene_, nullptr);
         PerformSceneLoad(*scene);
     }
+}
+
+std::uint64_t World::StateHash() const {
+    StateHasher hasher;
+    hasher.Add(clock_.NowTicks());
+    hasher.Add(static_cast<std::uint64_t>(clock_.FrameIndex()));
+    for (std::uint32_t word : random_.GetState()) hasher.Add(word);
+    hasher.Add(activeScene_);
+    for (const auto& object : objects_) {
+        if (object->destroyed_ || object->template_ || object->IsExcludedFromStateHash()) continue;
+        hasher.Add(object->activeInHierarchy_);
+        if (!object->activeInHierarchy_) continue;
+        hasher.Add(object->localPosition_);
+        hasher.Add(object->localRotation_.x);
+        hasher.Add(object->localRotation_.y);
+        hasher.Add(object->localRotation_.z);
+        hasher.Add(object->localRotation_.w);
+        hasher.Add(object->localScale_);
+    }
+    for (const Component* component : components_) {
+        if (component->destroyed_ || component->Object().IsExcludedFromStateHash()) continue;
+        // Components without state of their own (sounds that come and go) add nothing.
+        if (component->IsActiveAndEnabled()) component->AddToStateHash(hasher);
+    }
+    routines_.AddToStateHash(hasher);
+    return hasher.Value();
 }
 
 Camera* World::MainCamera() const {

@@ -72,7 +72,8 @@ public:
     template <class T>
     T* FindFirst() const {
         for (Component* component : components_)
-            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) return typed;
+            if (component->IsActiveAndEnabled())
+                if (auto* typed = dynamic_cast<T*>(component)) return typed;
         return nullptr;
     }
     template <class T>
@@ -92,7 +93,8 @@ public:
     template <class T, class Visit>
     void ForEachFound(Visit&& visit) const {
         for (Component* component : components_)
-            if (auto* typed = dynamic_cast<T*>(component); typed && component->IsActiveAndEnabled()) visit(*typed);
+            if (component->IsActiveAndEnabled())
+                if (auto* typed = dynamic_cast<T*>(component)) visit(*typed);
     }
     // The first live, non-template object with this name (active or not). For tools and tests.
     SceneObject* FindObject(std::string_view name) const;
@@ -113,11 +115,22 @@ public:
     // Raised for every accepted press of any Button, after its own OnClick handlers: one place to
     // give every control the same feedback (a sound, say) without wiring each one.
     Event<Button&> ButtonPressed;
+    // Raised during a load once the old scene's objects are gone and before the new scene is
+    // built: (previous, next) index. What the new scene will start from is complete here, which
+    // is where a recorded round's starting state is taken and put back.
+    Event<int, int> SceneBuildStarting;
 
     void Quit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }
 
     void RunFrame(double realSeconds);
+    // A frame of a given length in clock ticks (a recorded round's frames).
+    void RunFrameTicks(std::int64_t ticks);
+
+    // A hash of the simulation's state: the clock, the random source, the active scene, every
+    // object's activity and transform, every enabled component's own contribution and the
+    // routines' waits, in creation order. Two runs of the same round agree on it frame by frame.
+    std::uint64_t StateHash() const;
 
     // Services.
     Clock& GetClock() { return clock_; }
@@ -157,6 +170,9 @@ public:
 
     // Used by SceneObject and Component.
     void RegisterComponent(Component& component);
+    // A component may have become enabled on an active object: the next frame looks for
+    // components due their first-frame step again.
+    void NoteComponentWoken() { firstFrameWalkNeeded_ = true; }
     void RefreshActivation(SceneObject& object);
     void MakeTemplate(SceneObject& object);
 
@@ -200,6 +216,8 @@ private:
     std::vector<Handle<SceneObject>> pendingDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
+    // Whether anything awaiting its first-frame step may have become ready since the last walk.
+    bool firstFrameWalkNeeded_ = false;
 
     std::vector<SceneDefinition> scenes_;
     int activeScene_ = -1;

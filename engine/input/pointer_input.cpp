@@ -1,5 +1,7 @@
 #include "engine/input/pointer_input.h"
 
+#include "engine/input/reference_units.h"
+
 namespace engine {
 
 void PointerInput::QueuePress(float x, float y) {
@@ -14,6 +16,14 @@ void PointerInput::QueuePress(float x, float y) {
 void PointerInput::MoveTo(float x, float y) {
     lastMove_ = {x, y, 0};
     moved_ = true;
+}
+
+void PointerInput::SnapPresses(int screenWidth, int screenHeight) {
+    if (frameCount_ == 0) return;
+    const float scale = ReferenceUnits::Scale(screenWidth, screenHeight);
+    const auto snap = [scale](float pixels) { return ReferenceUnits::ToPixels(ReferenceUnits::ToSteps(pixels, scale), scale); };
+    for (std::size_t index = 0; index < frameCount_; ++index) frame_[index] = {snap(frame_[index].x), snap(frame_[index].y), 0};
+    position_ = frame_[0];
 }
 
 void PointerInput::BeginFrame() {

@@ -32,6 +32,10 @@ public:
     // Forgets the presses not felt yet (taps on a paused game).
     void DropQueued() { queuedCount_ = 0; }
 
+    // Moves this frame's presses onto the grid of recorded presses (see ReferenceUnits), so that a
+    // round played back from its record sees exactly the presses it saw when it was played.
+    void SnapPresses(int screenWidth, int screenHeight);
+
     // Every press of this frame, in the order in which they arrived.
     std::span<const Vector3> Presses() const { return {frame_.data(), frameCount_}; }
     bool PressedThisFrame() const { return frameCount_ > 0; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/math/math_functions.h"
+
 namespace engine {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr float degreesToRadians = std::numbers::pi_v<float> / 180.0f;
 constexpr float radiansToDegrees = 180.0f / std::numbers::pi_v<float>;
 
 float WrapDegrees(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
+    float wrapped = math::Fmod(degrees, 360.0f);
     if (wrapped < 0) wrapped += 360.0f;
     // Values a hair below 360 come from rounding; they mean 0.
     if (wrapped >= 359.9999f) wrapped = 0;
@@ -23,8 +25,8 @@ float WrapDegrees(float degrees) {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 unit = axis.Normalized();
     const float half = degrees * degreesToRadians * 0.5f;
-    const float sine = std::sin(half);
-    return {unit.x * sine, unit.y * sine, unit.z * sine, std::cos(half)};
+    const float sine = math::Sin(half);
+    return {unit.x * sine, unit.y * sine, unit.z * sine, math::Cos(half)};
 }
 
 Quaternion Quaternion::FromEuler(Vector3 degrees) {
@@ -42,12 +44,12 @@ Vector3 Quaternion::EulerAngles() const {
     if (std::abs(sinX) > 0.9999f) {
         // Gimbal lock: fold the whole turn about the view axis into y.
         angleX = std::copysign(90.0f, sinX);
-        angleY = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * radiansToDegrees;
+        angleY = math::Atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * radiansToDegrees;
         angleZ = 0;
     } else {
-        angleX = std::asin(sinX) * radiansToDegrees;
-        angleY = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * radiansToDegrees;
-        angleZ = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * radiansToDegrees;
+        angleX = math::Asin(sinX) * radiansToDegrees;
+        angleY = math::Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * radiansToDegrees;
+        angleZ = math::Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * radiansToDegrees;
     }
     return {WrapDegrees(angleX), WrapDegrees(angleY), WrapDegrees(angleZ)};
 }
@@ -89,10 +91,10 @@ Quaternion Quaternion::Slerp(Quaternion from, Quaternion to, float t) {
         cosine = -cosine;
     }
     if (cosine > 0.9995f) return Nlerp(from, to, t);
-    const float angle = std::acos(cosine);
-    const float sine = std::sin(angle);
-    const float a = std::sin((1 - t) * angle) / sine;
-    const float b = std::sin(t * angle) / sine;
+    const float angle = math::Acos(cosine);
+    const float sine = math::Sin(angle);
+    const float a = math::Sin((1 - t) * angle) / sine;
+    const float b = math::Sin(t * angle) / sine;
     return Quaternion{a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w}
         .Normalized();
 }
@@ -107,7 +109,7 @@ Quaternion Quaternion::Nlerp(Quaternion from, Quaternion to, float t) {
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     const float cosine = std::min(std::abs(Dot(a.Normalized(), b.Normalized())), 1.0f);
-    return 2.0f * std::acos(cosine) * radiansToDegrees;
+    return 2.0f * math::Acos(cosine) * radiansToDegrees;
 }
 
 Quaternion Quaternion::Normalized() const {

@@ -21,6 +21,22 @@ public:
         for (int shift = 0; shift < 32; shift += 8) payload_ += static_cast<char>((value >> shift) & 0xFF);
     }
     void AppendInt32(std::int32_t value) { AppendUint32(static_cast<std::uint32_t>(value)); }
+    void AppendUint64(std::uint64_t value) {
+        AppendUint32(static_cast<std::uint32_t>(value));
+        AppendUint32(static_cast<std::uint32_t>(value >> 32));
+    }
+    // Seven bits a byte, low bits first, for counts and small numbers that are mostly tiny.
+    void AppendVarint(std::uint64_t value) {
+        while (value >= 0x80) {
+            payload_ += static_cast<char>((value & 0x7F) | 0x80);
+            value >>= 7;
+        }
+        payload_ += static_cast<char>(value);
+    }
+    // Signed numbers near zero stay short either side of it.
+    void AppendSignedVarint(std::int64_t value) {
+        AppendVarint((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+    }
     // A length in front of the bytes, so any text (even with zero bytes) reads back exactly.
     void AppendString(std::string_view text) {
         AppendUint32(static_cast<std::uint32_t>(text.size()));
@@ -86,6 +102,30 @@ public:
         const auto value = ReadUint32();
         if (!value) return std::nullopt;
         return static_cast<std::int32_t>(*value);
+    }
+    std::optional<std::uint64_t> ReadUint64() {
+        const auto low = ReadUint32();
+        const auto high = low ? ReadUint32() : std::nullopt;
+        if (!high) return std::nullopt;
+        return static_cast<std::uint64_t>(*low) | (static_cast<std::uint64_t>(*high) << 32);
+    }
+    std::optional<std::uint64_t> ReadVarint() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (payload_.empty()) return std::nullopt;
+            const std::uint64_t byte = static_cast<unsigned char>(payload_.front());
+            payload_.remove_prefix(1);
+            // The tenth byte may carry only the top bit.
+            if (shift == 63 && byte > 1) return std::nullopt;
+            value |= (byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) return value;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> ReadSignedVarint() {
+        const auto value = ReadVarint();
+        if (!value) return std::nullopt;
+        return static_cast<std::int64_t>((*value >> 1) ^ (~(*value & 1) + 1));
     }
     std::optional<std::string> ReadString() {
         const auto length = ReadUint32();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math/math_functions.h"
+
 namespace engine {
 
 // How an interface element moves when its animator's trigger is set: over `seconds` it eases
@@ -33,7 +35,7 @@ struct InterfaceMotion {
         Sample sample{mix(scaleFrom, scaleTo), mix(offsetXFrom, offsetXTo), mix(offsetYFrom, offsetYTo),
                       std::clamp(mix(opacityFrom, opacityTo), 0.0f, 1.0f)};
         if (waveAmplitude != 0)
-            sample.scale += waveAmplitude * static_cast<float>(std::sin(2 * std::numbers::pi * waveHertz * sinceTrigger));
+            sample.scale += waveAmplitude * static_cast<float>(math::Sin(2 * std::numbers::pi * waveHertz * sinceTrigger));
         return sample;
     }
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -59,6 +60,12 @@ void UIRevive::ShowSecondsLeft() {
     if (seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
     if (engine::Label* label = timerText.Get()) label->text = std::to_string(seconds);
+}
+
+void UIRevive::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(timer);
+    hasher.Add(activated);
+    hasher.Add(offerPending_);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ namespace game {
 // rewarded advert to go on with the round. It hands the outcome back to the game manager.
 class UIRevive : public engine::ComponentOf<UIRevive> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     // The panel's visible content, shown only while the offer is open.
     engine::Handle<engine::SceneObject> content;
     // Shows the whole seconds left.

@@ -1,6 +1,7 @@
 #include "game/attacks/camera_flash.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/attacks/screen_placement.h"
@@ -64,6 +65,10 @@ engine::Routine CameraFlash::DeactivateSharkSpawnerForDelay(float delay) {
     if (SharkSpawner* spawner = sharkSpawner.Get()) spawner->Object().SetActive(false);
     co_await engine::WaitSeconds{delay};
     if (SharkSpawner* spawner = sharkSpawner.Get()) spawner->Object().SetActive(true);
+}
+
+void CameraFlash::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(cameraFlashes);
 }
 
 }  // namespace game

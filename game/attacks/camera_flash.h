@@ -21,6 +21,7 @@ class SimpleAudioEvent;
 // that listen to OnFlash fade and count.
 class CameraFlash : public engine::ComponentOf<CameraFlash>, public IClickable {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     static constexpr int StartingFlashes = 3;
     static constexpr float SpawnerPauseSeconds = 3;
     // The button's place on screen, as fractions of the screen size, and its depth from the camera.

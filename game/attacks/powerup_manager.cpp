@@ -2,6 +2,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 
 namespace game {
 
@@ -16,6 +17,10 @@ void PowerupManager::OnCreate() {
     if (instance) return;
     instance.Reset(this);
     Object().KeepAcrossScenes();
+}
+
+void PowerupManager::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(gunActive);
 }
 
 }  // namespace game

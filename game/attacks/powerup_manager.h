@@ -10,6 +10,7 @@ namespace game {
 // changes; a later copy stays inert in its scene.
 class PowerupManager : public engine::ComponentOf<PowerupManager> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     static PowerupManager* Instance();
 
     bool gunActive = false;

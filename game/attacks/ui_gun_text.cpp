@@ -1,6 +1,7 @@
 #include "game/attacks/ui_gun_text.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/rendering/animator.h"
 #include "engine/ui/label.h"
@@ -78,6 +79,10 @@ void UIGunText::ActivateGun() {
     }
     // With the cooldown just restarted this withdraws the offer.
     DecideOffer();
+}
+
+void UIGunText::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(coolDownTimer);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class GunScript;
 // pulsing label, otherwise it withdraws them. Taking the offer hands out a gun from its pool.
 class UIGunText : public engine::ComponentOf<UIGunText> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     static constexpr const char* OfferText = "Press To\nActivate GUN!";
 
     // The gun handed out through its pool.

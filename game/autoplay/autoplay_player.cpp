@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -10,6 +11,8 @@
 #include "engine/rendering/camera.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/interface_input.h"
+#include "engine/ui/interface_order.h"
 #include "game/adverts/ui_revive.h"
 #include "game/attacks/activate_gun.h"
 #include "game/attacks/camera_flash.h"
@@ -19,6 +22,7 @@
 #include "game/highscores/global_highscores.h"
 #include "game/menus/select_shark_type.h"
 #include "game/progression/ui_drain_exp.h"
+#include "game/replay/round_recorder.h"
 #include "game/sharks/shark.h"
 
 namespace game {
@@ -48,27 +52,26 @@ engine::Button* FindButton(engine::World& world, std::string_view objectName) {
     return found;
 }
 
-std::string CardName(const CardOption& card) {
-    std::string name = card.Object().Name();
-    const std::string suffix = "(Clone)";
-    if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-    return name;
+// Where the interface draws a control, for tapping it.
+std::optional<engine::ScreenRect> ButtonRect(engine::World& world, const engine::Button& button) {
+    const engine::InterfaceInput* input = world.FindFirst<engine::InterfaceInput>();
+    engine::InterfaceOrder order;
+    order.Collect(world, input ? input->motions : nullptr);
+    for (const engine::InterfaceElement& element : order.Elements()) {
+        if (element.button != &button) continue;
+        engine::ScreenRect rect = element.rect;
+        if (element.clip) rect = rect.Intersection(*element.clip);
+        if (rect.Empty()) return std::nullopt;
+        return rect;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string RoundReport::ToJson() const {
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "{\"round\":%d,\"seed\":%llu,\"score\":%d,\"kills\":%d,\"seconds\":%.3f,\"card\":\"%s\",\"revived\":%s,"
-                  "\"guns\":%d,\"flashes\":%d,\"taps\":%d}",
-                  round, static_cast<unsigned long long>(seed), score, kills, seconds, card.c_str(),
-                  revived ? "true" : "false", gunsTaken, flashesUsed, taps);
-    return line;
-}
-
 void AutoplayPlayer::OnCreate() {
     Object().KeepAcrossScenes();
+    Object().ExcludeFromStateHash();
     GetWorld().ActiveSceneChanged.Subscribe(*this, &AutoplayPlayer::ActiveSceneChanged, "AutoplayPlayer.ActiveSceneChanged");
     scene_ = GetWorld().ActiveSceneIndex();
 }
@@ -77,10 +80,7 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
     scene_ = next;
     Pause(0.6f, 1.2f);
     if (next == GameManager::RoundScene) {
-        report_ = RoundReport{};
-        report_.round = roundsFinished_ + 1;
-        report_.seed = seed;
-        roundStarted_ = cardPicked_ = reviveDecided_ = false;
+        roundStarted_ = reviveDecided_ = false;
         handSeenAt_ = reviveSeenAt_ = gunTakenAt_ = -1;
         handMarked_ = roundMarked_ = gunMarked_ = reviveMarked_ = false;
         nextSkinAt_ = nextBusyCheckAt_ = 0;
@@ -89,13 +89,8 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
         postRoundMarked_ = false;
     }
     if (next != GameManager::RoundScene) PutBackSkin();
-    if (next == GameManager::PostRoundScene && report_.round == roundsFinished_ + 1) {
-        const GameManager* manager = GameManager::Instance();
-        report_.score = manager->localScore;
-        report_.revived = manager->watchedVideo;
-        report_.seconds = GetWorld().Time() - roundStartedAt_;
+    if (next == GameManager::PostRoundScene && !finishing_) {
         ++roundsFinished_;
-        if (onRoundFinished) onRoundFinished(report_);
         if (roundsFinished_ >= roundsToPlay) {
             finishing_ = true;
             finishingSince_ = std::chrono::steady_clock::now();
@@ -105,8 +100,17 @@ void AutoplayPlayer::ActiveSceneChanged(int, int next) {
 
 bool AutoplayPlayer::Ready() const { return GetWorld().Time() >= nextActionTime_; }
 
+engine::Random& AutoplayPlayer::Choices() const {
+    // Seeded at first use: the seed is set after the component is made.
+    if (!choicesSeeded_) {
+        choices_.Seed(seed ^ 0x5DEECE66Dull);
+        choicesSeeded_ = true;
+    }
+    return choices_;
+}
+
 void AutoplayPlayer::Pause(float minimum, float maximum) {
-    nextActionTime_ = GetWorld().Time() + GetWorld().GetRandom().Range(minimum, maximum);
+    nextActionTime_ = GetWorld().Time() + Choices().Range(minimum, maximum);
 }
 
 void AutoplayPlayer::Mark(std::string_view moment, bool& marked) {
@@ -135,6 +139,8 @@ void AutoplayPlayer::ParadeSkins() {
     engine::World& world = GetWorld();
     if (skins.empty() || world.Time() < nextSkinAt_) return;
     engine::Preferences& preferences = world.Prefs();
+    // The recorder cannot know of the changes: this round's record would not play back.
+    if (RoundRecorder* recorder = world.FindFirst<RoundRecorder>()) recorder->LeaveRoundUnkept();
     if (!skinChanged_) {
         playersSkin_ = preferences.GetString(SelectSharkType::SharkPlayerPref);
         skinChanged_ = true;
@@ -167,25 +173,25 @@ void AutoplayPlayer::OnFrame() {
 
 void AutoplayPlayer::PlayMenu() {
     if (!Ready()) return;
-    if (engine::Button* play = FindButton(GetWorld(), "Play"); play && play->Press()) Pause(2, 3);
+    if (engine::Button* play = FindButton(GetWorld(), "Play"); play && TapButton(*play)) Pause(2, 3);
 }
 
 void AutoplayPlayer::PlayCardPhase() {
-    if (cardPicked_ || !Ready()) return;
+    if (!Ready()) return;
     const std::vector<CardOption*> cards = GetWorld().FindAll<CardOption>();
     if (cards.size() < 3) return;
+    // Once a card is picked the hand takes no more presses.
+    engine::Button* first = cards.front()->Object().GetComponentInChildren<engine::Button>();
+    if (!first || !first->AcceptsPresses()) return;
     const double now = GetWorld().Time();
     if (handSeenAt_ < 0) handSeenAt_ = now;
     if (now - handSeenAt_ >= settleSeconds) Mark("card-hand", handMarked_);
     if (now - handSeenAt_ < readingSeconds) return;
-    CardOption* chosen = cards[static_cast<std::size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(cards.size())))];
-    if (engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>(); press && press->Press()) {
-        cardPicked_ = true;
-        report_.card = CardName(*chosen);
-    }
+    CardOption* chosen = cards[static_cast<std::size_t>(Choices().Range(0, static_cast<int>(cards.size())))];
+    // A tap that lands on nothing is tried again after a moment.
+    if (engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>(); press && TapButton(*press))
+        Pause(0.5f, 1.0f);
 }
-
-void AutoplayPlayer::KillHeard(float, bool) { ++report_.kills; }
 
 void AutoplayPlayer::PlayRound() {
     engine::World& world = GetWorld();
@@ -198,7 +204,6 @@ void AutoplayPlayer::PlayRound() {
     if (!roundStarted_) {
         roundStarted_ = true;
         roundStartedAt_ = world.Time();
-        manager->OnSharkKilled.Subscribe(*this, &AutoplayPlayer::KillHeard, "AutoplayPlayer.KillHeard");
     }
     const double now = world.Time();
     if (!roundMarked_ && now >= nextBusyCheckAt_) {
@@ -213,8 +218,8 @@ void AutoplayPlayer::PlayRound() {
         if (revive && revive->activated && now - reviveSeenAt_ >= settleSeconds) Mark("revive-offer", reviveMarked_);
         if (revive && revive->activated && Ready() && now - reviveSeenAt_ >= readingSeconds) {
             reviveDecided_ = true;
-            const bool watch = world.GetRandom().Range(0, 2) == 0;
-            if (engine::Button* button = FindButton(world, watch ? "Watch Advert" : "No Thanks")) button->Press();
+            const bool watch = Choices().Range(0, 2) == 0;
+            if (engine::Button* button = FindButton(world, watch ? "Watch Advert" : "No Thanks")) TapButton(*button);
         }
         return;
     }
@@ -223,7 +228,6 @@ void AutoplayPlayer::PlayRound() {
     if (UIGunText* offer = world.FindFirst<UIGunText>(); offer && offer->IsOffered()) {
         if (ActivateGun* button = offer->gunObject.Get()) {
             TapWorldPoint(button->Object().Position());
-            ++report_.gunsTaken;
             if (gunTakenAt_ < 0) gunTakenAt_ = now;
             Pause(0.3f, 0.5f);
             return;
@@ -234,13 +238,12 @@ void AutoplayPlayer::PlayRound() {
     CameraFlash* flash = world.FindFirst<CameraFlash>();
     if (flash && flash->cameraFlashes > 0 && target->inPosition && target->Object().LocalScale().x >= aboutToBiteScale) {
         TapWorldPoint(flash->Object().Position());
-        ++report_.flashesUsed;
         Pause(0.3f, 0.6f);
         return;
     }
     engine::Vector3 aim = target->Object().Position();
     // One tap in five lands beside the shark.
-    if (world.GetRandom().Range(0, 5) == 0) aim += engine::Vector3{world.GetRandom().Range(-1.0f, 1.0f), 0.9f, 0};
+    if (Choices().Range(0, 5) == 0) aim += engine::Vector3{Choices().Range(-1.0f, 1.0f), 0.9f, 0};
     TapWorldPoint(aim);
     Pause(0.35f, 0.8f);
 }
@@ -272,8 +275,8 @@ Shark* AutoplayPlayer::PickTarget() const {
         ++onScreen;
         if (!oldest || shark.killTimer > oldest->killTimer) oldest = &shark;
     });
-    if (onScreen < 2 || world.GetRandom().Range(0, 2) == 0) return oldest;
-    int pick = world.GetRandom().Range(0, onScreen);
+    if (onScreen < 2 || Choices().Range(0, 2) == 0) return oldest;
+    int pick = Choices().Range(0, onScreen);
     Shark* chosen = oldest;
     world.ForEachFound<Shark>([&](Shark& shark) {
         if (OnScreen(shark.Object().Position()) && pick-- == 0) chosen = &shark;
@@ -294,12 +297,19 @@ void AutoplayPlayer::TapWorldPoint(engine::Vector3 point) {
     if (!camera) return;
     const engine::Vector3 screen = camera->WorldToScreenPoint(point);
     GetWorld().Input().QueuePress(screen.x, screen.y);
-    ++report_.taps;
+}
+
+bool AutoplayPlayer::TapButton(engine::Button& button) {
+    if (!button.AcceptsPresses()) return false;
+    const std::optional<engine::ScreenRect> rect = ButtonRect(GetWorld(), button);
+    if (!rect) return false;
+    GetWorld().Input().QueuePress(rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f);
+    return true;
 }
 
 void AutoplayPlayer::PlayPostRound() {
     if (!Ready()) return;
-    if (engine::Button* again = FindButton(GetWorld(), "Play Again"); again && again->Press()) Pause(2, 3);
+    if (engine::Button* again = FindButton(GetWorld(), "Play Again"); again && TapButton(*again)) Pause(2, 3);
 }
 
 }  // namespace game

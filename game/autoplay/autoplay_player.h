@@ -8,34 +8,25 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random.h"
 #include "engine/math/vector3.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
 
 namespace game {
 
 class Shark;
 
-// What one round of autoplay came to; printed as one JSON line per round.
-struct RoundReport {
-    int round = 0;
-    std::uint64_t seed = 0;
-    int score = 0;
-    int kills = 0;
-    double seconds = 0;
-    std::string card;
-    bool revived = false;
-    int gunsTaken = 0;
-    int flashesUsed = 0;
-    int taps = 0;
-
-    std::string ToJson() const;
-};
-
 // Plays the game as a person would: presses Play, picks a card after a moment's thought, taps the
 // sharks on screen a few hundred milliseconds after it notices them (and now and then misses),
 // takes the gun when it is offered, fires a camera flash when a shark is about to bite, accepts or
-// declines the revive, waits for the experience to drain and plays again. Taps on the play field
-// go through the pointer input, presses of interface controls straight to their buttons.
-// It lives on a persistent object and reports every finished round.
+// declines the revive, waits for the experience to drain and plays again. Every tap goes through
+// the pointer input, as a player's does (an interface control is tapped at the middle of its
+// rectangle, so the world needs an InterfaceInput), and its choices come from a random source of
+// its own: the rounds it plays are recorded and played back like anyone's. It lives on a
+// persistent object, outside the simulation's state, and counts the finished rounds.
 //
 // For the attract mode and the screenshot tests it also names the moments worth a picture, once
 // per round: "card-hand" (the full hand on the table), "round" (a busy screen), "gun" (just after
@@ -43,14 +34,14 @@ struct RoundReport {
 // draining), and "finished" once after the last round, when its score is sent and its experience
 // is in the level file. It waits a moment before acting on what the pictures show, like a
 // player reading the screen. With `skins` set, the sharks of a round take each skin in turn
-// (a new one every two seconds), and the player's own choice of skin is put back afterwards.
+// (a new one every two seconds), and the player's own choice of skin is put back afterwards; the
+// recorder keeps no record of such a round, which a record could not play back.
 
 class AutoplayPlayer : public engine::ComponentOf<AutoplayPlayer> {
 public:
+    // The world is asked to quit once this many rounds have finished (RoundRecorder reports them).
     int roundsToPlay = 1;
     std::uint64_t seed = 0;
-    // Called with each finished round; the world is asked to quit after the last.
-    std::function<void(const RoundReport&)> onRoundFinished;
     std::function<void(std::string_view moment)> onMoment;
     // Shark skins (template names) to parade through each round; empty keeps the player's.
     std::vector<std::string> skins;
@@ -71,22 +62,24 @@ private:
     bool Ready() const;
     void Pause(float minimum, float maximum);
     void TapWorldPoint(engine::Vector3 point);
+    // Taps the middle of the control's rectangle on screen; false if it is not on screen or takes no presses.
+    bool TapButton(engine::Button& button);
+    engine::Random& Choices() const;
     Shark* PickTarget() const;
     bool BusyScreen() const;
     bool OnScreen(engine::Vector3 point) const;
-    void KillHeard(float timeToKill, bool clicked);
     void FinishUploads();
     // Names a moment once per round.
     void Mark(std::string_view moment, bool& marked);
     void ParadeSkins();
     void PutBackSkin();
 
-    RoundReport report_;
+    mutable engine::Random choices_;
+    mutable bool choicesSeeded_ = false;
     int roundsFinished_ = 0;
     double nextActionTime_ = 0;
     double roundStartedAt_ = 0;
     bool roundStarted_ = false;
-    bool cardPicked_ = false;
     bool reviveDecided_ = false;
     // When the full hand and the revive offer were first seen (below 0: not yet).
     double handSeenAt_ = -1;

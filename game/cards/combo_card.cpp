@@ -1,5 +1,6 @@
 #include "game/cards/combo_card.h"
 
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "game/flow/game_manager.h"
 
@@ -45,6 +46,10 @@ void ComboCard::OnFrame() {
         stackingDoubleTimer = 0;
         extraCombo = 0;
     }
+}
+
+void ComboCard::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(stackingDoubleTimer);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@ namespace game {
 // kill. A break resets the bonus, not the count of quick kills.
 class ComboCard : public engine::ComponentOf<ComboCard, CardOption> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     // Time since the last quick kill or the last fall-back, in seconds.
     float stackingDoubleTimer = 0;
     // The bonus that the next counted quick kill adds to the hit spree.

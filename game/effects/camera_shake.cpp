@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/math/math_functions.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ engine::Routine CameraShake::ScreenShakeSinWave(ShakeParameters parms) {
         const float frameTime = GetWorld().FrameTime();
         shakeTime.x += frameTime * shakeFrequency.x;
         shakeTime.y += frameTime * shakeFrequency.y;
-        Object().SetLocalPosition({std::sin(shakeTime.x) * shakeAmplitude.x, std::sin(shakeTime.y) * shakeAmplitude.y, 0});
+        Object().SetLocalPosition({engine::math::Sin(shakeTime.x) * shakeAmplitude.x, engine::math::Sin(shakeTime.y) * shakeAmplitude.y, 0});
         co_await engine::WaitSeconds{0.001};
     }
     Object().SetLocalPosition({0, 0, 0});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/rendering/animator.h"
 #include "engine/storage/preferences.h"
@@ -180,6 +181,36 @@ void GameManager::SetGameoverScore(int score) {
     } else {
         GetWorld().GetLog().Error("The post-round scene has no ScorePanele");
     }
+}
+
+GameManager::Carried GameManager::CarriedState() const {
+    return {Gameover, Frozen, gameStarted_, switchingScene, watchedVideo, hitSpree, localScore, difficultyMultiplier_, scoreMult, extraDifficulty};
+}
+
+void GameManager::RestoreCarriedState(const Carried& carried) {
+    Gameover = carried.gameover;
+    Frozen = carried.frozen;
+    gameStarted_ = carried.gameStarted;
+    switchingScene = carried.switchingScene;
+    watchedVideo = carried.watchedVideo;
+    hitSpree = carried.hitSpree;
+    localScore = carried.localScore;
+    difficultyMultiplier_ = carried.difficultyMultiplier;
+    scoreMult = carried.scoreMult;
+    extraDifficulty = carried.extraDifficulty;
+}
+
+void GameManager::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(localScore);
+    hasher.Add(hitSpree);
+    hasher.Add(scoreMult);
+    hasher.Add(extraDifficulty);
+    hasher.Add(difficultyMultiplier_);
+    hasher.Add(Gameover);
+    hasher.Add(Frozen);
+    hasher.Add(switchingScene);
+    hasher.Add(watchedVideo);
+    hasher.Add(gameStarted_);
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@ class Shark;
 // changes; a second one removes itself at creation.
 class GameManager : public engine::ComponentOf<GameManager> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     static constexpr int MenuScene = 0;
     static constexpr int RoundScene = 1;
     static constexpr int PostRoundScene = 2;
@@ -47,6 +48,17 @@ public:
 
     GameManager();
     GameManager(const GameManager& other);
+
+    // What a round inherits from the one before it (the manager outlives the scenes), for
+    // recording a round and playing it back from the same start.
+    struct Carried {
+        bool gameover = false, frozen = false, gameStarted = false, switchingScene = false, watchedVideo = false;
+        int hitSpree = 0, localScore = 0;
+        float difficultyMultiplier = 1, scoreMult = 1, extraDifficulty = 1;
+        bool operator==(const Carried&) const = default;
+    };
+    Carried CarriedState() const;
+    void RestoreCarriedState(const Carried& carried);
 
     void StartGame();
     void SharkKilled(float timeToKill, bool clicked);

@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/math/math_functions.h"
 #include "game/highscores/score_panele.h"
 #include "game/progression/level.h"
 
@@ -69,7 +70,7 @@ engine::Routine UIDrainExp::StartDrain(int expAmount) {
 
     // The whole drain takes about T seconds, growing slowly with the amount. Below -50 the power
     // is not a number, and the one slide then ends after a single frame.
-    const float totalTime = std::pow(static_cast<float>(expAmount / 50), 0.2f) + 1.0f;
+    const float totalTime = engine::math::Pow(static_cast<float>(expAmount / 50), 0.2f) + 1.0f;
     const int levelsExpected = Level::AmountOfLevels(world, expAmount);
     if (levelsExpected >= 1) {
         const float storedShare = static_cast<float>(Level::CurrentExperience(world)) /

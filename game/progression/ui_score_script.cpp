@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
 #include "engine/rendering/camera.h"
 #include "engine/ui/label.h"
@@ -100,6 +101,10 @@ int UIScoreScript::MultiplyEffect(int value, float multiplicativeValue, std::str
 
 void UIScoreScript::UpdateScore() {
     if (engine::Label* label = scoreText.Get()) label->text = std::to_string(score);
+}
+
+void UIScoreScript::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(score);
 }
 
 }  // namespace game

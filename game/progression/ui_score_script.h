@@ -18,6 +18,7 @@ class UIResponseText;
 // spree, times a bonus while the gun is out or for a very quick kill) and shows the running total.
 class UIScoreScript : public engine::ComponentOf<UIScoreScript> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     engine::Handle<engine::Label> scoreText;
     engine::Handle<UIResponseText> responseText;
     int baseValueForSharks = 12;

@@ -6,7 +6,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
+#include "engine/math/math_functions.h"
 #include "engine/rendering/animator.h"
 #include "engine/rendering/camera.h"
 #include "game/cards/slower_sharks_card.h"
@@ -77,7 +79,7 @@ engine::Routine Shark::MoveToX(float xGoal) {
     engine::World& world = GetWorld();
     engine::SceneObject& self = Object();
     const float startX = self.Position().x;
-    float speedFactor = std::max(std::pow(GameManager::Instance()->DifficultyMultiplier(), 0.15f), 1.0f);
+    float speedFactor = std::max(engine::math::Pow(GameManager::Instance()->DifficultyMultiplier(), 0.15f), 1.0f);
     speedFactor *= world.GetRandom().Range(0.95f, 1.05f);
     if (const SlowerSharksCard* card = slowCard.Get(); card && card->IsActive) speedFactor *= card->SlowMultiplier;
 
@@ -171,6 +173,14 @@ void Shark::ResetShark() {
         GameManager* manager = GameManager::Instance();
         if (manager && !Object().IsDestroyed()) manager->GameOver(*this);
     }
+}
+
+void Shark::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(killTimer);
+    hasher.Add(moving);
+    hasher.Add(inPosition);
+    hasher.Add(goal);
+    hasher.Add(biteLanding_);
 }
 
 }  // namespace game

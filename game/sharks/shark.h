@@ -22,6 +22,7 @@ class UIHitSpree;
 // its bite phases and bites unless it is killed first.
 class Shark : public engine::ComponentOf<Shark, PooledBehaviour>, public IClickable {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     std::shared_ptr<const SimpleAudioEvent> sharkBite;
     float totalTimeBeforeChomp = 8;
     int sharkBitePhases = 5;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/world.h"
+#include "engine/math/math_functions.h"
 #include "engine/rendering/camera.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/storage/preferences.h"
@@ -52,7 +54,7 @@ bool SharkSpawner::ShouldSpawn() {
     if (difficulty <= 5)
         threshold = static_cast<float>(random.Range(2, 5)) / difficulty;
     else
-        threshold = random.Range(0.4f, 0.6f) / std::log10(difficulty);
+        threshold = random.Range(0.4f, 0.6f) / engine::math::Log10(difficulty);
     // While the round is over the timer keeps growing, so the first frame after a revive spawns.
     return spawnTimer >= threshold && !manager.Gameover;
 }
@@ -112,6 +114,10 @@ engine::Vector3 SharkSpawner::RandomScreenEdgeToWorldPoint() {
     if (!mainCamera) return {};
     const engine::Vector3 point = mainCamera->ScreenToWorldPoint({x, y, 0});
     return {point.x, point.y, 0};
+}
+
+void SharkSpawner::AddToStateHash(engine::StateHasher& hasher) const {
+    hasher.Add(spawnTimer);
 }
 
 }  // namespace game

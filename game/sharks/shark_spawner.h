@@ -20,6 +20,7 @@ class Shark;
 // deactivating its object, which also stops its timer.
 class SharkSpawner : public engine::ComponentOf<SharkSpawner> {
 public:
+    void AddToStateHash(engine::StateHasher& hasher) const override;
     // One template per skin, each named as its skin; the first is the "OGShark" template.
     std::vector<engine::Handle<Shark>> templates;
     // Seconds since the last spawn, counted only while the round runs.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The autoplay tool plays whole rounds through all three scenes and reports each as one JSON
-# line; the same seed on fresh data gives byte-identical output.
+# line; the same seed on fresh data gives byte-identical output, and the kept rounds play back.
 set -euo pipefail
 game="$1"
 work="$(mktemp -d)"
@@ -21,6 +21,15 @@ grep -q '"round":2' "$work/first.jsonl"
 [[ -f "$work/first/SaveData.Highscores" && -f "$work/first/SaveData.LevelInfo" ]] || { echo "no save files"; exit 1; }
 ! ls "$work/first" | grep -q damaged
 "$game" --headless --autoplay --rounds 0 >/dev/null 2>&1 && { echo "accepted --rounds 0"; exit 1; }
+
+# The last and the best round are kept, and each plays back to the line it was reported with.
+[[ "$("$game" --headless --replay "$work/first/LastRound.replay")" == "$(sed -n 2p "$work/first.jsonl")" ]] ||
+  { echo "the last round played back differently"; exit 1; }
+"$game" --headless --replay "$work/first/BestRound.replay" | grep -qxF -f - "$work/first.jsonl" ||
+  { echo "the best round played back differently"; exit 1; }
+head -c 100 "$work/first/LastRound.replay" > "$work/cut.replay"
+if "$game" --headless --replay "$work/cut.replay" 2> "$work/cut.log"; then echo "played a cut-off replay"; exit 1; fi
+grep -q "cut off" "$work/cut.log" || { echo "no reason given for a cut-off replay"; exit 1; }
 
 # The attract mode's moments, in the order a round shows them; the run ends only after the drain has written the last of the level file, and the
 # player's own skin comes back after the parade.

@@ -292,7 +292,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 int framebufferWidth = 0, framebufferHeight = 0;
                 glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
                 state.viewport = PortraitViewport(framebufferWidth, framebufferHeight);
-                if (state.viewport.width != world.ScreenWidth() || state.viewport.height != world.ScreenHeight())
+                if (!options.recordedFrames &&
+                    (state.viewport.width != world.ScreenWidth() || state.viewport.height != world.ScreenHeight()))
                     world.SetScreenSize(state.viewport.width, state.viewport.height);
                 const float toScreen = InterfaceScale(world);
                 const ScreenRect safe = SafeArea(world);
@@ -309,6 +310,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 }
                 if (state.paused) {
                     // The world holds still; the last frame stays on the screen.
+                } else if (options.recordedFrames) {
+                    const std::optional<std::int64_t> ticks = options.recordedFrames();
+                    if (!ticks) break;
+                    world.RunFrameTicks(*ticks);
                 } else if (options.fixedStep) {
                     for (int step = 0; step < options.stepsPerFrame; ++step) world.RunFrame(fixedFrameSeconds);
                 } else {

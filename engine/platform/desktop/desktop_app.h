@@ -12,7 +12,9 @@
 // Cannot: take several touches (the mouse is one pointer), raise a soft keyboard, or run without
 // a display.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,11 @@ struct DesktopOptions {
     // Told when the player pauses (true) or resumes (false) with P or Escape: where a pause
     // screen shows itself. While paused the world runs no frames and its last frame stays shown.
     std::function<void(bool paused)> onPause;
+    // Plays recorded frames instead of real time (chompstop --replay): called before each frame,
+    // it queues the frame's press and answers the frame's length in clock ticks, or nothing once
+    // the record is played. The world then keeps its screen size whatever the window's (a window
+    // of another size shows the picture cut or with a border).
+    std::function<std::optional<std::int64_t>()> recordedFrames;
 };
 
 // Parses one desktop option at argv[index] (--frames N, --screenshot FILE, --press F:X,Y,

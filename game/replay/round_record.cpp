@@ -1,0 +1,259 @@
+#include "game/replay/round_record.h"
+
+#include <cstring>
+
+#include "engine/core/clock.h"
+#include "engine/input/pointer_input.h"
+#include "engine/storage/binary_record.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view recordTag = "CSRP";
+constexpr std::uint16_t formatVersion = 1;
+
+std::uint32_t FloatBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+float BitsFloat(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+std::uint64_t DoubleBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+double BitsDouble(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The flags of the carried state, one bit each.
+std::uint32_t Flags(const RoundRecord& record) {
+    const GameManager::Carried& game = record.game;
+    return (game.gameover ? 1u : 0u) | (game.frozen ? 2u : 0u) | (game.gameStarted ? 4u : 0u) |
+           (game.switchingScene ? 8u : 0u) | (game.watchedVideo ? 16u : 0u) | (record.gunActive ? 32u : 0u);
+}
+
+// Reads a whole number that must lie in [minimum, maximum].
+template <class Number>
+bool ReadInRange(engine::RecordReader& reader, Number& value, std::int64_t minimum, std::int64_t maximum) {
+    const auto read = reader.ReadSignedVarint();
+    if (!read || *read < minimum || *read > maximum) return false;
+    value = static_cast<Number>(*read);
+    return true;
+}
+
+bool ReadName(engine::RecordReader& reader, std::string& name) {
+    auto text = reader.ReadString();
+    if (!text || text->size() > RoundRecord::MaxNameLength) return false;
+    name = std::move(*text);
+    return true;
+}
+
+enum class Refusal { None, TooLarge, NotARecord, OtherVersion, Damaged };
+
+Refusal Read(std::string_view bytes, RoundRecord& record) {
+    if (bytes.size() > RoundRecord::MaxBytes) return Refusal::TooLarge;
+    engine::RecordReader reader;
+    if (!reader.Open(bytes, recordTag, formatVersion)) return Refusal::NotARecord;
+    const auto version = reader.ReadVarint();
+    if (!version) return Refusal::Damaged;
+    if (*version != RoundRecord::SimulationVersion) return Refusal::OtherVersion;
+    record.simulationVersion = static_cast<std::uint32_t>(*version);
+    const auto seed = reader.ReadUint64();
+    if (!seed) return Refusal::Damaged;
+    record.seed = *seed;
+    constexpr std::int64_t intMax = 2147483647, intMin = -intMax - 1;
+    if (!ReadInRange(reader, record.round, 0, intMax)) return Refusal::Damaged;
+    if (!ReadInRange(reader, record.screenWidth, 1, RoundRecord::MaxScreenSide) ||
+        !ReadInRange(reader, record.screenHeight, 1, RoundRecord::MaxScreenSide))
+        return Refusal::Damaged;
+    for (int* inset : {&record.safeArea.left, &record.safeArea.bottom, &record.safeArea.right, &record.safeArea.top})
+        if (!ReadInRange(reader, *inset, 0, RoundRecord::MaxScreenSide)) return Refusal::Damaged;
+    if (!ReadInRange(reader, record.startTicks, 0, std::int64_t{1} << 62)) return Refusal::Damaged;
+    const auto frameIndex = reader.ReadVarint();
+    if (!frameIndex) return Refusal::Damaged;
+    record.startFrameIndex = *frameIndex;
+    for (std::uint32_t& word : record.random) {
+        const auto read = reader.ReadUint32();
+        if (!read) return Refusal::Damaged;
+        word = *read;
+    }
+    if (!ReadInRange(reader, record.level, 0, intMax) || !ReadInRange(reader, record.experience, intMin, intMax) ||
+        !ReadInRange(reader, record.unlockedPump, intMin, intMax) || !ReadName(reader, record.skin) ||
+        !ReadName(reader, record.background))
+        return Refusal::Damaged;
+
+    const auto flags = reader.ReadVarint();
+    if (!flags || *flags > 63) return Refusal::Damaged;
+    GameManager::Carried& game = record.game;
+    game.gameover = (*flags & 1) != 0;
+    game.frozen = (*flags & 2) != 0;
+    game.gameStarted = (*flags & 4) != 0;
+    game.switchingScene = (*flags & 8) != 0;
+    game.watchedVideo = (*flags & 16) != 0;
+    record.gunActive = (*flags & 32) != 0;
+    if (!ReadInRange(reader, game.hitSpree, intMin, intMax) || !ReadInRange(reader, game.localScore, intMin, intMax))
+        return Refusal::Damaged;
+    for (float* value : {&game.difficultyMultiplier, &game.scoreMult, &game.extraDifficulty}) {
+        const auto bits = reader.ReadUint32();
+        if (!bits) return Refusal::Damaged;
+        *value = BitsFloat(*bits);
+    }
+    int advertState = 0;
+    if (!ReadInRange(reader, advertState, 0, static_cast<int>(engine::LocalAdvertService::State::Showing)))
+        return Refusal::Damaged;
+    record.advert.state = static_cast<engine::LocalAdvertService::State>(advertState);
+    for (double* value : {&record.advert.readyAt, &record.advert.shownAt}) {
+        const auto bits = reader.ReadUint64();
+        if (!bits) return Refusal::Damaged;
+        *value = BitsDouble(*bits);
+    }
+    const auto startHash = reader.ReadUint64();
+    if (!startHash) return Refusal::Damaged;
+    record.startHash = *startHash;
+
+    // Every run and every press takes at least two bytes, which bounds the counts before anything
+    // is reserved for them.
+    const auto runCount = reader.ReadVarint();
+    if (!runCount || *runCount > reader.Remaining() / 2) return Refusal::Damaged;
+    std::uint64_t frameTotal = 0;
+    const std::int64_t longestFrame = engine::Clock::SecondsToTicks(engine::Clock::LongestFrameSeconds);
+    record.frames.clear();
+    record.frames.reserve(static_cast<std::size_t>(*runCount));
+    for (std::uint64_t index = 0; index < *runCount; ++index) {
+        RoundRecord::FrameRun run;
+        if (!ReadInRange(reader, run.ticks, 0, longestFrame)) return Refusal::Damaged;
+        const auto count = reader.ReadVarint();
+        if (!count || *count == 0 || *count > RoundRecord::MaxFrames) return Refusal::Damaged;
+        run.count = static_cast<std::uint32_t>(*count);
+        frameTotal += run.count;
+        if (frameTotal > RoundRecord::MaxFrames) return Refusal::Damaged;
+        record.frames.push_back(run);
+    }
+    const auto pressCount = reader.ReadVarint();
+    if (!pressCount || *pressCount > reader.Remaining() / 3 ||
+        *pressCount > frameTotal * engine::PointerInput::MaxPressesPerFrame)
+        return Refusal::Damaged;
+    record.presses.clear();
+    record.presses.reserve(static_cast<std::size_t>(*pressCount));
+    std::uint64_t frame = 0;
+    std::size_t pressesInFrame = 0;
+    constexpr std::int64_t farOff = std::int64_t{RoundRecord::MaxScreenSide} * 64;
+    for (std::uint64_t index = 0; index < *pressCount; ++index) {
+        // The first press counts from frame 0, each later one from the frame of the one before:
+        // several fingers can land in one frame, in the order the frame felt them.
+        const auto gap = reader.ReadVarint();
+        if (!gap || *gap >= frameTotal) return Refusal::Damaged;
+        frame += *gap;
+        if (frame >= frameTotal) return Refusal::Damaged;
+        pressesInFrame = *gap == 0 && index > 0 ? pressesInFrame + 1 : 1;
+        if (pressesInFrame > engine::PointerInput::MaxPressesPerFrame) return Refusal::Damaged;
+        RoundRecord::Press press;
+        press.frame = static_cast<std::uint32_t>(frame);
+        if (!ReadInRange(reader, press.x, -farOff, farOff) || !ReadInRange(reader, press.y, -farOff, farOff))
+            return Refusal::Damaged;
+        record.presses.push_back(press);
+    }
+    if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
+    const auto endHash = reader.ReadUint64();
+    if (!endHash) return Refusal::Damaged;
+    record.endHash = *endHash;
+    return reader.AtEnd() ? Refusal::None : Refusal::Damaged;
+}
+
+}  // namespace
+
+std::uint32_t RoundRecord::FrameCount() const {
+    std::uint64_t total = 0;
+    for (const FrameRun& run : frames) total += run.count;
+    return static_cast<std::uint32_t>(total);
+}
+
+void RoundRecord::AddFrame(std::int64_t ticks) {
+    if (!frames.empty() && frames.back().ticks == ticks) {
+        ++frames.back().count;
+    } else {
+        frames.push_back({ticks, 1});
+    }
+}
+
+std::string RoundRecord::Encode(const RoundRecord& record) {
+    engine::RecordWriter writer(recordTag, formatVersion);
+    writer.AppendVarint(record.simulationVersion);
+    writer.AppendUint64(record.seed);
+    writer.AppendSignedVarint(record.round);
+    writer.AppendSignedVarint(record.screenWidth);
+    writer.AppendSignedVarint(record.screenHeight);
+    for (int inset : {record.safeArea.left, record.safeArea.bottom, record.safeArea.right, record.safeArea.top})
+        writer.AppendSignedVarint(inset);
+    writer.AppendSignedVarint(record.startTicks);
+    writer.AppendVarint(record.startFrameIndex);
+    for (std::uint32_t word : record.random) writer.AppendUint32(word);
+    writer.AppendSignedVarint(record.level);
+    writer.AppendSignedVarint(record.experience);
+    writer.AppendSignedVarint(record.unlockedPump);
+    writer.AppendString(record.skin);
+    writer.AppendString(record.background);
+    writer.AppendVarint(Flags(record));
+    writer.AppendSignedVarint(record.game.hitSpree);
+    writer.AppendSignedVarint(record.game.localScore);
+    for (float value : {record.game.difficultyMultiplier, record.game.scoreMult, record.game.extraDifficulty})
+        writer.AppendUint32(FloatBits(value));
+    writer.AppendSignedVarint(static_cast<int>(record.advert.state));
+    writer.AppendUint64(DoubleBits(record.advert.readyAt));
+    writer.AppendUint64(DoubleBits(record.advert.shownAt));
+    writer.AppendUint64(record.startHash);
+    writer.AppendVarint(record.frames.size());
+    for (const FrameRun& run : record.frames) {
+        writer.AppendSignedVarint(run.ticks);
+        writer.AppendVarint(run.count);
+    }
+    writer.AppendVarint(record.presses.size());
+    std::uint64_t next = 0;
+    for (const Press& press : record.presses) {
+        writer.AppendVarint(press.frame - next);
+        writer.AppendSignedVarint(press.x);
+        writer.AppendSignedVarint(press.y);
+        next = press.frame;
+    }
+    writer.AppendSignedVarint(record.score);
+    writer.AppendUint64(record.endHash);
+    return writer.Finish();
+}
+
+std::optional<RoundRecord> RoundRecord::Decode(std::string_view bytes) {
+    RoundRecord record;
+    if (Read(bytes, record) != Refusal::None) return std::nullopt;
+    return record;
+}
+
+std::string RoundRecord::Problem(std::string_view bytes) {
+    RoundRecord record;
+    switch (Read(bytes, record)) {
+        case Refusal::None: return {};
+        case Refusal::TooLarge: return "larger than any round's record (" + std::to_string(MaxBytes) + " bytes)";
+        case Refusal::NotARecord: return "not a round's record, or cut off or damaged";
+        case Refusal::OtherVersion: return "recorded by another version of the game";
+        case Refusal::Damaged: break;
+    }
+    return "damaged (a value out of its range)";
+}
+
+bool RoundRecord::operator==(const RoundRecord& other) const {
+    return simulationVersion == other.simulationVersion && seed == other.seed && round == other.round &&
+           screenWidth == other.screenWidth && screenHeight == other.screenHeight && safeArea == other.safeArea &&
+           startTicks == other.startTicks && startFrameIndex == other.startFrameIndex && random == other.random &&
+           level == other.level && experience == other.experience && unlockedPump == other.unlockedPump &&
+           skin == other.skin && background == other.background && game == other.game && gunActive == other.gunActive &&
+           advert == other.advert && startHash == other.startHash && frames == other.frames &&
+           presses == other.presses && score == other.score && endHash == other.endHash;
+}
+
+}  // namespace game

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/adverts/local_advert_service.h"
+#include "engine/core/random.h"
+#include "game/flow/game_manager.h"
+
+namespace game {
+
+// Everything that decides one round, recorded as it is played: where it starts (the random
+// source, the clock, the screen, the saved state and what the long-lived objects carry over from
+// the round before) and what the player did (every frame's length and every press). Played back
+// from the same start with the same frames, the round comes out the same to the last bit in every
+// build. The state hashes at the start and the end tell a faithful playback from one that parted.
+//
+// On disk it is a framed record (engine/storage/binary_record.h), tag "CSRP": counts and
+// numbers as variable-length integers, frame lengths as runs of equal lengths, presses as the
+// frames between them and their place in eighths of a reference unit. A four-minute round at a
+// steady frame rate takes a few hundred bytes plus about six a press.
+struct RoundRecord {
+    // Changes whenever the game's rules change what a record plays to, so that an old record is
+    // refused instead of played to a different end.
+    static constexpr std::uint32_t SimulationVersion = 1;
+    // Nothing longer is read: a long round of real play at a jittery frame rate stays far below.
+    static constexpr std::size_t MaxBytes = 1 << 20;
+    static constexpr std::uint32_t MaxFrames = 1 << 22;
+    static constexpr std::size_t MaxNameLength = 64;
+    static constexpr int MaxScreenSide = 16384;
+
+    struct SafeArea {
+        int left = 0, bottom = 0, right = 0, top = 0;
+        bool operator==(const SafeArea&) const = default;
+    };
+    // `count` frames in a row of `ticks` each.
+    struct FrameRun {
+        std::int64_t ticks = 0;
+        std::uint32_t count = 0;
+        bool operator==(const FrameRun&) const = default;
+    };
+    // A press latched at the start of frame `frame` (0 is the round's first frame), at
+    // (x, y) eighths of a reference unit from the bottom-left corner.
+    struct Press {
+        std::uint32_t frame = 0;
+        std::int32_t x = 0, y = 0;
+        bool operator==(const Press&) const = default;
+    };
+
+    std::uint32_t simulationVersion = SimulationVersion;
+    // For the round's report: the seed the session was started with and the round's number in it.
+    std::uint64_t seed = 0;
+    int round = 0;
+
+    int screenWidth = 1080, screenHeight = 1920;
+    SafeArea safeArea;
+
+    // The clock and the random source as the round scene began to be built.
+    std::int64_t startTicks = 0;
+    std::uint64_t startFrameIndex = 0;
+    engine::Random::State random{};
+
+    // The saved state that shapes a round: level and experience, the pump unlock, the chosen
+    // shark skin and background.
+    int level = 0;
+    int experience = 0;
+    int unlockedPump = 0;
+    std::string skin;
+    std::string background;
+
+    // What the long-lived objects carry over.
+    GameManager::Carried game;
+    bool gunActive = false;
+    engine::LocalAdvertService::Carried advert;
+
+    std::uint64_t startHash = 0;
+
+    std::vector<FrameRun> frames;
+    std::vector<Press> presses;
+
+    // How it ended: the score and the state hash after the last frame.
+    int score = 0;
+    std::uint64_t endHash = 0;
+
+    std::uint32_t FrameCount() const;
+    // Appends one frame of `ticks` (extending the last run when it is the same length).
+    void AddFrame(std::int64_t ticks);
+
+    static std::string Encode(const RoundRecord& record);
+    // Nothing for bytes that are not a whole, sound record of this format and simulation version.
+    static std::optional<RoundRecord> Decode(std::string_view bytes);
+    // Why Decode refused the bytes, for an error message.
+    static std::string Problem(std::string_view bytes);
+
+    bool operator==(const RoundRecord& other) const;
+};
+
+}  // namespace game

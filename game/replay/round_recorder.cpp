@@ -1,0 +1,186 @@
+#include "game/replay/round_recorder.h"
+
+#include "engine/adverts/local_advert_service.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/reference_units.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/preferences.h"
+#include "game/attacks/camera_flash.h"
+#include "game/attacks/powerup_manager.h"
+#include "game/cards/card_option.h"
+#include "game/flow/game_manager.h"
+#include "game/menus/select_background_type.h"
+#include "game/menus/select_shark_type.h"
+#include "game/progression/level.h"
+
+namespace game {
+namespace {
+
+constexpr const char* unlockedPumpKey = "UnlockedPump";
+
+std::string CardName(const CardOption& card) {
+    std::string name = card.Object().Name();
+    const std::string suffix = "(Clone)";
+    if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+    return name;
+}
+
+engine::LocalAdvertService* AdvertService(engine::World& world) { return world.FindFirst<engine::LocalAdvertService>(); }
+
+}  // namespace
+
+std::string RoundRecorder::LastRoundPath(const engine::World& world) { return world.DataDirectory() + LastRoundFileName; }
+std::string RoundRecorder::BestRoundPath(const engine::World& world) { return world.DataDirectory() + BestRoundFileName; }
+
+void RoundRecorder::PlayBack(RoundRecord record) { playBack_ = std::move(record); }
+
+void RoundRecorder::OnCreate() {
+    Object().KeepAcrossScenes();
+    Object().ExcludeFromStateHash();
+    GetWorld().SceneBuildStarting.Subscribe(*this, &RoundRecorder::SceneBuildStarting, "RoundRecorder.SceneBuildStarting");
+}
+
+void RoundRecorder::SceneBuildStarting(int, int next) {
+    if (inRound_) EndRound();
+    if (next == GameManager::RoundScene) BeginRound();
+}
+
+void RoundRecorder::BeginRound() {
+    engine::World& world = GetWorld();
+    if (playBack_) RestoreStart(*playBack_);
+    ++roundsBegun_;
+    record_ = RoundRecord{};
+    record_.seed = playBack_ ? playBack_->seed : seed;
+    record_.round = playBack_ ? playBack_->round : roundsBegun_;
+    record_.screenWidth = world.ScreenWidth();
+    record_.screenHeight = world.ScreenHeight();
+    if (playBack_) {
+        record_.safeArea = playBack_->safeArea;
+    } else {
+        const engine::SafeAreaInsets& insets = world.SafeArea();
+        record_.safeArea.left = insets.left;
+        record_.safeArea.bottom = insets.bottom;
+        record_.safeArea.right = insets.right;
+        record_.safeArea.top = insets.top;
+    }
+    record_.startTicks = world.GetClock().NowTicks();
+    record_.startFrameIndex = world.GetClock().FrameIndex();
+    record_.random = world.GetRandom().GetState();
+    const LevelInfo level = Level::GetLevelInfo(world);
+    record_.level = level.Level;
+    record_.experience = level.Experience;
+    engine::Preferences& preferences = world.Prefs();
+    record_.unlockedPump = preferences.GetInt(unlockedPumpKey);
+    record_.skin = preferences.GetString(SelectSharkType::SharkPlayerPref);
+    record_.background = preferences.GetString(SelectBackgroundType::BackgroundPlayerPref);
+    if (const GameManager* manager = GameManager::Instance()) record_.game = manager->CarriedState();
+    if (const PowerupManager* powerups = PowerupManager::Instance()) record_.gunActive = powerups->gunActive;
+    if (const engine::LocalAdvertService* adverts = AdvertService(world)) record_.advert = adverts->CarriedState();
+    record_.startHash = world.StateHash();
+    record_.frames.reserve(16);
+    record_.presses.reserve(512);
+
+    report_ = RoundReport{};
+    report_.round = record_.round;
+    report_.seed = record_.seed;
+    inRound_ = true;
+    unkept_ = false;
+    playStarted_ = false;
+    flash_.Reset();
+    lastGunActive_ = record_.gunActive;
+}
+
+void RoundRecorder::RestoreStart(const RoundRecord& start) {
+    engine::World& world = GetWorld();
+    world.SetScreenSize(start.screenWidth, start.screenHeight);
+    world.GetClock().Restore(start.startTicks, start.startFrameIndex);
+    world.GetRandom().SetState(start.random);
+    engine::Preferences& preferences = world.Prefs();
+    preferences.SetInt(unlockedPumpKey, start.unlockedPump);
+    preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
+    preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
+    if (GameManager* manager = GameManager::Instance()) manager->RestoreCarriedState(start.game);
+    if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = start.gunActive;
+    if (engine::LocalAdvertService* adverts = AdvertService(world)) adverts->RestoreCarriedState(start.advert);
+}
+
+void RoundRecorder::OnFrame() {
+    if (!inRound_) return;
+    engine::World& world = GetWorld();
+    const std::uint32_t frame = record_.FrameCount();
+    record_.AddFrame(world.GetClock().FrameTicks());
+    const engine::PointerInput& input = world.Input();
+    if (input.PressedThisFrame()) {
+        // The world put the presses on the grid of eighths, so these convert back without loss.
+        const float scale = engine::ReferenceUnits::Scale(world.ScreenWidth(), world.ScreenHeight());
+        for (const engine::Vector3& press : input.Presses()) {
+            record_.presses.push_back({frame, engine::ReferenceUnits::ToSteps(press.x, scale),
+                                       engine::ReferenceUnits::ToSteps(press.y, scale)});
+            ++report_.taps;
+        }
+    }
+
+    GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->GameStarted()) return;
+    if (!playStarted_) {
+        // The game starts in a routine step, after every frame step: this is the frame after it,
+        // before any shark can have been killed.
+        playStarted_ = true;
+        playStartedAt_ = world.Time();
+        manager->OnSharkKilled.Subscribe(*this, &RoundRecorder::KillHeard, "RoundRecorder.KillHeard");
+        world.ForEachFound<CardOption>([this](CardOption& card) {
+            if (card.IsActive && report_.card.empty()) report_.card = CardName(card);
+        });
+        flash_.Reset(world.FindFirst<CameraFlash>());
+        lastFlashes_ = flash_ ? flash_.Get()->cameraFlashes : 0;
+    }
+    if (const CameraFlash* flash = flash_.Get()) {
+        if (flash->cameraFlashes < lastFlashes_) report_.flashesUsed += lastFlashes_ - flash->cameraFlashes;
+        lastFlashes_ = flash->cameraFlashes;
+    }
+    const PowerupManager* powerups = PowerupManager::Instance();
+    const bool gunActive = powerups && powerups->gunActive;
+    if (gunActive && !lastGunActive_) ++report_.gunsTaken;
+    lastGunActive_ = gunActive;
+}
+
+void RoundRecorder::KillHeard(float, bool) {
+    if (inRound_) ++report_.kills;
+}
+
+void RoundRecorder::EndRound() {
+    inRound_ = false;
+    engine::World& world = GetWorld();
+    const GameManager* manager = GameManager::Instance();
+    report_.score = manager ? manager->localScore : 0;
+    report_.revived = manager && manager->watchedVideo;
+    report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
+    record_.score = report_.score;
+    record_.endHash = world.StateHash();
+    if (keepFiles && !playBack_ && !unkept_) KeepFiles();
+    if (onRoundFinished) onRoundFinished(report_, record_);
+}
+
+void RoundRecorder::KeepFiles() {
+    engine::World& world = GetWorld();
+    if (world.DataDirectory().empty()) return;
+    const std::string bytes = RoundRecord::Encode(record_);
+    std::string error;
+    if (!engine::WriteFileAtomically(LastRoundPath(world), bytes, &error))
+        world.GetLog().Error("The last round was not kept: " + error);
+    const std::optional<std::string> bestBytes = engine::ReadWholeFile(BestRoundPath(world));
+    const std::optional<RoundRecord> best = bestBytes ? RoundRecord::Decode(*bestBytes) : std::nullopt;
+    // A best round of another version (or a damaged one) can no longer be watched: this one
+    // takes its place.
+    if (!best || record_.score > best->score) {
+        if (!engine::WriteFileAtomically(BestRoundPath(world), bytes, &error))
+            world.GetLog().Error("The best round was not kept: " + error);
+    }
+    if (!everyRoundDirectory.empty()) {
+        const std::string path = everyRoundDirectory + "/round-" + std::to_string(record_.round) + ".replay";
+        if (!engine::WriteFileAtomically(path, bytes, &error)) world.GetLog().Error("The round was not kept: " + error);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/replay/round_record.h"
+#include "game/replay/round_report.h"
+
+namespace game {
+
+class CameraFlash;
+
+// Records every round as it is played (see RoundRecord) and tallies its report. It lives on a
+// persistent object of its own, created before the scenes, and is no part of the simulation.
+//
+// A round begins when the round scene starts to be built: the recorder notes the clock, the
+// random source, the screen, the saved state and what the long-lived objects carry, and the state
+// hash over all of that. Every frame after it adds the frame's length and its press, if any, in
+// eighths of a reference unit. The round ends when the post-round scene starts to be built; then
+// the record gets the score and the final state hash, is handed to onRoundFinished with the
+// report and, when `keepFiles` is set, is kept in the data directory as the last round and, if
+// no kept round scored more, as the best one.
+//
+// To play a record back, give it to PlayBack before the round scene is loaded: at the start of
+// the round the recorder puts that start back instead of noting it, and records the round again
+// as it is played, so that the copy can be compared with the original.
+class RoundRecorder : public engine::ComponentOf<RoundRecorder> {
+public:
+    static constexpr const char* LastRoundFileName = "/LastRound.replay";
+    static constexpr const char* BestRoundFileName = "/BestRound.replay";
+
+    // The session's seed, for the reports.
+    std::uint64_t seed = 0;
+    bool keepFiles = true;
+    // When set, every round is also written to this directory as round-N.replay.
+    std::string everyRoundDirectory;
+    std::function<void(const RoundReport&, const RoundRecord&)> onRoundFinished;
+
+    void PlayBack(RoundRecord record);
+    // A tool that changes the round from outside the game (the autoplay's skin parade) calls
+    // this: the record would not play back to the same end, so it is not kept.
+    void LeaveRoundUnkept() { unkept_ = true; }
+    bool InRound() const { return inRound_; }
+    // The round being recorded, or the last one.
+    const RoundRecord& Record() const { return record_; }
+    const RoundReport& Report() const { return report_; }
+
+    static std::string LastRoundPath(const engine::World& world);
+    static std::string BestRoundPath(const engine::World& world);
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    void SceneBuildStarting(int previous, int next);
+    void BeginRound();
+    void RestoreStart(const RoundRecord& start);
+    void EndRound();
+    void KeepFiles();
+    void KillHeard(float timeToKill, bool clicked);
+
+    std::optional<RoundRecord> playBack_;
+    RoundRecord record_;
+    RoundReport report_;
+    bool inRound_ = false;
+    bool unkept_ = false;
+    int roundsBegun_ = 0;
+    bool playStarted_ = false;
+    double playStartedAt_ = 0;
+    engine::Handle<CameraFlash> flash_;
+    int lastFlashes_ = 0;
+    bool lastGunActive_ = false;
+};
+
+}  // namespace game

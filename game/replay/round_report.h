@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// What one round came to, as the round recorder tallies it from the game; printed as one JSON
+// line per round by the autoplay tool and by the playback of a recorded round.
+struct RoundReport {
+    int round = 0;
+    std::uint64_t seed = 0;
+    int score = 0;
+    int kills = 0;
+    // From the start of play (the card picked) to the end of the round.
+    double seconds = 0;
+    std::string card;
+    bool revived = false;
+    int gunsTaken = 0;
+    int flashesUsed = 0;
+    // Presses in the round, on the play field and on the interface.
+    int taps = 0;
+
+    std::string ToJson() const;
+};
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#include "game/replay/round_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/input/pointer_input.h"
+
+namespace {
+
+using game::RoundRecord;
+
+constexpr std::int64_t sixtieth = engine::Clock::TicksPerSecond / 60;
+
+RoundRecord FourMinuteRound() {
+    RoundRecord record;
+    record.seed = 42;
+    record.round = 3;
+    record.screenWidth = 1170;
+    record.screenHeight = 2532;
+    record.safeArea = {0, 102, 0, 141};
+    record.startTicks = 123456789;
+    record.startFrameIndex = 4567;
+    record.random = {1, 0xFFFFFFFF, 77, 0x80000000};
+    record.level = 12;
+    record.experience = 345;
+    record.unlockedPump = 1;
+    record.skin = "GoldShark";
+    record.background = "Night";
+    record.game.localScore = 2200;
+    record.game.extraDifficulty = 2;
+    record.game.difficultyMultiplier = 7.3f;
+    record.gunActive = true;
+    record.advert = {engine::LocalAdvertService::State::Loading, 51.5, 40.25};
+    record.startHash = 0x0123456789ABCDEFull;
+    // Four minutes at 60 frames a second with a few late frames, and a tap every 0.6 s.
+    for (std::uint32_t frame = 0; frame < 4 * 60 * 60; ++frame) record.AddFrame(frame % 1000 == 999 ? 2 * sixtieth : sixtieth);
+    for (std::uint32_t frame = 0; frame < record.FrameCount(); frame += 36)
+        record.presses.push_back({frame, static_cast<std::int32_t>(frame % 8640), static_cast<std::int32_t>(15360 - frame % 15360)});
+    // Two thumbs landing in one frame are two presses of that frame.
+    record.presses.insert(record.presses.begin() + 2, {record.presses[1].frame, 4000, 7000});
+    record.score = 9120;
+    record.endHash = 0xFEDCBA9876543210ull;
+    return record;
+}
+
+TEST(RoundRecord, ReadsBackWhatItWroteInAFewKilobytes) {
+    const RoundRecord record = FourMinuteRound();
+    const std::string bytes = RoundRecord::Encode(record);
+    const std::optional<RoundRecord> again = RoundRecord::Decode(bytes);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == record);
+    EXPECT_EQ(again->FrameCount(), 14400u);
+    // 400 taps in four minutes, a busy round: a few kilobytes.
+    EXPECT_LT(bytes.size(), 4096u) << bytes.size();
+    EXPECT_EQ(RoundRecord::Problem(bytes), "");
+}
+
+TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
+    const std::string good = RoundRecord::Encode(FourMinuteRound());
+    RoundRecord otherVersion = FourMinuteRound();
+    otherVersion.simulationVersion = RoundRecord::SimulationVersion + 1;
+    RoundRecord pressAfterTheEnd = FourMinuteRound();
+    pressAfterTheEnd.presses.push_back({pressAfterTheEnd.FrameCount(), 0, 0});
+    RoundRecord crowdedFrame = FourMinuteRound();
+    crowdedFrame.presses.insert(crowdedFrame.presses.begin() + 1, engine::PointerInput::MaxPressesPerFrame,
+                                crowdedFrame.presses[1]);
+    RoundRecord endlessFrame = FourMinuteRound();
+    endlessFrame.frames.front().ticks = engine::Clock::TicksPerSecond;
+    RoundRecord tooManyFrames = FourMinuteRound();
+    tooManyFrames.frames.push_back({sixtieth, RoundRecord::MaxFrames});
+    RoundRecord noScreen = FourMinuteRound();
+    noScreen.screenWidth = 0;
+    RoundRecord longName = FourMinuteRound();
+    longName.skin.assign(RoundRecord::MaxNameLength + 1, 'x');
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x10;
+    std::string otherTag = good;
+    otherTag[0] = 'X';
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problem;
+    } cases[] = {
+        {"nothing", "", "not a round's record, or cut off or damaged"},
+        {"cut off", good.substr(0, good.size() - 7), "not a round's record, or cut off or damaged"},
+        {"one byte changed", flipped, "not a round's record, or cut off or damaged"},
+        {"another kind of file", otherTag, "not a round's record, or cut off or damaged"},
+        {"another version of the game", RoundRecord::Encode(otherVersion), "recorded by another version of the game"},
+        {"a press after the last frame", RoundRecord::Encode(pressAfterTheEnd), "damaged (a value out of its range)"},
+        {"more presses in a frame than a frame takes", RoundRecord::Encode(crowdedFrame), "damaged (a value out of its range)"},
+        {"a frame longer than the clock allows", RoundRecord::Encode(endlessFrame), "damaged (a value out of its range)"},
+        {"too many frames", RoundRecord::Encode(tooManyFrames), "damaged (a value out of its range)"},
+        {"a screen without width", RoundRecord::Encode(noScreen), "damaged (a value out of its range)"},
+        {"a skin name too long", RoundRecord::Encode(longName), "damaged (a value out of its range)"},
+        {"too large", std::string(RoundRecord::MaxBytes + 1, 'C'), "larger than any round's record (1048576 bytes)"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_FALSE(RoundRecord::Decode(test.bytes)) << test.what;
+        EXPECT_EQ(RoundRecord::Problem(test.bytes), test.problem) << test.what;
+    }
+}
+
+}  // namespace
