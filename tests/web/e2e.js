@@ -246,8 +246,10 @@ async function main() {
       return input && !input.hidden && document.activeElement === input;
     }, null, { timeout: 5000 });
     await attract.page.keyboard.type('Reef');
-    await attract.page.waitForTimeout(300);
-    // The game keeps three letters; the page's input shows the game's text, not its own.
+    // The game keeps three letters; the page's input shows the game's text, not its own, from the
+    // game's next frame on (a busy machine may take a while to draw it).
+    await attract.page.waitForFunction(() => document.getElementById('name-input').value === 'Ree', null, { timeout: 5000 })
+      .catch(() => {});
     assert.strictEqual(await attract.page.evaluate(() => document.getElementById('name-input').value), 'Ree');
     // While typing, the field looks as it does afterwards: the input is clear, over the game's
     // frame, in the game's font.
