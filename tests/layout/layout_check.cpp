@@ -308,6 +308,9 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
                                                    Css(box, css) + ": it reaches past the " + over + " CSS px"});
 
         const float cssSize = size * screenScale * css;
+        if (cssSize < settings.smallestText)
+            found.push_back({"too small", name, "text " + quoted + " is " + Number(cssSize) + " CSS px, under the " +
+                                                    Number(settings.smallestText) + " CSS px a phone can be read at"});
         const float required = cssSize >= settings.largeText ? 3.0f : 4.5f;
         const Color opaque{colour.r, colour.g, colour.b, 1};
         if (label && outline * css >= settings.carryingOutline && label->outlineColor.a >= 0.9f) {

@@ -49,10 +49,13 @@ struct Settings {
     float carryingOutline = 2;
     // Text from this size (CSS pixels) up needs the lower contrast of large text.
     float largeText = 24;
+    // No text smaller than this (CSS pixels of its font size); 0 checks none. A phone's body text
+    // is about 16 CSS px, and under 12 it needs a squint.
+    float smallestText = 0;
 };
 
 struct Violation {
-    std::string kind;     // off screen, outside safe area, overlap, overflow, contrast
+    std::string kind;     // off screen, outside safe area, overlap, overflow, too small, contrast
     std::string element;  // the element's name path ("Canvas/Home/Skins")
     std::string detail;   // the numbers
 };

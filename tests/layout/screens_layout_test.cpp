@@ -238,6 +238,8 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsAndReads) {
     layout_check::Checker checker(art, {&display, &small, 40}, &motions);
     layout_check::Settings settings;
     settings.area = area;
+    // Held sideways a phone shows the turn-your-phone notice over the game, which keeps only to fit.
+    if (shape.cssHeight > shape.cssWidth) settings.smallestText = 12;
     settings.seas.assign(game::SelectBackgroundType::BackgroundNames.begin(), game::SelectBackgroundType::BackgroundNames.end());
     int checked = 0;
     for (const Screen& screen : Screens()) {
