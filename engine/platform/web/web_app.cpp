@@ -823,6 +823,11 @@ void SyncStorage() { chompstop_sync_storage(0); }
 
 }  // namespace engine::platform
 
+// For the page's own tests: the game's clock in seconds, which stands still while it is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE double chompstop_game_time() {
+    return engine::platform::state ? engine::platform::state->world->Time() : 0;
+}
+
 // For the page's own tests, which press controls by name whatever the screen's shape: where the
 // active interface element of that name is drawn, as "left,top,width,height" in CSS pixels of the
 // canvas (top-left origin); a control (button or field) is preferred to a plain element of the same
