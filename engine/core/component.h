@@ -43,6 +43,9 @@ public:
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return destroyed_; }
     std::uint64_t CreationOrder() const { return creationOrder_; }
+    // While the world is paused only the components that answer true here get their frame steps
+    // (the interface's input and the pause screen), so a paused game can still be resumed.
+    virtual bool RunsWhilePaused() const { return false; }
 
     // Starts the routine this component knows by `name` (see CreateNamedRoutine). Returns false,
     // with a log line, when the name is unknown or the object is inactive.

@@ -284,11 +284,21 @@ void World::PerformSceneLoad(const SceneDefinition& scene) {
     ActiveSceneChanged.Raise(previous, activeScene_);
 }
 
+void World::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    PauseChanged.Raise(paused);
+}
+
 void World::RunFrame(double realSeconds) {
     RunFrameTicks(Clock::SecondsToTicks(std::clamp(realSeconds, 0.0, Clock::LongestFrameSeconds)));
 }
 
 void World::RunFrameTicks(std::int64_t ticks) {
+    if (paused_) {
+        RunPausedFrame();
+        return;
+    }
     input_.BeginFrame();
     input_.SnapPresses(screenWidth_, screenHeight_);
     clock_.AdvanceTicks(ticks);
@@ -296,6 +306,18 @@ void World::RunFrameTicks(std::int64_t ticks) {
     RunFirstFrameSteps();
     RunFrameSteps();
     routines_.ResumeDue();
+    EndOfFrame();
+}
+
+void World::RunPausedFrame() {
+    input_.BeginFrame();
+    const std::size_t count = components_.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        Component* component = components_[index];
+        if (component->firstFrameDone_ && component->IsActiveAndEnabled() && component->RunsWhilePaused()) component->OnFrame();
+    }
+    // A resume pressed in this frame lets the waiting first frames run from the next one on;
+    // a scene load asked for while paused still happens.
     EndOfFrame();
 }
 

@@ -132,6 +132,19 @@ public:
     // routines' waits, in creation order. Two runs of the same round agree on it frame by frame.
     std::uint64_t StateHash() const;
 
+    // The pause: while paused a frame polls the input and runs only the frame steps of the
+    // components that run while paused; the clock, the routines and the contacts stand still, so
+    // the game's time does not move and resuming brings no jump. The key, the pause button and a
+    // hidden page all pause here.
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused);
+    // Raised when the pause changes, with the new value.
+    Event<bool> PauseChanged;
+    // Whether the loaded scene offers a pause screen (a round does, the menu does not): only then
+    // does a page that is hidden pause the game.
+    bool Pausable() const { return pausable_; }
+    void SetPausable(bool pausable) { pausable_ = pausable; }
+
     // Services.
     Clock& GetClock() { return clock_; }
     const Clock& GetClock() const { return clock_; }
@@ -199,6 +212,8 @@ private:
     void PerformSceneLoad(const SceneDefinition& scene);
     const SceneDefinition* FindScene(int buildIndex) const;
 
+    void RunPausedFrame();
+
     // Declared first so that it outlives the routines that use it.
     RoutineMemory routineMemory_;
     Clock clock_;
@@ -214,6 +229,8 @@ private:
     std::vector<Component*> stillAwaiting_;
     std::vector<Camera*> cameras_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
+    bool paused_ = false;
+    bool pausable_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
     // Whether anything awaiting its first-frame step may have become ready since the last walk.

@@ -34,6 +34,8 @@ public:
     Outcome LastOutcome() const { return outcome_; }
     // Whether the interface took any press of this frame.
     bool PressTakenThisFrame() const { return taken_; }
+    // A paused game's resume screen is pressed through it.
+    bool RunsWhilePaused() const override { return true; }
 
     // Keyboard input for the focused text field, from the platform (between frames).
     TextInputField* FocusedField() const { return focused_.Get(); }

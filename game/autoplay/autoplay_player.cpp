@@ -157,6 +157,10 @@ void AutoplayPlayer::PutBackSkin() {
 }
 
 void AutoplayPlayer::OnFrame() {
+    if (GetWorld().Paused()) {
+        if (engine::Button* resume = FindButton(GetWorld(), "Resume")) resume->Press();
+        return;
+    }
     if (scene_ == GameManager::PostRoundScene && GetWorld().Time() - postRoundAt_ >= drainMomentSeconds)
         Mark("post-round", postRoundMarked_);
     if (finishing_) {

@@ -49,6 +49,9 @@ public:
     // A round that runs this long is played no further, so that it ends by itself.
     static constexpr double giveUpAfterSeconds = 300;
 
+    // A tap meant for a shark under the pause button pauses the round; the bot then resumes it.
+    bool RunsWhilePaused() const override { return true; }
+
 protected:
     void OnCreate() override;
     void OnFrame() override;

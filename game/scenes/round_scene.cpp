@@ -21,6 +21,7 @@
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_handler.h"
 #include "game/effects/particle_manager.h"
+#include "game/flow/pause_screen.h"
 #include "game/progression/ui_hit_spree.h"
 #include "game/progression/ui_response_text.h"
 #include "game/progression/ui_score_script.h"
@@ -140,6 +141,15 @@ void CardPanel(const LayoutObjects& layout, const RoundTemplates& templates, Ads
     handler.adPanel = &layout.Object("Advert Panel");
 }
 
+// The pause lives on its own object: the screen it shows and the button it hides come and go.
+void PauseControls(engine::World& world, const LayoutObjects& layout) {
+    auto& pause = world.CreateObject("Pause").AddComponent<PauseScreen>();
+    pause.screen = &layout.Object("Pause Screen");
+    pause.pauseButton = &layout.Get<engine::Button>("Pause Button");
+    pause.resumeButton = &layout.Get<engine::Button>("Resume");
+    pause.menuButton = &layout.Get<engine::Button>("Pause Menu");
+}
+
 }  // namespace
 
 void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
@@ -179,6 +189,7 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     CameraFlashDisplay(layout, flash);
     CardPanel(layout, templates, adverts);
     RevivePanel(layout, adverts);
+    PauseControls(world, layout);
     scene_parts::FadePanelOver(layout);
 }
 

@@ -181,8 +181,16 @@ std::vector<Screen> Screens() {
              s.test.RunFor(0.5);
              return true;
          }},
+        {"paused round",
+         [](Session& s, std::string& why) {
+             if (!Pressed(s, "Pause Button", why)) return false;
+             // Paused, the clock stands still: frames, not seconds.
+             s.test.RunFrames(12);
+             return true;
+         }},
         {"revive offer",
-         [](Session& s, std::string&) {
+         [](Session& s, std::string& why) {
+             if (!Pressed(s, "Resume", why)) return false;
              for (game::UIRevive* revive : s.test.world.FindAll<game::UIRevive>()) revive->ToggleRevive(true);
              s.test.RunFor(0.5);
              return true;

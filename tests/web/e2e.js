@@ -1,7 +1,8 @@
 // The browser build end to end, as a phone plays it: the served page draws the menu; a touch on
 // Play opens the card hand and is one press; "New cards?" plays the stand-in advert, which is
 // skipped; a touch on a card starts the round; held sideways the phone gets the turn-your-phone
-// notice over a paused game, which a desktop window never gets; the attract mode
+// notice over a paused game, which a desktop window never gets, and back upright the round waits
+// on its resume screen, as it does after the page was hidden, with no jump in its clock; the attract mode
 // plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
 // the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
 // reload keeps the level and the highscore list; the name field looks the same while typing and
@@ -122,6 +123,40 @@ async function waitForLine(log, pattern, timeout) {
   throw new Error(`no console line like ${pattern} in ${timeout} ms; last lines:\n${log.slice(-10).join('\n')}`);
 }
 
+// The page as the browser has it when another tab or app comes to the front, and back.
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (value ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Mid-round: a round held (the phone turned) comes back on its resume screen; hidden for a
+// while it comes back on it too, with its clock where it stopped, and Resume goes on from there.
+async function resumeAfterHidden(page) {
+  const gameTime = () => page.evaluate(() => window.Module._chompstop_game_time());
+  await page.waitForTimeout(200);
+  assert(await page.evaluate(() => window.chompstop.gamePaused), 'the round held sideways did not pause');
+  assert(await tapElement(page, 'Resume'), 'no resume screen after the round was held');
+  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 3000 });
+  await page.waitForTimeout(300);
+  await setHidden(page, true);
+  const hiddenAt = await gameTime();
+  await page.waitForTimeout(1000);
+  await setHidden(page, false);
+  await page.waitForTimeout(300);
+  assert(await page.evaluate(() => window.chompstop.gamePaused), 'the round did not pause while the page was hidden');
+  await shot(page, 'web-resume-screen');
+  assert.strictEqual(await gameTime(), hiddenAt, 'the round\'s clock moved while it was hidden or paused');
+  assert(await tapElement(page, 'Resume'), 'no resume screen after the page was hidden');
+  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 3000 });
+  const resumedAt = await gameTime();
+  assert(resumedAt - hiddenAt < 0.5, `the round jumped ${(resumedAt - hiddenAt).toFixed(3)} s on resuming`);
+  await page.waitForTimeout(300);
+  assert(await gameTime() > resumedAt, 'the round did not go on after Resume');
+}
+
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
@@ -170,6 +205,7 @@ async function main() {
     await page.setViewportSize({ width: 405, height: 720 });
     await page.waitForFunction(() => !window.chompstop.turned && !window.chompstop.paused, null, { timeout: 5000 });
     assert(!(await page.isVisible('#turn-phone')), 'the notice stayed after the phone was turned upright');
+    await resumeAfterHidden(page);
     await page.close();
 
     // A desktop browser window of the same shape keeps the game with its upright strip.

@@ -34,9 +34,6 @@ struct WindowState {
     const DesktopOptions* options = nullptr;
     // Space or Enter waits for the next frame to press the focused button.
     bool pressFocused = false;
-    bool paused = false;
-    // The first step after a pause is an ordinary one, whatever the time spent paused.
-    bool stepAfterPause = false;
 };
 
 // A window point (top-left origin, screen coordinates) in game pixels (bottom-left origin).
@@ -100,15 +97,9 @@ void OnCharacter(GLFWwindow* window, unsigned codepoint) {
     }
 }
 
-void TogglePause(WindowState& state) {
-    state.paused = !state.paused;
-    if (!state.paused) {
-        state.stepAfterPause = true;
-        // Clicks on the still picture were not meant for the game that resumes.
-        state.world->Input().DropQueued();
-    }
-    if (state.options->onPause) state.options->onPause(state.paused);
-}
+// The world's own pause, the one the pause button uses too: its resume screen is pressed while
+// paused, and its clock stands still meanwhile.
+void TogglePause(WindowState& state) { state.world->SetPaused(!state.world->Paused()); }
 
 // While a text field has the keyboard, keys edit it; otherwise Space or Enter presses the focused
 // button, P or Escape pauses and resumes, and M mutes and unmutes.
@@ -126,7 +117,7 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
         TogglePause(state);
     } else if (key == GLFW_KEY_M) {
         state.world->Audio().SetMuted(!state.world->Audio().Muted());
-    } else if ((key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && !state.paused) {
+    } else if ((key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)) {
         state.pressFocused = true;
     }
 }
@@ -249,6 +240,7 @@ int RunDesktop(World& world, const DesktopOptions& options) {
     glfwSetMouseButtonCallback(window, OnMouseButton);
     glfwSetCharCallback(window, OnCharacter);
     glfwSetKeyCallback(window, OnKey);
+    if (options.onPause) world.PauseChanged.Subscribe(options.onPause, "desktop pause");
 
     const std::string& assets = options.assetDirectory;
     int result = 0;
@@ -308,18 +300,15 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                     ToGame(state, state.cursorX, state.cursorY, pointerX, pointerY);
                     for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->PressFocusedButton(pointerX, pointerY);
                 }
-                if (state.paused) {
-                    // The world holds still; the last frame stays on the screen.
-                } else if (options.recordedFrames) {
+                if (options.recordedFrames) {
                     const std::optional<std::int64_t> ticks = options.recordedFrames();
                     if (!ticks) break;
                     world.RunFrameTicks(*ticks);
                 } else if (options.fixedStep) {
                     for (int step = 0; step < options.stepsPerFrame; ++step) world.RunFrame(fixedFrameSeconds);
                 } else {
-                    world.RunFrame(state.stepAfterPause ? fixedFrameSeconds : now - last);
+                    world.RunFrame(now - last);
                 }
-                state.stepAfterPause = false;
                 last = now;
                 drawer.Build(world, *frame);
                 // The letterbox bars, then the game.

@@ -57,8 +57,9 @@ struct DesktopOptions {
     std::string captureDirectory;
     FrameCaptures* captures = nullptr;
     std::string title = "Chomp Stop";
-    // Told when the player pauses (true) or resumes (false) with P or Escape: where a pause
-    // screen shows itself. While paused the world runs no frames and its last frame stays shown.
+    // Told when the world pauses (true) or resumes (false), by P or Escape, a pause button or
+    // (on the web) a round's page being hidden. While paused only the interface and the pause
+    // screen run; the game's clock stands still.
     std::function<void(bool paused)> onPause;
     // Plays recorded frames instead of real time (chompstop --replay): called before each frame,
     // it queues the frame's press and answers the frame's length in clock ticks, or nothing once

@@ -168,6 +168,11 @@ EM_JS(void, chompstop_tell_paused, (int paused), {
     if (window.chompstop) window.chompstop.paused = paused !== 0;
 });
 
+// For the page's tests: whether the game itself is paused (its resume screen up, in a round).
+EM_JS(void, chompstop_tell_game_paused, (int paused), {
+    if (window.chompstop) window.chompstop.gamePaused = paused !== 0;
+});
+
 EM_JS(void, chompstop_sync_storage, (int onlyIfWritten), {
     if (Module.chompstopSyncStorage) Module.chompstopSyncStorage(onlyIfWritten);
 });
@@ -249,8 +254,6 @@ struct WebState {
     bool turned = false;
     // The page holds the game (no frames at all) while it is hidden or turned.
     bool held = false;
-    // Paused by the player (P or Escape): the world holds still, its last frame stays drawn.
-    bool paused = false;
     // The WebGL context is gone (a phone reclaims it from pages in the background) until the
     // browser restores it; the world holds still meanwhile.
     bool contextLost = false;
@@ -362,6 +365,8 @@ void UpdateHold() {
     if (held == state->held) return;
     state->held = held;
     chompstop_tell_paused(held);
+    // A round hidden or turned away comes back on its resume screen, not straight into play.
+    if (held && state->world->Pausable()) state->world->SetPaused(true);
     if (held) {
         state->lastDrawnMilliseconds = 0;
         emscripten_pause_main_loop();
@@ -371,14 +376,12 @@ void UpdateHold() {
     }
 }
 
-void TogglePause() {
-    state->paused = !state->paused;
-    if (!state->paused) {
-        state->stepAfterHidden = true;
-        // Taps on the still picture were not meant for the game that resumes.
-        state->world->Input().DropQueued();
-    }
-    if (state->options.onPause) state->options.onPause(state->paused);
+// The world's own pause, the one the pause button and a hidden page use too.
+void TogglePause() { state->world->SetPaused(!state->world->Paused()); }
+
+void PauseChanged(bool paused) {
+    chompstop_tell_game_paused(paused);
+    if (state->options.onPause) state->options.onPause(paused);
 }
 
 // Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
@@ -393,7 +396,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     } else if (key == "m" || key == "M") {
         world.Audio().SetMuted(!world.Audio().Muted());
     } else if (key == " " || key == "Enter") {
-        if (!state->paused) state->pressFocused = true;
+        state->pressFocused = true;
     } else {
         return EM_FALSE;
     }
@@ -623,7 +626,7 @@ void FrameStep() {
     }
     World& world = *state->world;
     FitCanvas();
-    if (!state->stepped && !state->paused) Step();
+    if (!state->stepped) Step();
     state->drawer->Build(world, *state->drawing);
     // The first frame shows once the pictures it draws are in their textures (the menu, not a
     // half-drawn one); until then the world waits after its first step.
@@ -769,6 +772,7 @@ bool Start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_webglcontextlost_callback(canvasTarget, nullptr, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvasTarget, nullptr, EM_TRUE, OnContextRestored);
+    state->world->PauseChanged.Subscribe(PauseChanged, "web page pause");
     state->turned = chompstop_page_is_turned() != 0;
     UpdateHold();
     return true;
@@ -818,6 +822,11 @@ std::uint64_t PageEntropy() {
 void SyncStorage() { chompstop_sync_storage(0); }
 
 }  // namespace engine::platform
+
+// For the page's own tests: the game's clock in seconds, which stands still while it is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE double chompstop_game_time() {
+    return engine::platform::state ? engine::platform::state->world->Time() : 0;
+}
 
 // For the page's own tests, which press controls by name whatever the screen's shape: where the
 // active interface element of that name is drawn, as "left,top,width,height" in CSS pixels of the

@@ -23,8 +23,9 @@
 // visible (a call or a tab switch can suspend it).
 // Hidden page: no frames run while the page is hidden, or while the page shows its
 // turn-your-phone notice over a phone held sideways (it calls chompstop_page_turned), and the
-// first frame after that counts as one step of 1/60 s, not the time spent away. A pause by the
-// player holds the world the same way while its last frame stays drawn.
+// first frame after that counts as one step of 1/60 s, not the time spent away. In a round (a
+// pausable scene) the world is paused as well, so the round comes back on its resume screen.
+// P or Escape toggles the world's pause (World::SetPaused), the same one the pause button uses.
 // Lost WebGL context (phones reclaim them from background pages): the world holds still until the
 // browser restores it; then the renderer, every picture and every font texture are made again.
 // Files: the data directory lives on IndexedDB; every file written or renamed below it is
@@ -60,8 +61,9 @@ struct WebOptions {
     // Frames the game asks to keep go to the page's Module.onCapture(name) right after they are
     // drawn, while the canvas still holds them.
     FrameCaptures* captures = nullptr;
-    // Told when the player pauses (true) or resumes (false) with P or Escape: where a pause
-    // screen shows itself. While paused the world runs no frames and its last frame stays shown.
+    // Told when the world pauses (true) or resumes (false), by P or Escape, a pause button or
+    // (on the web) a round's page being hidden. While paused only the interface and the pause
+    // screen run; the game's clock stands still.
     std::function<void(bool paused)> onPause;
 };
 

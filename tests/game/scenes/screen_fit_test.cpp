@@ -202,6 +202,12 @@ TEST_P(ScreenFitTest, TheRoundFitsWithTheCardHandTheGunOfferTheFlashAndTheRevive
     test.RunFrames(2);
     for (std::string& fault : Faults("round with the gun offer")) faults.push_back(fault);
 
+    Press("Pause Button");
+    test.RunFrames(2);
+    for (std::string& fault : Faults("paused round")) faults.push_back(fault);
+    Press("Resume");
+    test.RunFrames(1);
+
     test.world.FindObject("Revive Content")->SetActive(true);
     test.RunFrames(1);
     for (std::string& fault : Faults("revive offer")) faults.push_back(fault);
