@@ -144,7 +144,7 @@ TEST_F(ScenesTest, ThePostRoundSceneFilesTheScoreAndDrainsTheExperience) {
         for (std::size_t index = urlsBefore; index < http->Urls().size(); ++index)
             if (http->Urls()[index].find("/add/") != std::string::npos) adds.push_back(http->Urls()[index]);
         ASSERT_EQ(adds.size(), 1u);
-        EXPECT_TRUE(adds[0].ends_with("/add/" + round.sentName + "/5")) << adds[0];
+        EXPECT_NE(adds[0].find("/add/" + round.sentName + "/5?round="), std::string::npos) << adds[0];
 
         game::Save expected = filedBefore;
         game::SaveScore::Insert(expected, 5, round.storedName);
