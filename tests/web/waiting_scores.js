@@ -55,7 +55,7 @@ async function main() {
     await page.evaluate(() => navigator.serviceWorker.ready);
 
     await stop();
-    await page.goto(base + '/?autoplay=11&steps=20');
+    await page.goto(base + '/?autoplay=11&rounds=1&steps=20');
     const report = JSON.parse(await waitForLine(log, /^\{"round":1,/, 120000));
     await waitForLine(log, /Autoplay moment: finished/, 120000);
     await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
@@ -77,7 +77,9 @@ async function main() {
     const board = await (await fetch(`${base}/lb/${readCode}/pipe/`)).text();
     assert(board.split('\n').includes('N/A|' + report.score), `the board has no N/A|${report.score}:\n${board}`);
 
-    // The next start finds nothing waiting.
+    // The next start finds nothing waiting (once the list's new state is in IndexedDB; a page
+    // closed before that sends the score again, and the service's round id keeps it once).
+    await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
     await page.goto(base + '/');
     await firstFrame(page);
     await page.waitForTimeout(400);
