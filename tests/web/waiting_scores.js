@@ -33,6 +33,16 @@ async function firstFrame(page) {
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
 }
 
+// Opens the scores page from the menu; a tap made while the menu is still fading in is tried again.
+async function openScores(page, log) {
+  const end = Date.now() + 15000;
+  while (!log.some((line) => /Game data loaded!/.test(line))) {
+    assert(Date.now() < end, 'the scores page did not open: ' + log.slice(-10).join('\n'));
+    await page.touchscreen.tap(...at(540, 1395));
+    await page.waitForTimeout(500);
+  }
+}
+
 async function main() {
   const started = Date.now();
   const port = await freePort();
@@ -67,8 +77,7 @@ async function main() {
     log.length = 0;
     await page.goto(base + '/');
     await firstFrame(page);
-    await page.waitForTimeout(400);
-    await page.touchscreen.tap(...at(540, 1395));  // Scores
+    await openScores(page, log);
     const sent = Date.now() + 20000;
     while (!adds.includes(200)) {
       assert(Date.now() < sent, 'the waiting score was not sent: ' + adds.join(', ') + '\n' + log.slice(-10).join('\n'));
@@ -80,10 +89,10 @@ async function main() {
     // The next start finds nothing waiting (once the list's new state is in IndexedDB; a page
     // closed before that sends the score again, and the service's round id keeps it once).
     await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+    log.length = 0;
     await page.goto(base + '/');
     await firstFrame(page);
-    await page.waitForTimeout(400);
-    await page.touchscreen.tap(...at(540, 1395));
+    await openScores(page, log);
     await page.waitForTimeout(1500);
     assert.deepStrictEqual(adds, [200], 'the waiting score was not sent exactly once: ' + adds.join(', '));
     console.log(`web waiting scores: passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
