@@ -1,5 +1,6 @@
 #include "game/highscores/global_highscores.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -34,11 +35,51 @@ void GlobalHighscores::OnCreate() {
     if (downloadable) StartRoutine("DownloadHighscoresFromDatabase", DownloadHighscoresFromDatabase());
 }
 
+void GlobalHighscores::OnFirstFrame() {
+    // By now the scene has given this component its address; scores left over from earlier
+    // rounds go out first.
+    LoadPending();
+    if (!pending_.entries.empty()) StartUploads();
+}
+
+void GlobalHighscores::LoadPending() {
+    if (pendingLoaded_) return;
+    pendingLoaded_ = true;
+    if (std::optional<PendingScores> stored = PendingScores::Load(GetWorld())) {
+        pending_ = std::move(*stored);
+    } else {
+        pendingStorable_ = false;
+    }
+}
+
+void GlobalHighscores::StorePending() {
+    // Without a data directory the list lives only as long as this component.
+    if (pendingStorable_ && !GetWorld().DataDirectory().empty()) PendingScores::Store(GetWorld(), pending_);
+}
+
 void GlobalHighscores::AddNewHighscore(const std::string& username, int score) {
-    StartRoutine("UploadNewHighscore", UploadNewHighscore(username, score));
+    LoadPending();
+    pending_.entries.push_back({PendingScores::NewRoundId(), username, score});
+    if (pending_.entries.size() > PendingScores::MaximumEntries) {
+        const PendingScores::Entry& oldest = pending_.entries.front();
+        GetWorld().GetLog().Error("Too many scores are waiting for the leaderboard; the oldest (" +
+                                  std::to_string(oldest.score) + ") is given up");
+        pending_.entries.erase(pending_.entries.begin());
+    }
+    StorePending();
+    StartUploads();
+}
+
+void GlobalHighscores::StartUploads() {
+    // A pass already running takes the new score too, after the ones before it; a timed retry
+    // waiting is overtaken, since the round just finished gives a reason to try now.
+    if (IsRoutineRunning("UploadNewHighscore")) return;
+    StopRoutine("RetryUploads");
+    StartRoutine("UploadNewHighscore", UploadNewHighscore());
 }
 
 void GlobalHighscores::DownloadHighscores() {
+    StopRoutine("RetryDownload");
     StartRoutine("DownloadHighscoresFromDatabase", DownloadHighscoresFromDatabase());
 }
 
@@ -47,7 +88,22 @@ std::shared_ptr<engine::HttpClient> GlobalHighscores::FindClient() const {
     return service ? service->client : nullptr;
 }
 
-engine::Routine GlobalHighscores::UploadNewHighscore(std::string username, int score) {
+bool GlobalHighscores::IsWorthRetrying(const engine::HttpRequest& request) {
+    const long status = request.StatusCode();
+    return status == 0 || status == 408 || status == 429 || status >= 500;
+}
+
+void GlobalHighscores::SetUnreachable(bool unreachable) {
+    boardUnreachable_ = unreachable;
+    ++boardRevision_;
+}
+
+void GlobalHighscores::FormatHighscores(std::string_view textStream) {
+    highscores_ = ParseBoard(textStream);
+    ++boardRevision_;
+}
+
+engine::Routine GlobalHighscores::UploadNewHighscore() {
     engine::Log& log = GetWorld().GetLog();
     const std::shared_ptr<engine::HttpClient> client = FindClient();
     if (!client || webURL.empty()) {
@@ -55,19 +111,52 @@ engine::Routine GlobalHighscores::UploadNewHighscore(std::string username, int s
                   (client ? "the leaderboard address is not set" : "there is no HTTP client"));
         co_return;
     }
-    // The address carries the write code, so it is never written to the log.
-    const std::shared_ptr<engine::HttpRequest> request = client->Get(
-        webURL + privateCode + "/add/" + engine::HttpClient::EscapePathSegment(username) + "/" + std::to_string(score));
-    while (true) {
-        client->Poll();
-        if (request->IsDone()) break;
-        co_await engine::WaitFrame{};
+    bool taken = false;
+    while (!pending_.entries.empty()) {
+        const PendingScores::Entry entry = pending_.entries.front();
+        // The address carries the write code, so it is never written to the log.
+        const std::shared_ptr<engine::HttpRequest> request =
+            client->Get(webURL + privateCode + "/add/" + engine::HttpClient::EscapePathSegment(entry.name) + "/" +
+                        std::to_string(entry.score) + "?round=" + entry.roundId);
+        while (true) {
+            client->Poll();
+            if (request->IsDone()) break;
+            co_await engine::WaitFrame{};
+        }
+        if (!request->Error().empty() && IsWorthRetrying(*request)) {
+            log.Error("Error uploading " + request->Error());
+            log.Info("The score waits and is sent again in " + std::to_string(static_cast<int>(uploadRetryDelay_)) +
+                     " s");
+            StartRoutine("RetryUploads", RetryUploads(uploadRetryDelay_));
+            uploadRetryDelay_ = std::min(uploadRetryDelay_ * 2, LongestRetryDelay);
+            co_return;
+        }
+        if (request->Error().empty()) {
+            log.Info("Upload Succesful");
+            taken = true;
+        } else {
+            log.Error("Error uploading " + request->Error());
+            log.Error("The leaderboard refused the score " + std::to_string(entry.score) + "; it is not sent again");
+        }
+        // Scores only join at the back, so the one sent is still the first.
+        if (!pending_.entries.empty() && pending_.entries.front().roundId == entry.roundId) {
+            pending_.entries.erase(pending_.entries.begin());
+        }
+        StorePending();
     }
-    if (request->Error().empty()) {
-        log.Info("Upload Succesful");
-    } else {
-        log.Error("Error uploading " + request->Error());
-    }
+    uploadRetryDelay_ = FirstRetryDelay;
+    // A board already read (or about to be) should show the scores that have just arrived.
+    if (taken && (downloadable || highscores_ || boardUnreachable_)) DownloadHighscores();
+}
+
+engine::Routine GlobalHighscores::RetryUploads(double delay) {
+    co_await engine::WaitSeconds{delay};
+    StartRoutine("UploadNewHighscore", UploadNewHighscore());
+}
+
+engine::Routine GlobalHighscores::RetryDownload(double delay) {
+    co_await engine::WaitSeconds{delay};
+    StartRoutine("DownloadHighscoresFromDatabase", DownloadHighscoresFromDatabase());
 }
 
 engine::Routine GlobalHighscores::DownloadHighscoresFromDatabase() {
@@ -84,10 +173,16 @@ engine::Routine GlobalHighscores::DownloadHighscoresFromDatabase() {
         co_await engine::WaitFrame{};
     }
     if (request->Error().empty()) {
+        downloadRetryDelay_ = FirstRetryDelay;
+        boardUnreachable_ = false;
         FormatHighscores(request->ResponseText());
-    } else {
-        log.Error(request->Error());
+        co_return;
     }
+    log.Error(request->Error());
+    SetUnreachable(true);
+    if (!IsWorthRetrying(*request)) co_return;
+    StartRoutine("RetryDownload", RetryDownload(downloadRetryDelay_));
+    downloadRetryDelay_ = std::min(downloadRetryDelay_ * 2, LongestRetryDelay);
 }
 
 std::vector<Highscore> GlobalHighscores::ParseBoard(std::string_view textStream) {

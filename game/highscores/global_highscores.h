@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,14 +9,26 @@
 #include "engine/core/component.h"
 #include "game/highscores/highscore.h"
 #include "game/highscores/leaderboard_settings.h"
+#include "game/highscores/pending_scores.h"
 
-namespace engine { class HttpClient; }
+namespace engine {
+class HttpClient;
+class HttpRequest;
+}
 
 namespace game {
 
 // The client of the web leaderboard: one GET adds a score, one reads the board. Each request is
 // carried by a timed routine that polls it once per frame until it is done; a request still in
 // flight when the scene ends is abandoned.
+//
+// A score is first written to the list of scores waiting for the board (PendingScores, in the data
+// directory) and leaves it once the service has taken it, so a round finished while the service
+// cannot be reached, or whose request was cut off with the scene, is sent later: at the first
+// frame of the next scene that holds one of these, and meanwhile every few seconds, the pause
+// doubling after each failure. Scores go out oldest first, one at a time, each with its round's
+// id so that one sent again after a lost answer is stored once. A read that fails is tried again
+// in the same way until the board answers.
 //
 // Scene: set webURL, privateCode and publicCode from the build's LeaderboardSettings (the program
 // reads config/leaderboard.conf at start; ApplySettings copies them). The HTTP client comes from
@@ -37,11 +50,23 @@ public:
     // The board of the last successful read, in the order received; nothing until a read has
     // succeeded.
     const std::optional<std::vector<Highscore>>& Highscores() const { return highscores_; }
+    // True from a failed read until a read succeeds; a new read is then on its way.
+    bool BoardUnreachable() const { return boardUnreachable_; }
+    // Changes whenever the board or its reachability does, so a view can tell when to redraw.
+    std::uint32_t BoardRevision() const { return boardRevision_; }
+    // The scores not yet taken by the service, oldest first.
+    const PendingScores& Pending() const { return pending_; }
 
-    // Sends one score (a negative one with its minus sign) under a name, which is escaped as one
-    // path segment.
+    // The first pause before a failed request is tried again, and the longest one.
+    static constexpr double FirstRetryDelay = 2.0;
+    static constexpr double LongestRetryDelay = 60.0;
+
+    // Queues one finished round's score (a negative one with its minus sign) under a name, which
+    // is escaped as one path segment, and starts sending the queue.
     void AddNewHighscore(const std::string& username, int score);
-    engine::Routine UploadNewHighscore(std::string username, int score);
+    // Sends the waiting scores in order until the list is empty or the service cannot be
+    // reached; then the next attempt is timed.
+    engine::Routine UploadNewHighscore();
     void DownloadHighscores();
     engine::Routine DownloadHighscoresFromDatabase();
 
@@ -50,14 +75,33 @@ public:
     // the reading; it and the entries after it stay empty. A pure function, for tests and fuzzing.
     static std::vector<Highscore> ParseBoard(std::string_view textStream);
 
+    // Whether a failed request is worth sending again: no answer at all, a time-out, too many
+    // requests or a fault of the service. Any other refusal would be refused again.
+    static bool IsWorthRetrying(const engine::HttpRequest& request);
+
 protected:
     void OnCreate() override;
+    void OnFirstFrame() override;
 
 private:
-    void FormatHighscores(std::string_view textStream) { highscores_ = ParseBoard(textStream); }
+    void FormatHighscores(std::string_view textStream);
     std::shared_ptr<engine::HttpClient> FindClient() const;
+    void LoadPending();
+    void StorePending();
+    void StartUploads();
+    engine::Routine RetryUploads(double delay);
+    engine::Routine RetryDownload(double delay);
+    void SetUnreachable(bool unreachable);
 
     std::optional<std::vector<Highscore>> highscores_;
+    PendingScores pending_;
+    bool pendingLoaded_ = false;
+    // False when the file could be neither read nor set aside: it is then left as it is.
+    bool pendingStorable_ = true;
+    double uploadRetryDelay_ = FirstRetryDelay;
+    double downloadRetryDelay_ = FirstRetryDelay;
+    bool boardUnreachable_ = false;
+    std::uint32_t boardRevision_ = 0;
 };
 
 }  // namespace game

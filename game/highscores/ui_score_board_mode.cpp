@@ -15,6 +15,18 @@ void UIScoreBoardMode::OnFirstFrame() {
     // The columns open on the local list (it writes them at its own first frame), so its tab is
     // the one marked until another is pressed.
     ShowTabs(true);
+    ShowBoardMessage(false);
+}
+
+void UIScoreBoardMode::OnFrame() {
+    // A read that answers (or fails) while the world tab is open shows at once.
+    if (!globalSelected_) return;
+    const GlobalHighscores* global = globalHighscores.Get();
+    if (global && global->BoardRevision() != shownRevision_) SetGlobal();
+}
+
+void UIScoreBoardMode::ShowBoardMessage(bool shown) {
+    if (engine::Label* message = boardMessage.Get()) message->Object().SetActive(shown);
 }
 
 void UIScoreBoardMode::ShowTabs(bool localSelected) {
@@ -32,6 +44,8 @@ void UIScoreBoardMode::ClearColumns() {
 }
 
 void UIScoreBoardMode::SetLocal() {
+    globalSelected_ = false;
+    ShowBoardMessage(false);
     ShowTabs(true);
     ClearColumns();
     if (LocalHighscoreList* local = localHighscores.Get()) local->ShowScores();
@@ -42,7 +56,12 @@ void UIScoreBoardMode::SetGlobal() {
     ClearColumns();
     static const std::optional<std::vector<Highscore>> noBoard;
     const GlobalHighscores* global = globalHighscores.Get();
-    SetScoresToGlobal(global ? global->Highscores() : noBoard);
+    globalSelected_ = true;
+    shownRevision_ = global ? global->BoardRevision() : 0;
+    const bool unreachable = global && global->BoardUnreachable();
+    ShowBoardMessage(unreachable);
+    // The message takes the columns' place until the board answers again.
+    if (!unreachable) SetScoresToGlobal(global ? global->Highscores() : noBoard);
 }
 
 void UIScoreBoardMode::SetScoresToGlobal(const std::optional<std::vector<Highscore>>& highscores) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,8 @@ class LocalHighscoreList;
 // Scene: set the two columns and the two tabs' captions and backgrounds; bind the tabs' buttons to
 // SetLocal and SetGlobal. At its first frame it looks up the scene's LocalHighscoreList (whose
 // columns should be these same labels) and GlobalHighscores; either may be absent, and its tab
-// then shows empty columns.
+// then shows empty columns. boardMessage (optional, hidden by the scene) is shown on the world tab
+// while the board cannot be reached; the tab redraws itself when the board's state changes.
 class UIScoreBoardMode : public engine::ComponentOf<UIScoreBoardMode> {
 public:
     static constexpr int LinesShown = 9;
@@ -35,6 +37,7 @@ public:
     engine::Handle<engine::Image> globalImage;
     engine::Handle<LocalHighscoreList> localHighscores;
     engine::Handle<GlobalHighscores> globalHighscores;
+    engine::Handle<engine::Label> boardMessage;
 
     void SetLocal();
     void SetGlobal();
@@ -44,10 +47,15 @@ public:
 
 protected:
     void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     void ShowTabs(bool localSelected);
     void ClearColumns();
+    void ShowBoardMessage(bool shown);
+
+    bool globalSelected_ = false;
+    std::uint32_t shownRevision_ = 0;
 };
 
 }  // namespace game

@@ -150,6 +150,7 @@ void ScoresPage(engine::World& world, const LayoutObjects& layout, const SceneSe
     mode.globalImage = globalTab.Object().GetComponent<engine::Image>();
     mode.globalText = &layout.Caption("Global Tab");
     globalTab.OnClick.Subscribe(mode, &UIScoreBoardMode::SetGlobal, "UIScoreBoardMode.SetGlobal");
+    mode.boardMessage = &layout.Get<engine::Label>("Board Message");
 
     engine::SceneObject& nameObject = layout.Object("Player Name");
     auto& field = nameObject.AddComponent<engine::TextInputField>();

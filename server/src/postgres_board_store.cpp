@@ -33,11 +33,16 @@ CREATE TABLE IF NOT EXISTS best_scores (
     submission_id BIGINT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submission_id ASC);
+ALTER TABLE submissions ADD COLUMN IF NOT EXISTS round_id TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id);
 SELECT pg_advisory_unlock(727372);
 )sql";
 
+// A round already stored (its id is taken) inserts nothing and returns no row; scores without an
+// id (NULL) never collide.
 constexpr const char* insert_submission_sql =
-    "INSERT INTO submissions (name, score) VALUES ($1::text, $2::integer) RETURNING id";
+    "INSERT INTO submissions (name, score, round_id) VALUES ($1::text, $2::integer, NULLIF($3::text, '')) "
+    "ON CONFLICT (round_id) DO NOTHING RETURNING id";
 constexpr const char* upsert_best_sql =
     "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
     "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
@@ -187,11 +192,16 @@ PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Su
     inserts.reserve(submissions.size() + 1);
     inserts.push_back({nullptr, "BEGIN", {}});
     for (const Submission& submission : submissions) {
-        inserts.push_back({"insert_submission", nullptr, {submission.name(), std::to_string(submission.score())}});
+        inserts.push_back({"insert_submission",
+                           nullptr,
+                           {submission.name(), std::to_string(submission.score()), submission.round_id()}});
     }
     const PipelineResults inserted = run_pipeline(inserts);
     if (!inserted.ok) return give_up(inserted, error);
-    if (inserted.first_values.size() > 1) first_id = inserted.first_values[1];
+    // The first row this batch really inserted; a repeated round inserts none.
+    for (std::size_t index = 1; index < inserted.first_values.size() && first_id.empty(); ++index) {
+        first_id = inserted.first_values[index];
+    }
 
     // Rows of best_scores are locked in name order so two processes' batches cannot wait on
     // each other in a cycle; a stable sort keeps arrival order within one name.
@@ -203,7 +213,9 @@ PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Su
     std::vector<Query> upserts;
     upserts.reserve(submissions.size() + 1);
     for (const std::size_t index : order) {
-        // inserts[index + 1] is this submission's insert (BEGIN comes first).
+        // inserts[index + 1] is this submission's insert (BEGIN comes first); a round stored
+        // before has no row and leaves the board as it is.
+        if (inserted.first_values[index + 1].empty()) continue;
         upserts.push_back({"upsert_best", nullptr,
                            {submissions[index].name(), inserts[index + 1].values[1], inserted.first_values[index + 1]}});
     }

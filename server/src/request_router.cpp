@@ -78,16 +78,19 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
         reply.headers.emplace_back(http::field::retry_after, "1");
         return reply;
     }
-    const std::string_view path = target.substr(0, target.find('?'));
+    const auto question_mark = target.find('?');
+    const std::string_view path = target.substr(0, question_mark);
+    const std::string_view query =
+        question_mark == std::string_view::npos ? std::string_view() : target.substr(question_mark + 1);
     if (path.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
-        return route_leaderboard(method, path.substr(leaderboard_prefix.size()), origin, host);
+        return route_leaderboard(method, path.substr(leaderboard_prefix.size()), query, origin, host);
     }
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
     return static_files_ ? static_files_->serve(target, file_request) : not_found();
 }
 
 RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path,
-                                                         std::optional<std::string_view> origin,
+                                                         std::string_view query, std::optional<std::string_view> origin,
                                                          std::string_view host) const {
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
     const Segments split = split_segments(path);
@@ -112,7 +115,12 @@ RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + *problem + "\n"));
     }
-    return std::move(std::get<Submission>(parsed));
+    Submission::RoundId round = Submission::parse_round_id(query);
+    if (!round.problem.empty()) {
+        return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + round.problem + "\n"));
+    }
+    const Submission& checked = std::get<Submission>(parsed);
+    return Submission(checked.name(), checked.score(), std::move(round.id));
 }
 
 void RequestRouter::submit(Submission submission, Deliver deliver) const {

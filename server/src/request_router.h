@@ -49,7 +49,7 @@ public:
     void redact_into(std::string& masked, std::string_view target) const;
 
 private:
-    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path,
+    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
                               std::optional<std::string_view> origin, std::string_view host) const;
 
     AccessCode write_code_;

@@ -13,7 +13,8 @@ CREATE TABLE IF NOT EXISTS submissions (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL,
     score INTEGER NOT NULL,
-    submitted_at INTEGER NOT NULL DEFAULT (unixepoch())
+    submitted_at INTEGER NOT NULL DEFAULT (unixepoch()),
+    round_id TEXT
 );
 CREATE TABLE IF NOT EXISTS best_scores (
     name TEXT PRIMARY KEY,
@@ -22,6 +23,13 @@ CREATE TABLE IF NOT EXISTS best_scores (
 );
 CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submission_id ASC);
 )sql";
+
+// Databases made before scores carried their round's id gain the column; the unique index lets
+// the add of a round already stored do nothing. Scores without an id (NULL) never collide.
+constexpr const char* has_round_id_sql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'round_id'";
+constexpr const char* add_round_id_sql = "ALTER TABLE submissions ADD COLUMN round_id TEXT";
+constexpr const char* round_index_sql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)";
 
 }  // namespace
 
@@ -44,11 +52,13 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         execute("PRAGMA journal_mode=WAL");
         // FULL makes each commit durable before the adds it holds are answered.
         execute("PRAGMA synchronous=FULL");
-        execute(schema_sql);
+        migrate();
         begin_ = prepare("BEGIN IMMEDIATE");
         commit_ = prepare("COMMIT");
         rollback_ = prepare("ROLLBACK");
-        insert_submission_ = prepare("INSERT INTO submissions (name, score) VALUES (?1, ?2)");
+        insert_submission_ = prepare(
+            "INSERT INTO submissions (name, score, round_id) VALUES (?1, ?2, NULLIF(?3, '')) "
+            "ON CONFLICT (round_id) DO NOTHING");
         upsert_best_ = prepare(
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
@@ -100,6 +110,23 @@ void SqliteBoardStore::step_done(sqlite3_stmt* statement) {
     if (result != SQLITE_DONE) fail("step");
 }
 
+void SqliteBoardStore::migrate() {
+    // Under the write lock, so two servers opening one old file cannot both add the column.
+    execute("BEGIN IMMEDIATE");
+    try {
+        execute(schema_sql);
+        const Statement has_round_id = prepare(has_round_id_sql);
+        const int found = sqlite3_step(has_round_id.get());
+        if (found != SQLITE_ROW && found != SQLITE_DONE) fail("migrate");
+        if (found == SQLITE_DONE) execute(add_round_id_sql);
+        execute(round_index_sql);
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 void SqliteBoardStore::fail(const std::string& what) {
     throw Failure("SQLite " + what + ": " + sqlite3_errmsg(connection_));
 }
@@ -107,14 +134,18 @@ void SqliteBoardStore::fail(const std::string& what) {
 void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
     step_done(begin_.get());
     try {
+        // A zero identifier marks a round stored before: it is answered as stored and changes
+        // nothing.
         std::vector<sqlite3_int64> identifiers;
         identifiers.reserve(submissions.size());
         for (const Submission& submission : submissions) {
             sqlite3_bind_text(insert_submission_.get(), 1, submission.name().data(),
                               static_cast<int>(submission.name().size()), SQLITE_STATIC);
             sqlite3_bind_int(insert_submission_.get(), 2, submission.score());
+            sqlite3_bind_text(insert_submission_.get(), 3, submission.round_id().data(),
+                              static_cast<int>(submission.round_id().size()), SQLITE_STATIC);
             step_done(insert_submission_.get());
-            identifiers.push_back(sqlite3_last_insert_rowid(connection_));
+            identifiers.push_back(sqlite3_changes(connection_) == 1 ? sqlite3_last_insert_rowid(connection_) : 0);
         }
         // Same name order as the PostgreSQL store, where it keeps concurrent batches from
         // locking rows in opposite orders; a stable sort keeps arrival order within a name.
@@ -125,6 +156,7 @@ void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
         });
         for (const std::size_t index : order) {
             const Submission& submission = submissions[index];
+            if (identifiers[index] == 0) continue;
             sqlite3_bind_text(upsert_best_.get(), 1, submission.name().data(),
                               static_cast<int>(submission.name().size()), SQLITE_STATIC);
             sqlite3_bind_int(upsert_best_.get(), 2, submission.score());

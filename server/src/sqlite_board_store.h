@@ -31,6 +31,7 @@ private:
 
     Statement prepare(const char* sql);
     void execute(const char* sql);
+    void migrate();
     void step_done(sqlite3_stmt* statement);
     [[noreturn]] void fail(const std::string& what);
 

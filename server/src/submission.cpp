@@ -157,4 +157,36 @@ std::variant<Submission, std::string> Submission::parse(std::string_view raw_nam
     return Submission(std::move(*normalised), *score);
 }
 
+Submission::RoundId Submission::parse_round_id(std::string_view query) {
+    RoundId found;
+    bool seen = false;
+    while (!query.empty()) {
+        const auto ampersand = query.find('&');
+        const std::string_view parameter = query.substr(0, ampersand);
+        query = ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
+        const auto equals = parameter.find('=');
+        if (parameter.substr(0, equals) != "round") continue;
+        // Two ids for one score would leave it unclear which one makes it a repeat.
+        if (seen) return {{}, "the round id is given more than once"};
+        seen = true;
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
+        // Only characters that need no percent-encoding, so the id stored is the id sent.
+        const bool fitting = value.size() >= minimum_round_id_length && value.size() <= maximum_round_id_length;
+        bool plain = true;
+        for (const char character : value) {
+            const bool letter_or_digit = (character >= '0' && character <= '9') ||
+                                         (character >= 'A' && character <= 'Z') ||
+                                         (character >= 'a' && character <= 'z');
+            if (!letter_or_digit && character != '-' && character != '_') plain = false;
+        }
+        if (!fitting || !plain) {
+            return {{}, "the round id must be " + std::to_string(minimum_round_id_length) + " to " +
+                            std::to_string(maximum_round_id_length) + " letters, digits, '-' or '_'"};
+        }
+        found.id = std::string(value);
+    }
+    return found;
+}
+
 }  // namespace chompstop::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,14 +19,32 @@ public:
     static std::variant<Submission, std::string> parse(std::string_view raw_name_segment,
                                                        std::string_view raw_score_segment);
 
-    Submission(std::string name, std::int32_t score) : name_(std::move(name)), score_(score) {}
+    // A round's id: what the game sends so that a score it sends again (after an answer that was
+    // lost) is taken once. 8 to 64 letters, digits, '-' or '_'.
+    static constexpr std::size_t minimum_round_id_length = 8;
+    static constexpr std::size_t maximum_round_id_length = 64;
+
+    // Reads the query of an add request (the text after '?', possibly empty). Only "round" is
+    // read; other parameters are left alone, as they always were. Returns the round id (empty
+    // when there is none) and, for a refused query, the reason (for the 400 answer).
+    struct RoundId {
+        std::string id;
+        std::string problem;
+    };
+    static RoundId parse_round_id(std::string_view query);
+
+    Submission(std::string name, std::int32_t score, std::string round_id = {})
+        : name_(std::move(name)), score_(score), round_id_(std::move(round_id)) {}
 
     const std::string& name() const { return name_; }
     std::int32_t score() const { return score_; }
+    // Empty for a score sent without one; such scores are never taken as repeats.
+    const std::string& round_id() const { return round_id_; }
 
 private:
     std::string name_;
     std::int32_t score_;
+    std::string round_id_;
 };
 
 }  // namespace chompstop::server

@@ -2,6 +2,10 @@
 // writer's handling of a store that fails.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <future>
 
 #include "board_store.h"
@@ -52,6 +56,58 @@ TEST(BoardStoreTest, AFailingBatchStoresNothingInPostgres) {
     EXPECT_TRUE(store->best(10).empty());
     store->add_all({Submission("after", 3)});
     EXPECT_EQ(store->best(10), (std::vector<BoardEntry>{{"after", 3}}));
+}
+
+// A round's id is stored once: a repeat, in the same batch or a later one, stores nothing and
+// leaves the board alone, while scores without an id are all kept.
+TEST(BoardStoreTest, ARoundIdIsStoredOnceWithinAndAcrossBatches) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.path());
+    const auto store = open_store(database);
+    store->add_all({Submission("Ann", 5, "round-one"), Submission("Bob", 9, "round-one"), Submission("Cy", 1)});
+    store->add_all({Submission("Dee", 9, "round-one"), Submission("Cy", 2), Submission("Eve", 3, "round-two")});
+    EXPECT_EQ(store->best(10), (std::vector<BoardEntry>{{"Ann", 5}, {"Eve", 3}, {"Cy", 2}}));
+}
+
+// Runs SQL on the test's board directly, as an older server would have left it.
+void execute_directly(const TestDatabase& database, const std::string& sql) {
+    if (database.is_postgres()) {
+        PGconn* connection = PQconnectdb(database.server_arguments()[1].c_str());
+        PGresult* result = PQexec(connection, sql.c_str());
+        const auto status = PQresultStatus(result);
+        PQclear(result);
+        PQfinish(connection);
+        ASSERT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << sql;
+        return;
+    }
+    const std::filesystem::path data_directory = database.server_arguments()[1];
+    std::filesystem::create_directories(data_directory);
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open((data_directory / "leaderboard.sqlite3").c_str(), &connection), SQLITE_OK);
+    const int result = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(connection);
+    ASSERT_EQ(result, SQLITE_OK) << sql;
+}
+
+// A board made before scores carried round ids keeps its scores and takes ids from then on.
+TEST(BoardStoreTest, AnOlderBoardGainsRoundIdsAndKeepsItsScores) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.path());
+    const std::string serial = database.is_postgres() ? "BIGSERIAL" : "INTEGER";
+    execute_directly(database,
+                     "CREATE TABLE submissions (id " + serial + " PRIMARY KEY, name TEXT NOT NULL, "
+                     "score INTEGER NOT NULL);"
+                     "CREATE TABLE best_scores (name TEXT PRIMARY KEY, score INTEGER NOT NULL, "
+                     "submission_id BIGINT NOT NULL);"
+                     "INSERT INTO submissions (id, name, score) VALUES (1, 'Old', 4);"
+                     "INSERT INTO best_scores VALUES ('Old', 4, 1);");
+    if (database.is_postgres()) {
+        execute_directly(database, "SELECT setval('submissions_id_seq', 1)");
+    }
+    const auto store = open_store(database);
+    EXPECT_EQ(store->best(10), (std::vector<BoardEntry>{{"Old", 4}}));
+    store->add_all({Submission("Ann", 5, "round-one"), Submission("Bob", 9, "round-one")});
+    EXPECT_EQ(store->best(10), (std::vector<BoardEntry>{{"Ann", 5}, {"Old", 4}}));
 }
 
 // A store whose writes fail until told otherwise; reads return what was stored.

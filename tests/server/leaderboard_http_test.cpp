@@ -76,6 +76,32 @@ TEST_F(LeaderboardHttpTest, RefusedSubmissionsAre400AndStoreNothing) {
     EXPECT_EQ(read_board().body, longest + "|3\n");
 }
 
+// A score sent again under its round's id (the game's answer was lost) is answered as stored and
+// kept once, also after a restart; the id is checked strictly, and other parameters are left
+// alone as they always were.
+TEST_F(LeaderboardHttpTest, ARepeatedRoundIsAnsweredAsStoredAndKeptOnce) {
+    const std::string add_path = "/lb/" + write_code_ + "/add/";
+    const std::string round = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(client().get(add_path + "Ann/5?round=" + round).body, "OK\n");
+    const HttpAnswer repeat = client().get(add_path + "Bob/9?round=" + round);
+    EXPECT_EQ(repeat.status, 200u);
+    EXPECT_EQ(repeat.body, "OK\n");
+    EXPECT_EQ(server_->stop(), 0);
+    restart();
+    EXPECT_EQ(client().get(add_path + "Cy/9?v=2&round=" + round).status, 200u);
+    EXPECT_EQ(client().get(add_path + "Dee/3?v=2").status, 200u);
+    EXPECT_EQ(board_lines(), (Lines{{"Ann", "5"}, {"Dee", "3"}}));
+
+    for (const std::string& query : {std::string("round=short12"), "round=" + std::string(65, 'a'), std::string("round="),
+                                     std::string("round"), std::string("round=abcdefgh%2F"),
+                                     std::string("round=abcd.efgh"), std::string("round=abcdefgh&round=abcdefgh")}) {
+        EXPECT_EQ(client().get(add_path + "Eve/1?" + query).status, 400u) << query;
+    }
+    EXPECT_EQ(client().get(add_path + "Eve/1?round=" + std::string(64, 'Z')).status, 200u);
+    EXPECT_EQ(client().get(add_path + "Fay/1?round=a-b_c-d_").status, 200u);
+    EXPECT_EQ(board_lines(), (Lines{{"Ann", "5"}, {"Dee", "3"}, {"Eve", "1"}, {"Fay", "1"}}));
+}
+
 TEST_F(LeaderboardHttpTest, SqlLookingNameIsStoredLiterally) {
     const std::string name = "x'); DROP TABLE best_scores;--";
     EXPECT_EQ(add(escape_segment(name), "10").status, 200u);

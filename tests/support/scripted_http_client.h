@@ -11,7 +11,8 @@ namespace testing_support {
 
 // An HTTP client for tests that never touches the network: it keeps every URL asked for and
 // answers each request at the next Poll, with the reply of the first rule whose text the URL
-// contains, or with "OK" when no rule matches.
+// contains, or with "OK" when no rule matches. A rule with status 0 stands for a service that cannot
+// be reached: the request fails with no answer at all.
 class ScriptedHttpClient : public engine::HttpClient {
 public:
     struct Rule {
@@ -23,6 +24,9 @@ public:
     void Answer(std::string urlContains, long statusCode, std::string responseText) {
         rules_.push_back({std::move(urlContains), statusCode, std::move(responseText)});
     }
+
+    // Forgets every rule, as when the service comes back.
+    void ClearAnswers() { rules_.clear(); }
 
     std::shared_ptr<engine::HttpRequest> Get(const std::string& url) override {
         urls_.push_back(url);
@@ -41,7 +45,9 @@ public:
                 }
             }
             const long status = rule ? rule->statusCode : 200;
-            if (status >= 400) {
+            if (status == 0) {
+                request->Fail("Could not connect to the server");
+            } else if (status >= 400) {
                 request->Fail("HTTP " + std::to_string(status), status);
             } else {
                 request->Complete(status, rule ? rule->responseText : "OK\n");

@@ -2,7 +2,8 @@
 # The browser build's end-to-end tests: serves build-web/dist with the leaderboard service on a
 # free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js), then
 # tries it as an installed app, offline and across a new build (tests/web/app.js), and what
-# phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace).
+# phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), and a
+# round finished while the service is down (tests/web/waiting_scores.js).
 # Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
@@ -41,3 +42,7 @@ echo "/* the second build */" >> "$work/second-site/page.css"
 python3 "$root/tools/web/publish.py" "$work/second-site" "$work/second-dist" >/dev/null
 mkdir "$work/app-data"
 node "$root/tests/web/app.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/second-dist" "$work/app-data"
+
+# A round finished with the service down reaches the board once the service is back.
+mkdir "$work/waiting-data"
+node "$root/tests/web/waiting_scores.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/waiting-data"

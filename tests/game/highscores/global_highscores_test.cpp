@@ -73,7 +73,10 @@ TEST_F(GlobalHighscoresTest, AScoreIsSentWithItsEscapedNameAndItsMinusSign) {
     leaderboard.AddNewHighscore("N/A", -25);
     ASSERT_TRUE(RunUntil([&] { return test.GetLog().Contains("Upload Succesful"); }));
     ASSERT_EQ(server.Targets().size(), 1u);
-    EXPECT_EQ(server.Targets()[0], "/lb/" + settings.privateCode + "/add/N%2FA/-25");
+    const std::string prefix = "/lb/" + settings.privateCode + "/add/N%2FA/-25?round=";
+    ASSERT_EQ(server.Targets()[0].substr(0, prefix.size()), prefix);
+    EXPECT_EQ(server.Targets()[0].substr(prefix.size()).find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(server.Targets()[0].size(), prefix.size() + 32);
 }
 
 TEST_F(GlobalHighscoresTest, AFailedUploadLogsTheErrorAndKeepsTheCodeOutOfTheLog) {

@@ -7,6 +7,7 @@
 #include "engine/http/http_service.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "game/adverts/ads_manager.h"
 #include "game/adverts/ui_revive.h"
 #include "game/attacks/camera_flash.h"
@@ -144,7 +145,7 @@ TEST_F(ScenesTest, ThePostRoundSceneFilesTheScoreAndDrainsTheExperience) {
         for (std::size_t index = urlsBefore; index < http->Urls().size(); ++index)
             if (http->Urls()[index].find("/add/") != std::string::npos) adds.push_back(http->Urls()[index]);
         ASSERT_EQ(adds.size(), 1u);
-        EXPECT_TRUE(adds[0].ends_with("/add/" + round.sentName + "/5")) << adds[0];
+        EXPECT_NE(adds[0].find("/add/" + round.sentName + "/5?round="), std::string::npos) << adds[0];
 
         game::Save expected = filedBefore;
         game::SaveScore::Insert(expected, 5, round.storedName);
@@ -161,6 +162,30 @@ TEST_F(ScenesTest, ThePostRoundSceneFilesTheScoreAndDrainsTheExperience) {
         EXPECT_TRUE(world.GetLog().Contains("Upload Succesful"));
         EXPECT_EQ(Errors(), std::vector<std::string>{});
     }
+}
+
+// With the service down the world tab says so in the columns' place, and once the service
+// answers a later read the board takes the message's place without another press.
+TEST_F(ScenesTest, TheWorldTabSaysWhenTheBoardCannotBeReachedAndShowsItOnceItAnswers) {
+    http->ClearAnswers();
+    http->Answer("/pipe/", 0, "");
+    test.world.LoadSceneNow(game::GameManager::MenuScene);
+    test.RunFrames(2);
+    Press("Scores");
+    test.RunFrames(2);
+    Press("Global Tab");
+    test.RunFrames(1);
+    const engine::SceneObject* message = test.world.FindObject("Board Message");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->IsActiveInHierarchy());
+    const engine::Label& names = *test.world.FindObject("Names")->GetComponent<engine::Label>();
+    EXPECT_EQ(names.text, "");
+
+    http->ClearAnswers();
+    http->Answer("/pipe/", 200, "Ann|50\nBob|40\n");
+    test.RunFor(game::GlobalHighscores::LongestRetryDelay);
+    EXPECT_FALSE(message->IsActiveInHierarchy());
+    EXPECT_EQ(names.text, "Ann\nBob\n");
 }
 
 }  // namespace

@@ -185,6 +185,13 @@ TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
         Press(page);
         const std::string pageName = page;
         for (std::string& fault : Faults(pageName)) faults.push_back(fault);
+        if (pageName == "Scores") {
+            // The world tab's word for a board that cannot be reached, in the columns' place.
+            test.world.FindObject("Board Message")->SetActive(true);
+            test.RunFrames(1);
+            for (std::string& fault : Faults("scores with the board message")) faults.push_back(fault);
+            test.world.FindObject("Board Message")->SetActive(false);
+        }
         Press(pageName == "Skins" ? "Skin Page Back" : pageName == "Backgrounds" ? "Background Page Back" : "Scores Page Back");
     }
     EXPECT_EQ(faults, std::vector<std::string>{});

@@ -1,0 +1,187 @@
+#include "game/highscores/pending_scores.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/http/http_service.h"
+#include "engine/storage/atomic_file.h"
+#include "game/highscores/global_highscores.h"
+#include "support/scripted_http_client.h"
+#include "support/temporary_data_directory.h"
+#include "support/test_world.h"
+
+namespace {
+
+using game::GlobalHighscores;
+using game::PendingScores;
+using testing_support::ScriptedHttpClient;
+
+// One run of the game on a data directory that outlives it.
+struct GameRun {
+    explicit GameRun(const std::string& directory, std::shared_ptr<ScriptedHttpClient> client) : http(std::move(client)) {
+        test.world.SetDataDirectory(directory);
+        test.world.CreateObject("Services").AddComponent<engine::HttpService>().client = http;
+    }
+
+    GlobalHighscores& AddLeaderboard(bool downloadable = false) {
+        engine::SceneObject& object = test.world.CreateTemplate("Leaderboard");
+        GlobalHighscores& model = object.AddComponent<GlobalHighscores>();
+        model.downloadable = downloadable;
+        model.webURL = "http://board.test/lb/";
+        model.privateCode = "write";
+        model.publicCode = "read";
+        GlobalHighscores& leaderboard = *test.world.Instantiate(object).GetComponent<GlobalHighscores>();
+        test.RunFrames(1);
+        return leaderboard;
+    }
+
+    std::vector<std::string> Adds() const {
+        std::vector<std::string> adds;
+        for (const std::string& url : http->Urls())
+            if (url.find("/add/") != std::string::npos) adds.push_back(url);
+        return adds;
+    }
+
+    std::shared_ptr<ScriptedHttpClient> http;
+    testing_support::TestWorld test;
+};
+
+std::string RoundOf(const std::string& url) { return url.substr(url.find("?round=") + 7); }
+
+PendingScores StoredList(const testing_support::TemporaryDataDirectory& directory) {
+    const auto bytes = engine::ReadWholeFile(directory.File(PendingScores::FileName + 1));
+    if (!bytes) return {};
+    return PendingScores::Decode(*bytes).value_or(PendingScores{});
+}
+
+// A score that the service cannot take for now waits in the file, is tried again after the pause
+// (not every frame), and is stored once, under the same round id, once the service answers.
+TEST(PendingScoresTest, AFailedUploadWaitsInTheFileAndIsSentOnceWhenTheServiceAnswers) {
+    for (const long status : {0L, 503L, 429L}) {
+        SCOPED_TRACE("status " + std::to_string(status));
+        testing_support::TemporaryDataDirectory directory;
+        GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+        run.http->Answer("/add/", status, "");
+        GlobalHighscores& leaderboard = run.AddLeaderboard();
+        leaderboard.AddNewHighscore("Ann", 7);
+        run.test.RunFrames(3);
+        ASSERT_EQ(run.Adds().size(), 1u);
+        ASSERT_EQ(StoredList(directory).entries.size(), 1u);
+        EXPECT_EQ(StoredList(directory).entries[0].name, "Ann");
+        EXPECT_EQ(StoredList(directory).entries[0].score, 7);
+
+        run.test.RunFor(GlobalHighscores::FirstRetryDelay * 0.9);
+        EXPECT_EQ(run.Adds().size(), 1u) << "no new attempt before the pause is over";
+        run.test.RunFor(GlobalHighscores::FirstRetryDelay * 0.2);
+        EXPECT_EQ(run.Adds().size(), 2u);
+
+        run.http->ClearAnswers();
+        run.test.RunFor(GlobalHighscores::LongestRetryDelay * 3);
+        const std::vector<std::string> adds = run.Adds();
+        ASSERT_EQ(adds.size(), 3u) << "sent until taken, then never again";
+        EXPECT_EQ(RoundOf(adds[0]), RoundOf(adds[2]));
+        EXPECT_TRUE(StoredList(directory).entries.empty());
+        EXPECT_TRUE(leaderboard.Pending().entries.empty());
+    }
+}
+
+// Scores left by a run that could not reach the service go out, oldest first, at the first frame
+// of the next run's leaderboard; the round just finished follows them.
+TEST(PendingScoresTest, WaitingScoresSurviveARestartAndGoOutInOrder) {
+    testing_support::TemporaryDataDirectory directory;
+    std::vector<std::string> firstIds;
+    {
+        GameRun offline(directory.Path(), std::make_shared<ScriptedHttpClient>());
+        offline.http->Answer("/add/", 0, "");
+        GlobalHighscores& leaderboard = offline.AddLeaderboard();
+        leaderboard.AddNewHighscore("Ann", 1);
+        offline.test.RunFrames(3);
+        leaderboard.AddNewHighscore("Bob", 2);
+        offline.test.RunFrames(3);
+        ASSERT_EQ(StoredList(directory).entries.size(), 2u);
+        for (const auto& entry : StoredList(directory).entries) firstIds.push_back(entry.roundId);
+        EXPECT_NE(firstIds[0], firstIds[1]);
+    }
+    GameRun online(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    GlobalHighscores& leaderboard = online.AddLeaderboard();
+    leaderboard.AddNewHighscore("Cy", 3);
+    online.test.RunFrames(10);
+    const std::vector<std::string> adds = online.Adds();
+    ASSERT_EQ(adds.size(), 3u);
+    EXPECT_NE(adds[0].find("/add/Ann/1?round=" + firstIds[0]), std::string::npos) << adds[0];
+    EXPECT_NE(adds[1].find("/add/Bob/2?round=" + firstIds[1]), std::string::npos) << adds[1];
+    EXPECT_NE(adds[2].find("/add/Cy/3?round="), std::string::npos) << adds[2];
+    EXPECT_TRUE(StoredList(directory).entries.empty());
+}
+
+// A refusal that would come again (a bad request, a wrong code) drops the score instead of
+// holding up every later one.
+TEST(PendingScoresTest, ARefusedScoreIsDroppedAndTheNextOneSent) {
+    testing_support::TemporaryDataDirectory directory;
+    GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    run.http->Answer("/add/Bad/", 400, "Bad Request\n");
+    GlobalHighscores& leaderboard = run.AddLeaderboard();
+    leaderboard.AddNewHighscore("Bad", 1);
+    leaderboard.AddNewHighscore("Good", 2);
+    run.test.RunFor(GlobalHighscores::LongestRetryDelay);
+    ASSERT_EQ(run.Adds().size(), 2u);
+    EXPECT_NE(run.Adds()[1].find("/add/Good/2"), std::string::npos);
+    EXPECT_TRUE(StoredList(directory).entries.empty());
+    EXPECT_TRUE(run.test.GetLog().Contains("Error uploading HTTP 400"));
+}
+
+// A damaged list is kept aside for the player, said in the log, and a fresh one begun.
+TEST(PendingScoresTest, ADamagedFileIsSetAsideAndANewListBegun) {
+    testing_support::TemporaryDataDirectory directory;
+    const std::string path = directory.File(PendingScores::FileName + 1);
+    ASSERT_TRUE(engine::WriteFileAtomically(path, "not a list"));
+    GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    run.http->Answer("/add/", 0, "");
+    GlobalHighscores& leaderboard = run.AddLeaderboard();
+    EXPECT_EQ(engine::ReadWholeFile(path + ".damaged-1"), "not a list");
+    leaderboard.AddNewHighscore("Ann", 4);
+    run.test.RunFrames(3);
+    EXPECT_EQ(StoredList(directory).entries.size(), 1u);
+    bool logged = false;
+    for (const std::string& line : run.test.GetLog().Texts()) logged |= line.find("kept as") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST(PendingScoresTest, DecodeTakesOnlyOneWholeRecordWithinTheLimits) {
+    PendingScores list;
+    list.entries = {{"0123456789abcdef", "Ann", -3}, {"fedcba9876543210", "", 2147483647}};
+    const std::string bytes = PendingScores::Encode(list);
+    EXPECT_EQ(PendingScores::Decode(bytes), list);
+
+    PendingScores tooMany;
+    tooMany.entries.assign(PendingScores::MaximumEntries + 1, {"0123456789abcdef", "A", 1});
+    std::string flipped = bytes;
+    flipped[12] ^= 1;
+    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + "x", flipped, std::string(),
+                                       PendingScores::Encode(tooMany),
+                                       std::string(PendingScores::MaximumFileBytes + 1, 'x')}) {
+        EXPECT_FALSE(PendingScores::Decode(damaged));
+    }
+}
+
+// The world tab needs to know when the board cannot be reached; the read is tried again until
+// it answers.
+TEST(PendingScoresTest, AnUnreachableBoardIsReportedAndReadAgainUntilItAnswers) {
+    testing_support::TemporaryDataDirectory directory;
+    GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    run.http->Answer("/pipe/", 0, "");
+    GlobalHighscores& leaderboard = run.AddLeaderboard(true);
+    run.test.RunFrames(3);
+    EXPECT_TRUE(leaderboard.BoardUnreachable());
+    EXPECT_FALSE(leaderboard.Highscores());
+    run.http->ClearAnswers();
+    run.http->Answer("/pipe/", 200, "Ann|5\n");
+    run.test.RunFor(GlobalHighscores::FirstRetryDelay * 1.1);
+    EXPECT_FALSE(leaderboard.BoardUnreachable());
+    ASSERT_TRUE(leaderboard.Highscores());
+    EXPECT_EQ(leaderboard.Highscores()->at(0).username, "Ann");
+}
+
+}  // namespace
