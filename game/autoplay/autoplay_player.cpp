@@ -158,7 +158,9 @@ void AutoplayPlayer::PutBackSkin() {
 
 void AutoplayPlayer::OnFrame() {
     if (GetWorld().Paused()) {
-        if (engine::Button* resume = FindButton(GetWorld(), "Resume")) resume->Press();
+        // Through the pointer, as a player would: the press is part of the round's record, so
+        // that a played-back round is resumed where this one was.
+        if (engine::Button* resume = FindButton(GetWorld(), "Resume")) TapButton(*resume);
         return;
     }
     if (scene_ == GameManager::PostRoundScene && GetWorld().Time() - postRoundAt_ >= drainMomentSeconds)

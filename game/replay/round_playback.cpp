@@ -33,9 +33,6 @@ std::optional<std::int64_t> RoundPlayback::NextFrame(engine::World& world) {
         inRun_ = 0;
     }
     if (run_ >= record_.frames.size()) return std::nullopt;
-    // A pause is the player's, not the round's: its frames were never recorded (nothing of the
-    // round moves in them), so a recorded tap on the pause button must not hold the playback.
-    world.SetPaused(false);
     // Several fingers can land in one frame: each is its own press again.
     while (press_ < record_.presses.size() && record_.presses[press_].frame == framesGiven_) {
         const RoundRecord::Press& press = record_.presses[press_++];

@@ -54,6 +54,9 @@ public:
 
 protected:
     void OnCreate() override;
+    // Paused frames are recorded too, with their presses: the tap on Resume is what ends a pause,
+    // and a round played back pauses and resumes where it was played.
+    bool RunsWhilePaused() const override { return true; }
     void OnFrame() override;
 
 private:
