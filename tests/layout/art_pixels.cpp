@@ -3,34 +3,14 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/gles2/art_catalog.h"
 
 namespace layout_check {
 
 ArtPixels::ArtPixels(std::string artDirectory, const std::string& slicesPath) : artDirectory_(std::move(artDirectory)) {
-    using Json = nlohmann::json;
-    if (std::ifstream manifest(artDirectory_ + "/shark/shark_parts.json"); manifest) {
-        const Json json = Json::parse(manifest, nullptr, false);
-        if (json.is_object()) artScale_ = json.value("scale", 1.0f);
-    }
-    if (std::ifstream slices(slicesPath); slices) {
-        const Json json = Json::parse(slices, nullptr, false);
-        if (json.is_object() && json.contains("borders")) {
-            for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
-                if (!entry->is_array() || entry->size() != 4) continue;
-                engine::platform::SpriteFrame borders;
-                borders.borderLeft = (*entry)[0].get<float>();
-                borders.borderBottom = (*entry)[1].get<float>();
-                borders.borderRight = (*entry)[2].get<float>();
-                borders.borderTop = (*entry)[3].get<float>();
-                slices_.emplace(entry.key(), borders);
-            }
-        }
-    }
+    artScale_ = engine::platform::ReadArtScale(artDirectory_);
+    slices_ = engine::platform::ReadSliceBorders(slicesPath);
     white_.texture = AddPicture("", 1, 1, {255, 255, 255, 255}, 1, 1);
     // Particles are drawn with the disc; they come and go, so they count as see-through here.
     disc_.texture = AddPicture("", 1, 1, {0, 0, 0, 0}, 64, 64);

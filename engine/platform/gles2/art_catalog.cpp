@@ -28,6 +28,33 @@ bool ContextHasFullTextures() {
 
 }  // namespace
 
+float ReadArtScale(const std::string& artDirectory) {
+    using Json = nlohmann::json;
+    std::ifstream manifest(artDirectory + "/shark/shark_parts.json");
+    if (!manifest) return 1;
+    const Json json = Json::parse(manifest, nullptr, false);
+    return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
+}
+
+std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath) {
+    using Json = nlohmann::json;
+    std::map<std::string, SpriteFrame, std::less<>> slices;
+    std::ifstream file(slicesPath);
+    if (!file) return slices;
+    const Json json = Json::parse(file, nullptr, false);
+    if (!json.is_object() || !json.contains("borders")) return slices;
+    for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
+        if (!entry->is_array() || entry->size() != 4) continue;
+        SpriteFrame borders;
+        borders.borderLeft = (*entry)[0].get<float>();
+        borders.borderBottom = (*entry)[1].get<float>();
+        borders.borderRight = (*entry)[2].get<float>();
+        borders.borderTop = (*entry)[3].get<float>();
+        slices.emplace(entry.key(), borders);
+    }
+    return slices;
+}
+
 int ArtCatalog::MakeTexture(int width, int height, const unsigned char* rgba, bool mipmaps) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -49,25 +76,8 @@ int ArtCatalog::MakeTexture(int width, int height, const unsigned char* rgba, bo
 ArtCatalog::ArtCatalog(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath)
     : artDirectory_(std::move(artDirectory)), animationDirectory_(std::move(animationDirectory)) {
     mipmaps_ = ContextHasFullTextures();
-    using Json = nlohmann::json;
-    if (std::ifstream manifest(artDirectory_ + "/shark/shark_parts.json"); manifest) {
-        const Json json = Json::parse(manifest, nullptr, false);
-        if (json.is_object()) artScale_ = json.value("scale", 1.0f);
-    }
-    if (std::ifstream slices(slicesPath); slices) {
-        const Json json = Json::parse(slices, nullptr, false);
-        if (json.is_object() && json.contains("borders")) {
-            for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
-                if (!entry->is_array() || entry->size() != 4) continue;
-                SpriteFrame borders;
-                borders.borderLeft = (*entry)[0].get<float>();
-                borders.borderBottom = (*entry)[1].get<float>();
-                borders.borderRight = (*entry)[2].get<float>();
-                borders.borderTop = (*entry)[3].get<float>();
-                slices_.emplace(entry.key(), borders);
-            }
-        }
-    }
+    artScale_ = ReadArtScale(artDirectory_);
+    slices_ = ReadSliceBorders(slicesPath);
     const unsigned char whitePixel[4] = {255, 255, 255, 255};
     white_.texture = MakeTexture(1, 1, whitePixel, false);
     // A disc with a soft rim, premultiplied.

@@ -11,6 +11,12 @@
 
 namespace engine::platform {
 
+// The rasteriser's scale (from the shark manifest; 1 when there is none) and the nine-slice
+// borders of the pictures that have them (interface_slices.json). They need no GPU, so checks of
+// the art's geometry read them the same way the catalog does.
+float ReadArtScale(const std::string& artDirectory);
+std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath);
+
 // The art as OpenGL ES 2 textures, loaded from the rasterised PNGs the first time a name is
 // drawn (a name is the PNG's path under the art folder without ".png"; a bare file name is also
 // found one folder down). Pictures are stored
