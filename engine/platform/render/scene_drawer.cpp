@@ -55,7 +55,7 @@ struct RectMapping {
 };
 
 // Adds the part of a picture rectangle that lies inside `clip`.
-void AddClippedQuad(DrawList& list, int texture, const RectMapping& piece, const ScreenRect& clip, Color color) {
+void AddClippedQuad(DrawList& list, TextureId texture, const RectMapping& piece, const ScreenRect& clip, Color color) {
     const float left = std::max(piece.rect.x, clip.x), right = std::min(piece.rect.x + piece.rect.width, clip.x + clip.width);
     const float bottom = std::max(piece.rect.y, clip.y), top = std::min(piece.rect.y + piece.rect.height, clip.y + clip.height);
     if (right <= left || top <= bottom) return;
@@ -455,7 +455,7 @@ void SceneDrawer::DrawText(DrawList& list, std::string_view text, float referenc
     TextLayout layout;
     if (!LayOutText(fonts_, text, referenceSize, screenScale, rect, alignment, lines_, layout)) return;
     const FontFace::Bake& bake = *layout.bake;
-    if (bake.texture < 0) return;
+    if (!bake.texture) return;
     const float scale = layout.scale;
     auto drawGlyphs = [&](float offsetX, float offsetY, Color tint) {
         for (const TextLine& line : lines_) {
