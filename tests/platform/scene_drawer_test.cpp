@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/platform/render/part_rig.h"
 #include "engine/platform/render/sprite_catalog.h"
 #include "engine/rendering/animator.h"
 #include "engine/rendering/particle_system.h"
