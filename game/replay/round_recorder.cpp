@@ -35,6 +35,10 @@ std::string RoundRecorder::BestRoundPath(const engine::World& world) { return wo
 
 void RoundRecorder::PlayBack(RoundRecord record) { playBack_ = std::move(record); }
 
+bool RoundRecorder::WantsTicket() const { return !ticket_ || !ticket_->FreshAt(wallClock()); }
+
+void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
+
 void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
@@ -48,7 +52,18 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
-    if (playBack_) RestoreStart(*playBack_);
+    roundTicketId_.clear();
+    if (playBack_) {
+        RestoreStart(*playBack_);
+    } else if (ticket_) {
+        // Nothing of the round has drawn from the random source yet: the record's state below is
+        // the ticket's seed's own. A ticket is used once, and an old one not at all.
+        if (ticket_->FreshAt(wallClock())) {
+            world.GetRandom().Seed(ticket_->seed);
+            roundTicketId_ = ticket_->id;
+        }
+        ticket_.reset();
+    }
     ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = playBack_ ? playBack_->seed : seed;
