@@ -163,7 +163,8 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             uploadRetryDelay_ = std::min(uploadRetryDelay_ * 2, LongestRetryDelay);
             co_return;
         }
-        // Scores only join at the back, so the one sent is still the first.
+        // Scores only join at the back, so the one sent is still the first, unless the list
+        // overflowed meanwhile and gave it up.
         PendingScores::Entry* sent = !pending_.entries.empty() && pending_.entries.front().roundId == entry.roundId
                                          ? &pending_.entries.front()
                                          : nullptr;
@@ -182,7 +183,6 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             // A service from before rounds were sent knows no such request, and refuses any body
             // it was not made for as too large (a record is far below the limit of one that
             // takes rounds). The bare score is what it takes; a verified board refuses that.
-
             log.Info("The leaderboard does not take rounds (" + RefusalReason(*request) + "); the score is sent alone");
             sent->record.clear();
             sent->ticket.clear();
