@@ -1,5 +1,7 @@
 #include "game/replay/round_recorder.h"
 
+#include <chrono>
+
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -61,6 +63,7 @@ void RoundRecorder::BeginRound() {
         if (ticket_->FreshAt(wallClock())) {
             world.GetRandom().Seed(ticket_->seed);
             roundTicketId_ = ticket_->id;
+            roundTicketReceived_ = ticket_->received;
         }
         ticket_.reset();
     }
@@ -173,6 +176,15 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
+    if (!roundTicketId_.empty()) {
+        std::int64_t ticks = 0;
+        for (const RoundRecord::FrameRun& run : record_.frames) ticks += run.ticks * run.count;
+        const auto gameTime = std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks));
+        if (wallClock() - roundTicketReceived_ < gameTime) {
+            world.GetLog().Info("The round ran faster than real time; it goes to the board without its ticket");
+            roundTicketId_.clear();
+        }
+    }
     if (keepFiles && !playBack_ && !unkept_) KeepFiles();
     if (onRoundFinished) onRoundFinished(report_, record_);
 }

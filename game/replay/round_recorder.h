@@ -34,7 +34,9 @@ class CameraFlash;
 // latest one it was given. A round that begins while it holds one younger than the ticket's
 // lifetime seeds the world's random source from the ticket before noting the start, so that the
 // record's random source is exactly that seed's, and the ticket goes with the round to the board.
-// Without one the round goes on from the session's random source.
+// Without one the round goes on from the session's random source. The service takes a ticket
+// only for a round that took at least its game time in real time; a round that ran faster (a tool
+// stepping the clock) goes without its ticket, as a round played offline does.
 class RoundRecorder : public engine::ComponentOf<RoundRecorder> {
 public:
     static constexpr const char* LastRoundFileName = "/LastRound.replay";
@@ -91,6 +93,7 @@ private:
     std::optional<RoundRecord> playBack_;
     std::optional<RoundTicket> ticket_;
     std::string roundTicketId_;
+    RoundTicket::Clock::time_point roundTicketReceived_;
     RoundRecord record_;
     RoundReport report_;
     bool inRound_ = false;

@@ -138,26 +138,39 @@ TEST(RoundRecorder, APlaybackFromAnotherStartOrWithAnotherPressPartsFromTheRecor
 
 // The round's ticket: asked for as the menu shows, the round seeded from it before anything draws
 // from the random source, and sent with the round's record, byte for byte, as the round's score.
+// A round that ran faster than real time (as the autoplay runs here) cannot pass the service's
+// check of the ticket, and goes without it.
 TEST(RoundTickets, ARoundStartsFromItsTicketAndGoesToTheBoardAsItsRecordWithTheTicket) {
     const std::string ticket = "0123456789abcdef0123456789abcdef";
     const std::uint64_t seed = 9876543210123ull;
-    auto http = std::make_shared<testing_support::ScriptedHttpClient>();
-    http->Answer("/ticket/", 200, ticket + "|" + std::to_string(seed) + "\n");
-    Session session(5, http);
-    session.Autoplay(1);
-    ASSERT_EQ(session.finished.size(), 1u);
-    session.test.RunFrames(2);
-    const game::RoundRecord& record = session.finished[0].record;
-    EXPECT_EQ(record.random, engine::Random(seed).GetState());
-    EXPECT_EQ(session.recorder->RoundTicketId(), ticket);
-    const std::vector<testing_support::ScriptedHttpClient::Sent> posts = http->SentTo("/replay/");
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_NE(posts[0].url.find("/replay/N%2FA?round="), std::string::npos) << posts[0].url;
-    EXPECT_TRUE(posts[0].url.ends_with("&ticket=" + ticket)) << posts[0].url;
-    EXPECT_TRUE(posts[0].body == game::RoundRecord::Encode(record));
-    EXPECT_TRUE(http->SentTo("/add/").empty());
-    // The post-round screen asks for the next round's ticket.
-    EXPECT_EQ(http->SentTo("/ticket/").size(), 2u);
+    for (const bool realTime : {true, false}) {
+        SCOPED_TRACE(realTime ? "played in real time" : "played faster than real time");
+        auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+        http->Answer("/ticket/", 200, ticket + "|" + std::to_string(seed) + "\n");
+        Session session(5, http);
+        if (realTime) {
+            // A wall clock that keeps pace with the game's.
+            session.recorder->wallClock = [&world = session.test.world] {
+                using namespace std::chrono;
+                return game::RoundTicket::Clock::time_point{hours(1000)} +
+                       duration_cast<game::RoundTicket::Clock::duration>(duration<double>(world.Time()));
+            };
+        }
+        session.Autoplay(1);
+        ASSERT_EQ(session.finished.size(), 1u);
+        session.test.RunFrames(2);
+        const game::RoundRecord& record = session.finished[0].record;
+        EXPECT_EQ(record.random, engine::Random(seed).GetState());
+        const std::vector<testing_support::ScriptedHttpClient::Sent> posts = http->SentTo("/replay/");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_NE(posts[0].url.find("/replay/N%2FA?round="), std::string::npos) << posts[0].url;
+        EXPECT_EQ(posts[0].url.ends_with("&ticket=" + ticket), realTime) << posts[0].url;
+        EXPECT_EQ(posts[0].url.find("ticket=") == std::string::npos, !realTime) << posts[0].url;
+        EXPECT_TRUE(posts[0].body == game::RoundRecord::Encode(record));
+        EXPECT_TRUE(http->SentTo("/add/").empty());
+        // The post-round screen asks for the next round's ticket.
+        EXPECT_EQ(http->SentTo("/ticket/").size(), 2u);
+    }
 }
 
 // Without a ticket (the service cannot be reached, or answers something else) the round is the
