@@ -18,6 +18,7 @@
 #include "game/progression/rounding.h"
 #include "game/progression/ui_drain_exp.h"
 #include "game/progression/ui_score_script.h"
+#include "game/replay/round_recorder.h"
 #include "game/sharks/pool.h"
 #include "game/sharks/shark.h"
 
@@ -103,8 +104,17 @@ void GameManager::EnterPostRound() {
     engine::World& world = GetWorld();
     const std::string storedName = world.Prefs().GetString("PlayerName");
     const std::string leaderboardName = storedName.empty() ? "N/A" : storedName;
-    if (GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>()) {
-        leaderboard->AddNewHighscore(leaderboardName, localScore);
+    const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
+    if (recorder && recorder->PlayingBack()) {
+        // A round watched again is no new score.
+    } else if (GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>()) {
+        // The board takes the round itself, and stores the score its own playback of it gives.
+        if (recorder && recorder->RoundSendable()) {
+            leaderboard->AddNewRound(leaderboardName, localScore, RoundRecord::Encode(recorder->Record()),
+                                     recorder->RoundTicketId());
+        } else {
+            leaderboard->AddNewHighscore(leaderboardName, localScore);
+        }
     } else {
         world.GetLog().Error("The post-round scene has no GlobalHighscores");
     }

@@ -1,5 +1,7 @@
 #include "game/replay/round_recorder.h"
 
+#include <chrono>
+
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -35,6 +37,10 @@ std::string RoundRecorder::BestRoundPath(const engine::World& world) { return wo
 
 void RoundRecorder::PlayBack(RoundRecord record) { playBack_ = std::move(record); }
 
+bool RoundRecorder::WantsTicket() const { return !ticket_ || !ticket_->FreshAt(wallClock()); }
+
+void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
+
 void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
@@ -48,7 +54,19 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
-    if (playBack_) RestoreStart(*playBack_);
+    roundTicketId_.clear();
+    if (playBack_) {
+        RestoreStart(*playBack_);
+    } else if (ticket_) {
+        // Nothing of the round has drawn from the random source yet: the record's state below is
+        // the ticket's seed's own. A ticket is used once, and an old one not at all.
+        if (ticket_->FreshAt(wallClock())) {
+            world.GetRandom().Seed(ticket_->seed);
+            roundTicketId_ = ticket_->id;
+            roundTicketReceived_ = ticket_->received;
+        }
+        ticket_.reset();
+    }
     ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = playBack_ ? playBack_->seed : seed;
@@ -158,6 +176,15 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
+    if (!roundTicketId_.empty()) {
+        std::int64_t ticks = 0;
+        for (const RoundRecord::FrameRun& run : record_.frames) ticks += run.ticks * run.count;
+        const auto gameTime = std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks));
+        if (wallClock() - roundTicketReceived_ < gameTime) {
+            world.GetLog().Info("The round ran faster than real time; it goes to the board without its ticket");
+            roundTicketId_.clear();
+        }
+    }
     if (keepFiles && !playBack_ && !unkept_) KeepFiles();
     if (onRoundFinished) onRoundFinished(report_, record_);
 }
