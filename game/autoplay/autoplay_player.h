@@ -19,7 +19,6 @@ namespace game {
 
 class ActivateGun;
 class CameraFlash;
-class GameManager;
 class Shark;
 
 // Plays the game as a person would: presses Play, picks a card after a moment's thought, taps the
