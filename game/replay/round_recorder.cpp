@@ -45,6 +45,13 @@ void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
     GetWorld().SceneBuildStarting.Subscribe(*this, &RoundRecorder::SceneBuildStarting, "RoundRecorder.SceneBuildStarting");
+    GetWorld().PauseChanged.Subscribe(*this, &RoundRecorder::PauseHeard, "RoundRecorder.PauseHeard");
+}
+
+void RoundRecorder::PauseHeard(bool paused) {
+    // Inside a frame the pause is the game's own (its pause button, Resume, Menu), worked by a
+    // recorded press; between frames it came from outside and is an input of its own.
+    if (inRound_ && !GetWorld().InFrame()) record_.pauses.push_back({record_.FrameCount(), paused});
 }
 
 void RoundRecorder::SceneBuildStarting(int, int next) {
@@ -98,6 +105,8 @@ void RoundRecorder::BeginRound() {
     record_.startHash = world.StateHash();
     record_.frames.reserve(16);
     record_.presses.reserve(512);
+    // A round loaded while the game is paused starts so.
+    if (world.Paused()) record_.pauses.push_back({0, true});
 
     report_ = RoundReport{};
     report_.round = record_.round;
@@ -176,6 +185,9 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
+    // A change after the last frame (a round ended from outside a frame) holds for nothing of it.
+    const std::uint32_t frames = record_.FrameCount();
+    std::erase_if(record_.pauses, [frames](const RoundRecord::PauseChange& change) { return change.frame >= frames; });
     if (!roundTicketId_.empty()) {
         std::int64_t ticks = 0;
         for (const RoundRecord::FrameRun& run : record_.frames) ticks += run.ticks * run.count;

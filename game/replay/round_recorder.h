@@ -20,8 +20,9 @@ class CameraFlash;
 //
 // A round begins when the round scene starts to be built: the recorder notes the clock, the
 // random source, the screen, the saved state and what the long-lived objects carry, and the state
-// hash over all of that. Every frame after it adds the frame's length and its press, if any, in
-// eighths of a reference unit. The round ends when the post-round scene starts to be built; then
+// hash over all of that. Every frame after it adds the frame's length and its presses, if any, in
+// eighths of a reference unit; a pause or resume from outside the round (World::InFrame) is noted
+// with the frame from which it holds. The round ends when the post-round scene starts to be built; then
 // the record gets the score and the final state hash, is handed to onRoundFinished with the
 // report and, when `keepFiles` is set, is kept in the data directory as the last round and, if
 // no kept round scored more, as the best one.
@@ -84,6 +85,7 @@ protected:
 
 private:
     void SceneBuildStarting(int previous, int next);
+    void PauseHeard(bool paused);
     void BeginRound();
     void RestoreStart(const RoundRecord& start);
     void EndRound();

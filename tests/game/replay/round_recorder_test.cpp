@@ -56,11 +56,23 @@ public:
 
     // The autoplay plays `rounds` rounds from the menu.
     void Autoplay(int rounds) {
+        StartAutoplay(rounds);
+        RunUntil([&] { return static_cast<int>(finished.size()) >= rounds; });
+    }
+    void StartAutoplay(int rounds) {
         auto& player = test.world.CreateObject("Autoplay").AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = rounds;
         player.seed = 99;
         test.world.LoadSceneNow(game::GameManager::MenuScene);
-        for (int frame = 0; frame < 200'000 && static_cast<int>(finished.size()) < rounds; ++frame) test.RunFrames(1);
+    }
+    // Runs frames until `done` holds (false if it never did).
+    template <class Done>
+    bool RunUntil(Done done) {
+        for (int frame = 0; frame < 200'000; ++frame) {
+            if (done()) return true;
+            test.RunFrames(1);
+        }
+        return false;
     }
 
     // Plays a record back; answers the frame hashes.
@@ -225,6 +237,55 @@ TEST(RoundTickets, ATicketIsUsedOnceAndNotAtAllWhenItIsOld) {
     world.LoadSceneNow(game::GameManager::RoundScene);
     EXPECT_EQ(session.recorder->RoundTicketId(), "");
     EXPECT_NE(session.recorder->Record().random, engine::Random(78).GetState());
+}
+
+}  // namespace
+
+namespace {
+
+// A round is paused from outside (a hidden page, the P key) and resumed, once by a tap on Resume
+// and once from outside again: the record keeps the outside changes with the frames they came
+// before, and the round plays back to the same end; without them it would not.
+TEST(RoundRecorder, PausesFromOutsidePlayBackWhereTheyCame) {
+    FinishedRound played;
+    {
+        // One world at a time: the pools' registry is shared.
+        Session session(5);
+        engine::World& world = session.test.world;
+        session.StartAutoplay(1);
+        ASSERT_TRUE(session.RunUntil([&] { return session.recorder->InRound() && session.recorder->Record().FrameCount() >= 900; }));
+        world.SetPaused(true);
+        // The bot, back at the screen, taps Resume: a press, not a change from outside.
+        ASSERT_TRUE(session.RunUntil([&] { return !world.Paused(); }));
+        session.test.RunFrames(300);
+        world.SetPaused(true);
+        session.test.RunFrames(1);
+        world.SetPaused(false);
+        ASSERT_TRUE(session.RunUntil([&] { return !session.finished.empty(); }));
+        played = session.finished.front();
+    }
+    const game::RoundRecord& original = played.record;
+    ASSERT_EQ(original.pauses.size(), 3u);
+    EXPECT_EQ(original.pauses[0], (game::RoundRecord::PauseChange{900, true}));
+    EXPECT_TRUE(original.pauses[1].paused);
+    EXPECT_EQ(original.pauses[2], (game::RoundRecord::PauseChange{original.pauses[1].frame + 1, false}));
+
+    // Through the file, as a replay is watched or sent.
+    const std::optional<game::RoundRecord> decoded = game::RoundRecord::Decode(game::RoundRecord::Encode(original));
+    ASSERT_TRUE(decoded);
+    {
+        Session playback(1);
+        playback.PlayBack(*decoded);
+        ASSERT_EQ(playback.finished.size(), 1u);
+        EXPECT_EQ(playback.finished.front().line, played.line);
+        EXPECT_EQ(playback.finished.front().record.endHash, original.endHash);
+        EXPECT_EQ(playback.finished.front().record.pauses, original.pauses);
+    }
+    game::RoundRecord withoutPauses = original;
+    withoutPauses.pauses.clear();
+    Session parted(1);
+    parted.PlayBack(withoutPauses);
+    EXPECT_NE(parted.recorder->Record().endHash, original.endHash);
 }
 
 }  // namespace
