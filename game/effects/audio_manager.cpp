@@ -19,7 +19,9 @@
 namespace game {
 
 namespace {
-engine::Handle<AudioManager> instance;
+// One per thread, as a world is: the service plays several recorded rounds at once, each on a
+// thread of its own, and its managers must not be seen from another.
+thread_local engine::Handle<AudioManager> instance;
 }
 
 AudioManager* AudioManager::Instance() { return instance.Get(); }

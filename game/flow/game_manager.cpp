@@ -26,7 +26,9 @@ namespace game {
 namespace {
 
 // The live manager; it outlives every scene change, and reads as empty once it is gone.
-engine::Handle<GameManager> instance;
+// One per thread, as a world is: the service plays several recorded rounds at once, each on a
+// thread of its own, and its managers must not be seen from another.
+thread_local engine::Handle<GameManager> instance;
 
 }  // namespace
 

@@ -18,7 +18,8 @@ struct RegistryEntry {
 // The registry of pools, keyed by template identity. Entries whose template or pool has gone
 // count as absent, so a template made later at a recycled address never finds a stale pool.
 std::map<const PooledBehaviour*, RegistryEntry>& dictionaryPools() {
-    static std::map<const PooledBehaviour*, RegistryEntry> registry;
+    // One per thread, as a world is: the service plays several recorded rounds at once.
+    thread_local std::map<const PooledBehaviour*, RegistryEntry> registry;
     return registry;
 }
 
