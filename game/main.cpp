@@ -24,6 +24,7 @@
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_motion.h"
 #include "game/autoplay/autoplay_player.h"
+#include "game/flow/game_identity.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
 #include "game/scenes/advert_screen.h"
@@ -265,13 +266,14 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
                                 engine::platform::FrameCaptures* captures = nullptr) {
     const unsigned long long seed = StartSeed(options, world.GetLog());
     world.GetRandom().Seed(seed);
-    const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
+    const engine::ProgramIdentity identity = game::GameIdentity();
+    const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory, identity.dataFolder);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
         return 1;
     }
     world.SetDataDirectory(dataDirectory);
-    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences"));
+    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences", identity.preferencesHeader));
 
     game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
     if (!options.leaderboardUrl.empty() && settings.leaderboard) {
@@ -445,7 +447,7 @@ int RunReplayWindowed(Options options, const char* programPath) {
     if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
     desktop.windowWidth = record->screenWidth;
     desktop.windowHeight = record->screenHeight;
-    desktop.title = "Chomp Stop (replay)";
+    desktop.title = game::GameIdentity().title + " (replay)";
     // --frames N (with --screenshot) stops after N of the recorded frames.
     if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
     desktop.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
@@ -468,6 +470,7 @@ int RunWindowed(Options options, const char* programPath) {
     if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
     desktop.captures = &captures;
+    desktop.title = game::GameIdentity().title;
     if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
     if (options.frames >= 0) {
         desktop.frames = static_cast<long>(options.frames);

@@ -56,7 +56,8 @@ struct DesktopOptions {
     // without a directory, requests are dropped.
     std::string captureDirectory;
     FrameCaptures* captures = nullptr;
-    std::string title = "Chomp Stop";
+    // The window's title (the program's, ProgramIdentity::title).
+    std::string title;
     // Told when the world pauses (true) or resumes (false), by P or Escape, a pause button or
     // (on the web) a round's page being hidden. While paused only the interface and the pause
     // screen run; the game's clock stands still.
