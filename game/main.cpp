@@ -44,6 +44,7 @@
 #include "engine/platform/web/web_app.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
+#include "game/effects/sound_recipes.h"
 #endif
 
 namespace {
@@ -518,6 +519,10 @@ int RunInPage() {
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
     if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;
     web.captures = captures;
+    const engine::ProgramIdentity identity = game::GameIdentity();
+    web.displayFontFamily = identity.displayFontFamily;
+    web.textFontFamily = identity.textFontFamily;
+    web.soundRecipes = game::SoundRecipes();
     web.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
                                 std::string(game::AudioManager::DoubleEffectPitchParameter));
     return engine::platform::RunWeb(*world, web);

@@ -77,15 +77,15 @@ EM_JS(void, chompstop_show_message, (const char* text), {
 });
 
 // The game's fonts for the page's own text (the name input, the turn-your-phone notice).
-EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* text), {
-    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(text));
+EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* displayFamily, const char* text, const char* textFamily), {
+    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(displayFamily), UTF8ToString(text), UTF8ToString(textFamily));
 });
 
 // The name field: a real input over the game’s field, so that phones raise their keyboard. It
 // is clear, over the field's frame, which the game goes on drawing; its text is set as the game
 // sets the field's. Lengths are CSS pixels of the page; `align` is 0 left, 1 centre, 2 right.
 EM_JS(void, chompstop_name_place, (double left, double top, double width, double height, double inset,
-                                   double fontSize, double lineHeight, int display, const char* color,
+                                   double fontSize, double lineHeight, const char* family, const char* color,
                                    const char* placeholderColor, int align), {
     var input = Module.chompstopNameInput();
     var style = input.style;
@@ -96,7 +96,7 @@ EM_JS(void, chompstop_name_place, (double left, double top, double width, double
     style.paddingLeft = style.paddingRight = inset + "px";
     style.fontSize = fontSize + "px";
     style.lineHeight = lineHeight + "px";
-    style.fontFamily = (display ? "'Chomp Stop Display'" : "'Chomp Stop Text'") + ", sans-serif";
+    style.fontFamily = "'" + UTF8ToString(family) + "', sans-serif";
     style.color = style.caretColor = UTF8ToString(color);
     style.setProperty("--placeholder-color", UTF8ToString(placeholderColor));
     style.textAlign = ["left", "center", "right"][align] || "left";
@@ -481,7 +481,9 @@ void PlaceInput(const TextInputField& field) {
     const double fontSize = layout.face ? layout.face->EmSizeForPixelHeight(layout.pixelSize) * toCss : layout.pixelSize * toCss;
     const int align = layout.alignment == TextAlignment::Center ? 1 : layout.alignment == TextAlignment::Right ? 2 : 0;
     chompstop_name_place(place.x, place.y, place.width, place.height, layout.inset * toCss, fontSize,
-                         layout.pixelSize * toCss, layout.face != &state->small, CssColor(layout.color).c_str(),
+                         layout.pixelSize * toCss,
+                         (layout.face != &state->small ? state->options.displayFontFamily : state->options.textFontFamily).c_str(),
+                         CssColor(layout.color).c_str(),
                          CssColor(layout.placeholderColor).c_str(), align);
 }
 
@@ -525,7 +527,7 @@ constexpr double synthesisMillisecondsPerFrame = 6;
 void ContinueSound() {
     World& world = *state->world;
     std::string error;
-    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory);
+    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory, state->options.soundRecipes);
     if (!state->synthesis->Done() && !state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
         world.GetLog().Info("Playing without sound: " + error);
         state->soundStarted = true;
@@ -685,7 +687,8 @@ bool Prepare(World& world, const WebOptions& options) {
     if (!state->display.Load(assets + "/fonts/display.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
         !state->small.Load(assets + "/fonts/text.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error))
         return Fail(error);
-    chompstop_load_page_fonts((assets + "/fonts/display.otf").c_str(), (assets + "/fonts/text.otf").c_str());
+    chompstop_load_page_fonts((assets + "/fonts/display.otf").c_str(), options.displayFontFamily.c_str(),
+                              (assets + "/fonts/text.otf").c_str(), options.textFontFamily.c_str());
     if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
         world.GetLog().Error("Interface motions not loaded: " + motionError);
     for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;

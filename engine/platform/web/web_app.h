@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/sound_recipe.h"
 #include "engine/platform/render/frame_captures.h"
 
 namespace engine {
@@ -52,6 +53,11 @@ struct WebOptions {
     std::string assetDirectory = "/assets";
     // Where the synthesised sounds are written, for the audio output to read.
     std::string soundDirectory = "/sounds";
+    // The game's sounds, made in the page in this order.
+    std::vector<SoundRecipe> soundRecipes;
+    // The page's family names for the game's two fonts (ProgramIdentity), in which its name field
+    // is set.
+    std::string displayFontFamily, textFontFamily;
     bool sound = true;
     // Above 1: each animation frame runs this many steps of exactly 1/60 s (a quick attract mode
     // for tests); 1 runs one step of the real time since the last frame.
