@@ -40,7 +40,7 @@
 #include "game/effects/sound_bank.h"
 #endif
 #ifdef CHOMPSTOP_HAS_WEB
-#include "engine/platform/web/fetch_http_client.h"
+#include "engine/http/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
@@ -215,7 +215,7 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
     auto& http = services.AddComponent<engine::HttpService>();
     if (network == Network::Use) {
 #if defined(CHOMPSTOP_HAS_WEB)
-        http.client = std::make_shared<engine::platform::FetchHttpClient>();
+        http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
         http.client = std::make_shared<engine::CurlHttpClient>();
 #else

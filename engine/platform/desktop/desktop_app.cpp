@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "engine/core/world.h"
-#include "engine/platform/desktop/openal_audio_output.h"
+#include "engine/platform/openal/openal_audio_output.h"
 #include "engine/platform/gles2/art_catalog.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/render/scene_drawer.h"
