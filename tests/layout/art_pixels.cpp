@@ -9,7 +9,7 @@
 namespace layout_check {
 
 ArtPixels::ArtPixels(std::string artDirectory, const std::string& slicesPath) : artDirectory_(std::move(artDirectory)) {
-    artScale_ = engine::platform::ReadArtScale(artDirectory_);
+    artScale_ = engine::platform::ReadArtScale(artDirectory_ + "/shark/shark_parts.json");
     slices_ = engine::platform::ReadSliceBorders(slicesPath);
     white_.texture = AddPicture("", 1, 1, {255, 255, 255, 255}, 1, 1);
     // Particles are drawn with the disc; they come and go, so they count as see-through here.

@@ -28,9 +28,9 @@ bool ContextHasFullTextures() {
 
 }  // namespace
 
-float ReadArtScale(const std::string& artDirectory) {
+float ReadArtScale(const std::string& scaleManifestPath) {
     using Json = nlohmann::json;
-    std::ifstream manifest(artDirectory + "/shark/shark_parts.json");
+    std::ifstream manifest(scaleManifestPath);
     if (!manifest) return 1;
     const Json json = Json::parse(manifest, nullptr, false);
     return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
@@ -73,10 +73,11 @@ int ArtCatalog::MakeTexture(int width, int height, const unsigned char* rgba, bo
     return static_cast<int>(texture);
 }
 
-ArtCatalog::ArtCatalog(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath)
+ArtCatalog::ArtCatalog(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath,
+                       const std::string& scaleManifestPath)
     : artDirectory_(std::move(artDirectory)), animationDirectory_(std::move(animationDirectory)) {
     mipmaps_ = ContextHasFullTextures();
-    artScale_ = ReadArtScale(artDirectory_);
+    artScale_ = ReadArtScale(scaleManifestPath);
     slices_ = ReadSliceBorders(slicesPath);
     const unsigned char whitePixel[4] = {255, 255, 255, 255};
     white_.texture = MakeTexture(1, 1, whitePixel, false);

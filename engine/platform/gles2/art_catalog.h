@@ -11,24 +11,25 @@
 
 namespace engine::platform {
 
-// The rasteriser's scale (from the shark manifest; 1 when there is none) and the nine-slice
-// borders of the pictures that have them (interface_slices.json). They need no GPU, so checks of
-// the art's geometry read them the same way the catalog does.
-float ReadArtScale(const std::string& artDirectory);
+// The rasteriser's scale (the "scale" of a manifest the game names; 1 when there is none) and the
+// nine-slice borders of the pictures that have them (interface_slices.json). They need no GPU, so
+// checks of the art's geometry read them the same way the catalog does.
+float ReadArtScale(const std::string& scaleManifestPath);
 std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath);
 
 // The art as OpenGL ES 2 textures, loaded from the rasterised PNGs the first time a name is
 // drawn (a name is the PNG's path under the art folder without ".png"; a bare file name is also
 // found one folder down). Pictures are stored
 // with premultiplied alpha so that their edges filter cleanly. The rasteriser's scale, read from
-// the shark manifest, turns pixel sizes back into reference pixels; nine-slice borders come
+// the manifest the game names, turns pixel sizes back into reference pixels; nine-slice borders come
 // from interface_slices.json, the jointed figures from <art>/<name>/<name>_parts.json and
 // <animation>/<name>_motion.json.
 //
 // Needs a current GL context for every call after construction.
 class ArtCatalog : public SpriteCatalog {
 public:
-    ArtCatalog(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath);
+    ArtCatalog(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath,
+               const std::string& scaleManifestPath);
     ~ArtCatalog() override;
     ArtCatalog(const ArtCatalog&) = delete;
     ArtCatalog& operator=(const ArtCatalog&) = delete;

@@ -110,11 +110,30 @@ void Gles2Renderer::UploadFont(FontFace& face) {
     for (FontFace::Bake& bake : face.Bakes()) UploadBake(bake);
 }
 
+// A bake as a texture of two channels, coverage in both: sampled, it reads as the white
+// premultiplied RGBA the shader expects (L, L, L, A), from half the bytes of an RGBA copy. The
+// bakes are powers of two, so OpenGL ES 2 and WebGL 1 mipmap them too.
 void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
     if (bake.alpha.empty() || bake.texture >= 0) return;
-    std::vector<unsigned char> rgba(bake.alpha.size() * 4);
-    for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
-    bake.texture = ArtCatalog::MakeTexture(bake.width, bake.height, rgba.data(), true);
+    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
+    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, bake.width, bake.height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    bake.texture = static_cast<int>(texture);
+}
+
+void Gles2Renderer::ClearSurface(int width, int height, float red, float green, float blue) {
+    glViewport(0, 0, width, height);
+    glClearColor(red, green, blue, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Gles2Renderer::EnsureTarget(int width, int height) {
