@@ -13,13 +13,12 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/presentation/presentation.h"
+#include "engine/platform/web/page_name_field.h"
 #include "engine/platform/web/web_pictures.h"
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_order.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text_input_field.h"
 
 // Page-side helpers. Strings handed back to C++ are malloc'ed UTF-8, freed by the caller.
 // clang-format off
@@ -75,82 +74,6 @@ EM_JS(void, chompstop_show_message, (const char* text), {
 // The game's fonts for the page's own text (the name input, the turn-your-phone notice).
 EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* displayFamily, const char* text, const char* textFamily), {
     Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(displayFamily), UTF8ToString(text), UTF8ToString(textFamily));
-});
-
-// The name field: a real input over the game’s field, so that phones raise their keyboard. It
-// is clear, over the field's frame, which the game goes on drawing; its text is set as the game
-// sets the field's. Lengths are CSS pixels of the page; `align` is 0 left, 1 centre, 2 right.
-EM_JS(void, chompstop_name_place, (double left, double top, double width, double height, double inset,
-                                   double fontSize, double lineHeight, const char* family, const char* color,
-                                   const char* placeholderColor, int align), {
-    var input = Module.chompstopNameInput();
-    var style = input.style;
-    style.left = left + "px";
-    style.top = top + "px";
-    style.width = width + "px";
-    style.height = height + "px";
-    style.paddingLeft = style.paddingRight = inset + "px";
-    style.fontSize = fontSize + "px";
-    style.lineHeight = lineHeight + "px";
-    style.fontFamily = "'" + UTF8ToString(family) + "', sans-serif";
-    style.color = style.caretColor = UTF8ToString(color);
-    style.setProperty("--placeholder-color", UTF8ToString(placeholderColor));
-    style.textAlign = ["left", "center", "right"][align] || "left";
-    Module.chompstopNameKeepInView();
-});
-
-// The input takes no more than the field keeps, so that what shows is what is stored.
-EM_JS(void, chompstop_name_limit, (int limit), {
-    var input = Module.chompstopNameInput();
-    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
-});
-
-EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder), {
-    var input = Module.chompstopNameInput();
-    input.value = UTF8ToString(text);
-    input.placeholder = UTF8ToString(placeholder);
-    input.hidden = false;
-    input.dataset.finished = "";
-    input.focus();
-    Module.chompstopNameKeepInView();
-});
-
-EM_JS(void, chompstop_name_hide, (), {
-    var input = Module.chompstopNameInput();
-    input.hidden = true;
-    if (document.activeElement === input) input.blur();
-    Module.chompstopNameKeepInView();
-});
-
-// Called from touchend: a focus inside the gesture is what makes iOS raise the keyboard.
-EM_JS(void, chompstop_name_focus_in_gesture, (), {
-    var input = Module.chompstopNameInput();
-    if (!input.hidden && document.activeElement !== input) input.focus();
-});
-
-// The input’s text, or 0 when it has not changed since the last call.
-EM_JS(char*, chompstop_name_take_text, (), {
-    var input = Module.chompstopNameInput();
-    if (input.hidden || input.value === input.dataset.taken) return 0;
-    input.dataset.taken = input.value;
-    var length = lengthBytesUTF8(input.value) + 1;
-    var text = _malloc(length);
-    stringToUTF8(input.value, text, length);
-    return text;
-});
-
-EM_JS(void, chompstop_name_put_text, (const char* text), {
-    var input = Module.chompstopNameInput();
-    input.value = UTF8ToString(text);
-    input.dataset.taken = input.value;
-});
-
-// Whether the player pressed enter or left the input since the last call.
-EM_JS(int, chompstop_name_take_finished, (), {
-    var input = Module.chompstopNameInput();
-    var finished = input.dataset.finished === "yes";
-    input.dataset.finished = "";
-    return finished ? 1 : 0;
 });
 
 // Whether the page shows its turn-your-phone notice now (web/page.js; it calls
@@ -279,12 +202,7 @@ struct WebState {
     // The world has stepped for the frame not shown yet (the first, until its pictures are in).
     bool stepped = false;
     long frames = 0;
-    // The field the page's input stands for; compared, never dereferenced after it changed.
-    const TextInputField* shownField = nullptr;
-    std::string shownText;
-    int shownLimit = 0;
-    // Where the input was put, in CSS pixels, to move it only when the field moves.
-    ScreenRect shownPlace;
+    std::unique_ptr<PageNameField> nameField;
 
     bool fontsUploaded = false;
     std::unique_ptr<SoundSynthesis> synthesis;
@@ -325,7 +243,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
         state->gestured = true;
         chompstop_resume_audio();
-        chompstop_name_focus_in_gesture();
+        PageNameField::FocusInGesture();
     }
     // Taken: no scrolling, zooming or magnifier, and no emulated mouse events after the touch.
     return EM_TRUE;
@@ -391,88 +309,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-// Before the frame: what the player typed reaches the field, and enter ends the edit.
-void TakeTyping(InterfaceInput* input) {
-    TextInputField* field = input ? input->FocusedField() : nullptr;
-    if (!field || field != state->shownField) return;
-    if (char* typed = chompstop_name_take_text()) {
-        field->SetText(TakeText(typed));
-        // The field may cut the text (to its limit); the page shows its cut, and remembers it as
-        // shown, so that a change the game makes later in the frame is put on the page too.
-        chompstop_name_put_text(field->Text().c_str());
-        state->shownText = field->Text();
-    }
-    if (chompstop_name_take_finished()) input->FinishEditing();
-}
-
-std::string CssColor(Color color) {
-    char text[48];
-    std::snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", static_cast<int>(std::lround(color.r * 255)),
-                  static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255)), color.a);
-    return text;
-}
-
-// Puts the page's input over the field where it is drawn, with the field's text settings, all in
-// CSS pixels of the page; again whenever the field moves (the page was resized).
-void PlaceInput(const TextInputField& field) {
-    SceneDrawer* drawer = state->presentation->Drawer();
-    if (!drawer) return;
-    const Viewport& area = state->presentation->GetViewport();
-    const SurfaceMetrics& surface = state->presentation->Surface();
-    ScreenRect rect{area.width * 0.1f, area.height * 0.6f, area.width * 0.8f, area.height * 0.06f};
-    if (const auto* transform = field.Object().GetComponent<RectTransform>()) rect = transform->Rect();
-    const double toCss = surface.pointerWidth / std::max(surface.framebufferWidth, 1);
-    const ScreenRect place{static_cast<float>((area.x + rect.x) * toCss),
-                           static_cast<float>(surface.pointerHeight - (area.y + rect.y + rect.height) * toCss),
-                           static_cast<float>(rect.width * toCss), static_cast<float>(rect.height * toCss)};
-    if (place.x == state->shownPlace.x && place.y == state->shownPlace.y && place.width == state->shownPlace.width &&
-        place.height == state->shownPlace.height)
-        return;
-    state->shownPlace = place;
-    const float screenScale = static_cast<float>(state->world->ScreenHeight()) / RectTransform::referenceHeight;
-    const TextFieldLayout layout = drawer->LayOutTextField(field, rect, screenScale);
-    // The bakes measure text from ascender to descender; the page sizes it by its em, and a line
-    // as high as the text centres it in the field as the game does.
-    const double fontSize = layout.face ? layout.face->EmSizeForPixelHeight(layout.pixelSize) * toCss : layout.pixelSize * toCss;
-    const int align = layout.alignment == TextAlignment::Center ? 1 : layout.alignment == TextAlignment::Right ? 2 : 0;
-    chompstop_name_place(place.x, place.y, place.width, place.height, layout.inset * toCss, fontSize,
-                         layout.pixelSize * toCss,
-                         (layout.face != &state->presentation->Fonts().Text() ? state->options.displayFontFamily : state->options.textFontFamily).c_str(),
-                         CssColor(layout.color).c_str(),
-                         CssColor(layout.placeholderColor).c_str(), align);
-}
-
-// After the frame: the page's input follows the focus of the game's fields.
-void FollowFocus(InterfaceInput* input) {
-    TextInputField* field = input ? input->FocusedField() : nullptr;
-    if (field && field == state->shownField) {
-        // The game may change the text itself (a letter limit of its own): the page shows that.
-        if (field->Text() != state->shownText) chompstop_name_put_text(field->Text().c_str());
-        state->shownText = field->Text();
-        // The field's limit may be set after the edit began (by the game's own components).
-        if (field->characterLimit != state->shownLimit) {
-            state->shownLimit = field->characterLimit;
-            chompstop_name_limit(state->shownLimit);
-        }
-        PlaceInput(*field);
-        return;
-    }
-    if (field == state->shownField) return;
-    state->shownField = field;
-    state->shownText = field ? field->Text() : std::string();
-    // The input covers the field's text while it is up; the game draws it again afterwards.
-    if (SceneDrawer* drawer = state->presentation->Drawer()) drawer->SetTextShownByPlatform(field);
-    if (!field) {
-        chompstop_name_hide();
-        return;
-    }
-    state->shownPlace = {};
-    PlaceInput(*field);
-    state->shownLimit = field->characterLimit;
-    chompstop_name_limit(state->shownLimit);
-    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str());
-}
-
 // The sound comes second: synthesised a few clips a frame once the first frame is on the screen
 // (a frame's share is kept small so that frames keep their pace). The audio output opens after
 // the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
@@ -509,9 +345,9 @@ void UploadSpareFontSize() {
 
 void Step() {
     World& world = *state->world;
-    TakeTyping(world.FindFirst<InterfaceInput>());
+    state->nameField->TakeTyping(world.FindFirst<InterfaceInput>());
     state->presentation->Step();
-    FollowFocus(world.FindFirst<InterfaceInput>());
+    state->nameField->Follow(world.FindFirst<InterfaceInput>());
 }
 
 void FrameStep();
@@ -584,6 +420,7 @@ bool Prepare(World& world, const WebOptions& options) {
     state->world = &world;
     state->options = options;
     state->presentation = std::make_unique<Presentation>(world, state->backend, options.presentation);
+    state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
     Presentation& presentation = *state->presentation;
     presentation.FitSurface();
 
