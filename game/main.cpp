@@ -24,6 +24,7 @@
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_motion.h"
 #include "game/autoplay/autoplay_player.h"
+#include "game/flow/game_identity.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
 #include "game/scenes/advert_screen.h"
@@ -39,10 +40,11 @@
 #include "game/effects/sound_bank.h"
 #endif
 #ifdef CHOMPSTOP_HAS_WEB
-#include "engine/platform/web/fetch_http_client.h"
+#include "engine/http/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
+#include "game/effects/sound_recipes.h"
 #endif
 
 namespace {
@@ -181,7 +183,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (argument == "--assets" && value) {
             options.assetDirectory = value;
 #ifdef CHOMPSTOP_HAS_DESKTOP
-            options.desktop.assetDirectory = value;
+            options.desktop.presentation.assetDirectory = value;
 #endif
             ++index;
 #ifdef CHOMPSTOP_HAS_DESKTOP
@@ -213,7 +215,7 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
     auto& http = services.AddComponent<engine::HttpService>();
     if (network == Network::Use) {
 #if defined(CHOMPSTOP_HAS_WEB)
-        http.client = std::make_shared<engine::platform::FetchHttpClient>();
+        http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
         http.client = std::make_shared<engine::CurlHttpClient>();
 #else
@@ -228,11 +230,12 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
 }
 
 // The interface takes presses before the play field sees them: its object comes first, in every
-// build, so that a round plays the same wherever it is played or played back.
-engine::InterfaceInput& AddInterfaceInput(engine::World& world) {
+// build, so that a round plays the same wherever it is played or played back. A window or a page
+// hands it the motions itself; a run without one, those it has read.
+void AddInterfaceInput(engine::World& world, const engine::InterfaceMotions* motions) {
     engine::SceneObject& interface = world.CreateObject("Interface Input");
     interface.KeepAcrossScenes();
-    return interface.AddComponent<engine::InterfaceInput>();
+    interface.AddComponent<engine::InterfaceInput>().motions = motions;
 }
 
 // The interface's motions move controls, and so where a press lands: a run without a window
@@ -249,6 +252,14 @@ bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMo
 #endif
 }
 
+// The same, saying when they cannot be read: a played-back round may then part from the one played.
+bool LoadMotionsOrSay(const std::string& assetDirectory, engine::InterfaceMotions& motions) {
+    std::string error;
+    if (LoadInterfaceMotions(assetDirectory, motions, error)) return true;
+    std::fprintf(stderr, "chompstop: %s; a round played in a window may play differently here\n", error.c_str());
+    return false;
+}
+
 std::string AssetDirectory(const Options& options, const char* programPath) {
     if (!options.assetDirectory.empty()) return options.assetDirectory;
 #ifdef CHOMPSTOP_HAS_DESKTOP
@@ -262,16 +273,19 @@ std::string AssetDirectory(const Options& options, const char* programPath) {
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
 // Returns an exit code on a failure.
 std::optional<int> PrepareWorld(engine::World& world, const Options& options,
-                                engine::platform::FrameCaptures* captures = nullptr) {
+                                engine::platform::FrameCaptures* captures = nullptr,
+                                const engine::InterfaceMotions* motions = nullptr) {
+    AddInterfaceInput(world, motions);
     const unsigned long long seed = StartSeed(options, world.GetLog());
     world.GetRandom().Seed(seed);
-    const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory);
+    const engine::ProgramIdentity identity = game::GameIdentity();
+    const std::string dataDirectory = engine::ResolveDataDirectory(options.dataDirectory, identity.dataFolder);
     if (dataDirectory.empty()) {
         std::fprintf(stderr, "chompstop: cannot use the data directory \"%s\"\n", options.dataDirectory.c_str());
         return 1;
     }
     world.SetDataDirectory(dataDirectory);
-    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences"));
+    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences", identity.preferencesHeader));
 
     game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
     if (!options.leaderboardUrl.empty() && settings.leaderboard) {
@@ -348,14 +362,15 @@ private:
 
 // Sets up a world for a played-back round and begins it; an exit code on a failure.
 std::optional<int> BeginReplay(engine::World& world, Options& options, game::RoundPlayback& playback,
-                               const ScratchDirectory& scratch, engine::platform::FrameCaptures* captures = nullptr) {
+                               const ScratchDirectory& scratch, engine::platform::FrameCaptures* captures = nullptr,
+                               const engine::InterfaceMotions* motions = nullptr) {
     if (scratch.Path().empty()) {
         std::fprintf(stderr, "chompstop: cannot make a folder for the replay's files\n");
         return 1;
     }
     options.dataDirectory = scratch.Path();
     options.autoplay = false;
-    if (const std::optional<int> failure = PrepareWorld(world, options, captures)) return *failure;
+    if (const std::optional<int> failure = PrepareWorld(world, options, captures, motions)) return *failure;
     // The preferences stay in memory: the record gives those that shape the round.
     world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog()));
     game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
@@ -387,16 +402,12 @@ int RunReplayHeadless(Options options, const char* programPath) {
     engine::World world({.screenWidth = record->screenWidth,
                          .screenHeight = record->screenHeight,
                          .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
-    engine::InterfaceInput& interfaceInput = AddInterfaceInput(world);
     engine::InterfaceMotions motions;
-    if (std::string error; !LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error)) {
-        std::fprintf(stderr, "chompstop: %s; a round played in a window may play differently here\n", error.c_str());
-    } else {
-        interfaceInput.motions = &motions;
-    }
+    const bool moving = LoadMotionsOrSay(AssetDirectory(options, programPath), motions);
     game::RoundPlayback playback(*record);
     const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch)) return *failure;
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, moving ? &motions : nullptr))
+        return *failure;
     while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
         world.RunFrameTicks(*ticks);
         if (options.hashes) std::printf("%u %016llx\n", playback.FramesGiven() - 1, static_cast<unsigned long long>(world.StateHash()));
@@ -414,11 +425,10 @@ int RunReplayHeadless(Options options, const char* programPath) {
 int RunHeadless(const Options& options, const char* programPath) {
     if (!options.replayPath.empty()) return RunReplayHeadless(options, programPath);
     engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
-    engine::InterfaceInput& interfaceInput = AddInterfaceInput(world);
     engine::InterfaceMotions motions;
-    if (std::string error; LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error))
-        interfaceInput.motions = &motions;
-    if (const std::optional<int> failure = PrepareWorld(world, options)) return *failure;
+    std::string error;
+    const bool moving = LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error);
+    if (const std::optional<int> failure = PrepareWorld(world, options, nullptr, moving ? &motions : nullptr)) return *failure;
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
@@ -426,6 +436,20 @@ int RunHeadless(const Options& options, const char* programPath) {
     if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
     return 0;
 }
+
+#if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_WEB)
+// What a window or a page presents the game with: its assets (`defaultAssets` unless --assets
+// named them), the scale its art was rasterised at, the frames to keep and the sound's bindings.
+void PresentTheGame(engine::platform::PresentationOptions& presentation, engine::platform::FrameCaptures* captures,
+                    const std::string& defaultAssets) {
+    if (presentation.assetDirectory.empty()) presentation.assetDirectory = defaultAssets;
+    presentation.captures = captures;
+    // The sharks' parts file carries the scale the art was rasterised at.
+    presentation.artScaleFile = "shark/shark_parts.json";
+    // The quick-kill chain rises in pitch through its mixer group.
+    presentation.groupPitch = {{std::string(game::SoundBank::QuickKillGroup), std::string(game::AudioManager::DoubleEffectPitchParameter)}};
+}
+#endif
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
 // A recorded round in the window, at the pace it was played.
@@ -435,22 +459,18 @@ int RunReplayWindowed(Options options, const char* programPath) {
     engine::World world({.screenWidth = record->screenWidth,
                          .screenHeight = record->screenHeight,
                          .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
-    AddInterfaceInput(world);
     engine::platform::FrameCaptures captures;
     game::RoundPlayback playback(*record);
     const ScratchDirectory scratch;
     if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
-    desktop.captures = &captures;
-    if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
+    PresentTheGame(desktop.presentation, &captures, engine::platform::DefaultAssetDirectory(programPath));
     desktop.windowWidth = record->screenWidth;
     desktop.windowHeight = record->screenHeight;
-    desktop.title = "Chomp Stop (replay)";
+    desktop.title = game::GameIdentity().title + " (replay)";
     // --frames N (with --screenshot) stops after N of the recorded frames.
     if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
-    desktop.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
-    desktop.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
-                                    std::string(game::AudioManager::DoubleEffectPitchParameter));
+    desktop.presentation.steps.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
     if (const int result = engine::platform::RunDesktop(world, desktop); result != 0) return result;
     const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
     // A window closed before the end leaves the round unfinished: nothing to report.
@@ -463,19 +483,15 @@ int RunWindowed(Options options, const char* programPath) {
     if (!options.replayPath.empty()) return RunReplayWindowed(std::move(options), programPath);
     engine::World world;
     options.advertScreen = true;
-    AddInterfaceInput(world);
     engine::platform::FrameCaptures captures;
     if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
-    desktop.captures = &captures;
-    if (desktop.assetDirectory.empty()) desktop.assetDirectory = engine::platform::DefaultAssetDirectory(programPath);
+    PresentTheGame(desktop.presentation, &captures, engine::platform::DefaultAssetDirectory(programPath));
+    desktop.title = game::GameIdentity().title;
     if (options.frames >= 0) {
         desktop.frames = static_cast<long>(options.frames);
-        desktop.fixedStep = true;
+        desktop.presentation.steps.pace = engine::platform::StepPolicy::Pace::FixedSteps;
     }
-    // The quick-kill chain rises in pitch through its mixer group.
-    desktop.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
-                                    std::string(game::AudioManager::DoubleEffectPitchParameter));
     return engine::platform::RunDesktop(world, desktop);
 }
 #endif
@@ -506,17 +522,20 @@ int RunInPage() {
     }
     options.advertScreen = true;
     engine::platform::WebOptions web;
-    if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 1 && number <= 60)
-        web.stepsPerFrame = static_cast<int>(number);
+    if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 2 && number <= 60) {
+        web.presentation.steps.pace = engine::platform::StepPolicy::Pace::FixedSteps;
+        web.presentation.steps.stepsPerFrame = static_cast<int>(number);
+    }
     // The page outlives main: the world is never destroyed.
     auto* world = new engine::World;
-    AddInterfaceInput(*world);
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
     if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;
-    web.captures = captures;
-    web.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
-                                std::string(game::AudioManager::DoubleEffectPitchParameter));
+    PresentTheGame(web.presentation, captures, "/assets");
+    const engine::ProgramIdentity identity = game::GameIdentity();
+    web.displayFontFamily = identity.displayFontFamily;
+    web.textFontFamily = identity.textFontFamily;
+    web.soundRecipes = game::SoundRecipes();
     return engine::platform::RunWeb(*world, web);
 }
 #endif

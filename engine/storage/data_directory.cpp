@@ -6,15 +6,15 @@
 
 namespace engine {
 
-std::string ResolveDataDirectory(const std::string& overridePath) {
+std::string ResolveDataDirectory(const std::string& overridePath, const std::string& folderName) {
     std::string path = overridePath;
     if (path.empty()) {
         if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
-            path = std::string(dataHome) + "/chompstop";
+            path = std::string(dataHome) + "/" + folderName;
         } else if (const char* home = std::getenv("HOME"); home && *home) {
-            path = std::string(home) + "/.local/share/chompstop";
+            path = std::string(home) + "/.local/share/" + folderName;
         } else {
-            path = "chompstop-data";
+            path = folderName + "-data";
         }
     }
     while (path.size() > 1 && path.back() == '/') path.pop_back();

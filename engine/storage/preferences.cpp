@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view header = "chompstop-preferences 1\n";
-
 // Keys and strings are written with \\, \t and \n escaped, so every entry is one line.
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char character : text) {
@@ -44,10 +42,14 @@ bool Unescape(std::string_view text, std::string& out) {
 
 }  // namespace
 
-Preferences::Preferences(Log& log, std::string filePath) : log_(log), filePath_(std::move(filePath)) { Load(); }
+Preferences::Preferences(Log& log, std::string filePath, std::string header)
+    : log_(log), filePath_(std::move(filePath)), header_(std::move(header)) {
+    Load();
+}
 
-std::string Preferences::Encode(const Map& values) {
+std::string Preferences::Encode(const Map& values, std::string_view header) {
     std::string text(header);
+    text += '\n';
     for (const auto& [key, value] : values) {
         if (const int* number = std::get_if<int>(&value)) {
             text += "i\t";
@@ -66,10 +68,10 @@ std::string Preferences::Encode(const Map& values) {
 
 // The entries of a file's text into `values`; false at the first line that is not one. A failure
 // may leave the entries before that line behind.
-static bool ReadEntries(std::string_view text, Preferences::Map& values) {
+static bool ReadEntries(std::string_view text, std::string_view header, Preferences::Map& values) {
     values.clear();
-    if (text.substr(0, header.size()) != header) return false;
-    text.remove_prefix(header.size());
+    if (text.substr(0, header.size()) != header || text.substr(header.size(), 1) != "\n") return false;
+    text.remove_prefix(header.size() + 1);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos) return false;  // a cut-off last line
@@ -97,8 +99,8 @@ static bool ReadEntries(std::string_view text, Preferences::Map& values) {
     return true;
 }
 
-bool Preferences::Decode(std::string_view text, Map& values) {
-    if (ReadEntries(text, values)) return true;
+bool Preferences::Decode(std::string_view text, std::string_view header, Map& values) {
+    if (ReadEntries(text, header, values)) return true;
     // A file that cannot be read gives nothing, not the part of it before the damage.
     values.clear();
     return false;
@@ -107,7 +109,7 @@ bool Preferences::Decode(std::string_view text, Map& values) {
 void Preferences::Load() {
     const auto contents = ReadWholeFile(filePath_);
     if (!contents) return;  // a first run
-    if (Decode(*contents, values_)) return;
+    if (Decode(*contents, header_, values_)) return;
     values_.clear();
     const std::string aside = SetFileAside(filePath_);
     log_.Error("The preferences file " + filePath_ + " could not be read" +
@@ -117,7 +119,7 @@ void Preferences::Load() {
 void Preferences::Write() {
     if (filePath_.empty()) return;
     std::string error;
-    if (!WriteFileAtomically(filePath_, Encode(values_), &error)) {
+    if (!WriteFileAtomically(filePath_, Encode(values_, header_), &error)) {
         log_.Error("Preferences not saved: " + error);
         return;
     }

@@ -15,10 +15,12 @@ class Log;
 // The preferences store: a persistent map from keys to whole numbers and strings. A key never
 // written reads as 0 or as the empty string. With a file, every change is written at once,
 // atomically; a file that cannot be read is logged, set aside and replaced by an empty store.
+// The file's first line is the program's header (ProgramIdentity::preferencesHeader), so that a
+// file of another program or format is not taken for one.
 class Preferences {
 public:
     explicit Preferences(Log& log) : log_(log) {}
-    Preferences(Log& log, std::string filePath);
+    Preferences(Log& log, std::string filePath, std::string header);
 
     int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, const std::string& fallback = {}) const;
@@ -37,8 +39,8 @@ public:
     // The file's text form, and its reading; exposed for tests and fuzzing.
     using Value = std::variant<int, std::string>;
     using Map = std::map<std::string, Value, std::less<>>;
-    static std::string Encode(const Map& values);
-    static bool Decode(std::string_view text, Map& values);
+    static std::string Encode(const Map& values, std::string_view header);
+    static bool Decode(std::string_view text, std::string_view header, Map& values);
 
 private:
     void Load();
@@ -46,6 +48,7 @@ private:
 
     Log& log_;
     std::string filePath_;
+    std::string header_;
     Map values_;
     std::function<void()> afterWrite_;
 };

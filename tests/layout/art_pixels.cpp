@@ -9,7 +9,7 @@ namespace layout_check {
 using engine::platform::TextureId;
 
 // Figures are not offered, so the index needs no animation folder.
-ArtPixels::ArtPixels(std::string artDirectory, const std::string& slicesPath) : index_(std::move(artDirectory), "", slicesPath) {
+ArtPixels::ArtPixels(std::string artDirectory, const std::string& slicesPath) : index_(artDirectory, "", slicesPath, artDirectory + "/shark/shark_parts.json") {
     white_.texture = AddPicture("", 1, 1, {255, 255, 255, 255}, 1, 1);
     // Particles are drawn with the disc; they come and go, so they count as see-through here.
     disc_.texture = AddPicture("", 1, 1, {0, 0, 0, 0}, 64, 64);

@@ -223,10 +223,10 @@ protected:
         : art(std::string(CHOMPSTOP_ASSETS_DIR) + "/art", std::string(CHOMPSTOP_ASSETS_DIR) + "/interface_slices.json") {
         std::string error;
         const std::string fonts = std::string(CHOMPSTOP_ASSETS_DIR) + "/fonts/";
-        EXPECT_TRUE(display.Load(fonts + "Dosis-ExtraBold.otf",
+        EXPECT_TRUE(display.Load(fonts + "display.otf",
                                  {std::begin(engine::platform::displayBakeSizes), std::end(engine::platform::displayBakeSizes)}, error))
             << error;
-        EXPECT_TRUE(small.Load(fonts + "Dosis-SemiBold.otf",
+        EXPECT_TRUE(small.Load(fonts + "text.otf",
                                {std::begin(engine::platform::smallBakeSizes), std::end(engine::platform::smallBakeSizes)}, error))
             << error;
         std::vector<engine::platform::Flipbook> flipbooks;

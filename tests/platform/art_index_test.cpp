@@ -41,7 +41,7 @@ TEST(ArtIndexTest, ANameIsItsPathUnderTheArtOrABareNameOneFolderDown) {
     folder.Write("art/backgrounds/Dawn.png", "");
     folder.Write("art/cards/Dawn.png", "");
     folder.Write("art/Top.png", "");
-    const ArtIndex index(folder.Art(), folder.Animation(), folder.Slices());
+    const ArtIndex index(folder.Art(), folder.Animation(), folder.Slices(), folder.Art() + "/shark/shark_parts.json");
     struct Case {
         const char* name;
         const char* path;
@@ -63,7 +63,7 @@ TEST(ArtIndexTest, APictureMeasuresInReferencePixelsWithItsSliceBorders) {
     ArtFolder folder;
     folder.Write("art/shark/shark_parts.json", R"({"scale": 2})");
     folder.Write("interface_slices.json", R"({"borders": {"ui/button": [10, 20, 30, 40], "ui/broken": [1, 2]}})");
-    const ArtIndex index(folder.Art(), folder.Animation(), folder.Slices());
+    const ArtIndex index(folder.Art(), folder.Animation(), folder.Slices(), folder.Art() + "/shark/shark_parts.json");
     EXPECT_EQ(index.ArtScale(), 2);
     const SpriteFrame button = index.FrameOf("ui/button", 200, 100, TextureId{7});
     EXPECT_EQ(button.texture, TextureId{7});
@@ -78,7 +78,7 @@ TEST(ArtIndexTest, APictureMeasuresInReferencePixelsWithItsSliceBorders) {
 
     // Without a manifest or a slices file the pictures are at scale 1 and whole.
     ArtFolder bare;
-    const ArtIndex plain(bare.Art(), bare.Animation(), bare.Slices());
+    const ArtIndex plain(bare.Art(), bare.Animation(), bare.Slices(), bare.Art() + "/shark/shark_parts.json");
     EXPECT_EQ(plain.FrameOf("ui/button", 200, 100, {}).designWidth, 200);
     EXPECT_FALSE(plain.FrameOf("ui/button", 200, 100, {}).IsSliced());
 }
@@ -88,7 +88,7 @@ TEST(ArtIndexTest, AFigureIsFoundByItsRigAndSkinAndABrokenOneSaysWhy) {
     folder.Copy("assets/art/shark_parts.json", "art/shark/shark_parts.json");
     folder.Copy("assets/animation/shark_motion.json", "animation/shark_motion.json");
     folder.Write("art/wreck/wreck_parts.json", "{ not json");
-    ArtIndex index(folder.Art(), folder.Animation(), folder.Slices());
+    ArtIndex index(folder.Art(), folder.Animation(), folder.Slices(), folder.Art() + "/shark/shark_parts.json");
     const auto* gold = index.FindRig("shark/GoldShark");
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(index.FindRig("shark/CyanShark"), gold) << "one rig serves every skin";

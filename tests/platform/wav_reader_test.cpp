@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/wav_reader.h"
+#include "engine/platform/openal/wav_reader.h"
 
 #include <gtest/gtest.h>
 

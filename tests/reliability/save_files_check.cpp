@@ -7,6 +7,7 @@
 
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/preferences.h"
+#include "game/flow/game_identity.h"
 #include "game/highscores/save.h"
 #include "game/progression/level_info.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     }
     if (const auto text = engine::ReadWholeFile((directory / "preferences").string())) {
         engine::Preferences::Map values;
-        if (engine::Preferences::Decode(*text, values)) {
+        if (engine::Preferences::Decode(*text, game::GameIdentity().preferencesHeader, values)) {
             state += "; preferences " + std::to_string(values.size());
         } else {
             problem("preferences is damaged");

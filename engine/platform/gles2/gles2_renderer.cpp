@@ -110,9 +110,15 @@ void Gles2Renderer::UploadFont(FontFace& face) {
 
 void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
     if (bake.alpha.empty() || bake.texture) return;
-    std::vector<unsigned char> rgba(bake.alpha.size() * 4);
-    for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
-    bake.texture = textures_.Make(bake.width, bake.height, rgba.data(), Mipmaps::Build);
+    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
+    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
+    bake.texture = textures_.Make(bake.width, bake.height, pairs.data(), Mipmaps::Build, PixelFormat::LuminanceAlpha);
+}
+
+void Gles2Renderer::ClearSurface(int width, int height, float red, float green, float blue) {
+    glViewport(0, 0, width, height);
+    glClearColor(red, green, blue, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Gles2Renderer::EnsureTarget(int width, int height) {

@@ -38,6 +38,8 @@ public:
     void UploadFont(FontFace& face);
     // Uploads one bake, unless it is already a texture or has no bitmap.
     void UploadBake(FontFace::Bake& bake);
+    // Fills the whole framebuffer, `width` × `height` pixels, with one colour (the letterbox).
+    static void ClearSurface(int width, int height, float red, float green, float blue);
 
 private:
     // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.

@@ -9,6 +9,9 @@ namespace engine::platform {
 
 // Whether a texture gets a mipmap chain, for pictures drawn smaller than they are.
 enum class Mipmaps { None, Build };
+// What a texel holds: premultiplied colour and coverage, or one coverage value in both channels
+// of a two-channel texture (sampled as L, L, L, A: white text at half the bytes of RGBA).
+enum class PixelFormat { Rgba, LuminanceAlpha };
 
 // The OpenGL ES 2 textures of one context. Every texture is made here and deleted here, at the
 // latest when the store goes (with the renderer that owns it), so none outlives its context.
@@ -21,9 +24,10 @@ public:
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
 
-    // A texture of premultiplied RGBA rows (from the top), clamped at its edges and filtered
+    // A texture of rows of `format` texels (from the top), clamped at its edges and filtered
     // linearly.
-    TextureId Make(int width, int height, const unsigned char* rgba, Mipmaps mipmaps);
+    TextureId Make(int width, int height, const unsigned char* pixels, Mipmaps mipmaps,
+                   PixelFormat format = PixelFormat::Rgba);
     // Deletes a texture made here; one the store does not hold is left alone.
     void Release(TextureId texture);
 

@@ -13,8 +13,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-float ReadArtScale(const std::string& artDirectory) {
-    std::ifstream manifest(artDirectory + "/shark/shark_parts.json");
+float ReadArtScale(const std::string& scaleManifestPath) {
+    std::ifstream manifest(scaleManifestPath);
     if (!manifest) return 1;
     const Json json = Json::parse(manifest, nullptr, false);
     return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
@@ -40,10 +40,11 @@ std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::stri
 
 }  // namespace
 
-ArtIndex::ArtIndex(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath)
+ArtIndex::ArtIndex(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath,
+                   const std::string& scaleManifestPath)
     : artDirectory_(std::move(artDirectory)),
       animationDirectory_(std::move(animationDirectory)),
-      artScale_(ReadArtScale(artDirectory_)),
+      artScale_(ReadArtScale(scaleManifestPath)),
       slices_(ReadSliceBorders(slicesPath)) {}
 
 std::string ArtIndex::PicturePath(std::string_view name, std::string_view extension) const {

@@ -11,14 +11,15 @@
 namespace engine::platform {
 
 // What the art folder holds, without a GPU: where a picture's file is, what size a rasterised
-// picture stands for in reference pixels (the rasteriser's scale, from the shark manifest; 1
-// when there is none), the nine-slice borders of the pictures that have them
+// picture stands for in reference pixels (the rasteriser's scale: the "scale" of a manifest the
+// game names; 1 when there is none), the nine-slice borders of the pictures that have them
 // (interface_slices.json), and the jointed figures, from <art>/<name>/<name>_parts.json and
 // <animation>/<name>_motion.json. A picture's name is its path under the art folder without the
 // extension; a bare file name is also found one folder down.
 class ArtIndex {
 public:
-    ArtIndex(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath);
+    ArtIndex(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath,
+             const std::string& scaleManifestPath);
 
     // The file a picture name stands for (which need not exist).
     std::string PicturePath(std::string_view name, std::string_view extension) const;

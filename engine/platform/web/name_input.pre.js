@@ -57,10 +57,10 @@ Module['chompstopNameKeepInView'] = function() {
 };
 
 // The game's fonts, from the files it reads itself, for the page's own text: no second download.
-Module['chompstopPageFonts'] = function(display, text) {
+Module['chompstopPageFonts'] = function(display, displayFamily, text, textFamily) {
   if (Module['chompstopPageFontsLoaded'] || typeof FontFace === 'undefined' || !document.fonts) return;
   Module['chompstopPageFontsLoaded'] = true;
-  [['Chomp Stop Display', display], ['Chomp Stop Text', text]].forEach(function(pair) {
+  [[displayFamily, display], [textFamily, text]].forEach(function(pair) {
     try {
       var face = new FontFace(pair[0], FS.readFile(pair[1]));
       document.fonts.add(face);

@@ -1,6 +1,5 @@
 #include "engine/platform/web/web_app.h"
 
-#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -13,17 +12,13 @@
 #include <string_view>
 
 #include "engine/core/world.h"
-#include "engine/platform/desktop/openal_audio_output.h"
-#include "engine/platform/gles2/art_catalog.h"
-#include "engine/platform/gles2/gles2_renderer.h"
-#include "engine/platform/render/scene_drawer.h"
+#include "engine/platform/presentation/presentation.h"
+#include "engine/platform/web/page_name_field.h"
 #include "engine/platform/web/web_pictures.h"
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_order.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text_input_field.h"
 
 // Page-side helpers. Strings handed back to C++ are malloc'ed UTF-8, freed by the caller.
 // clang-format off
@@ -77,84 +72,8 @@ EM_JS(void, chompstop_show_message, (const char* text), {
 });
 
 // The game's fonts for the page's own text (the name input, the turn-your-phone notice).
-EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* text), {
-    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(text));
-});
-
-// The name field: a real input over the game’s field, so that phones raise their keyboard. It
-// is clear, over the field's frame, which the game goes on drawing; its text is set as the game
-// sets the field's. Lengths are CSS pixels of the page; `align` is 0 left, 1 centre, 2 right.
-EM_JS(void, chompstop_name_place, (double left, double top, double width, double height, double inset,
-                                   double fontSize, double lineHeight, int display, const char* color,
-                                   const char* placeholderColor, int align), {
-    var input = Module.chompstopNameInput();
-    var style = input.style;
-    style.left = left + "px";
-    style.top = top + "px";
-    style.width = width + "px";
-    style.height = height + "px";
-    style.paddingLeft = style.paddingRight = inset + "px";
-    style.fontSize = fontSize + "px";
-    style.lineHeight = lineHeight + "px";
-    style.fontFamily = (display ? "'Chomp Stop Display'" : "'Chomp Stop Text'") + ", sans-serif";
-    style.color = style.caretColor = UTF8ToString(color);
-    style.setProperty("--placeholder-color", UTF8ToString(placeholderColor));
-    style.textAlign = ["left", "center", "right"][align] || "left";
-    Module.chompstopNameKeepInView();
-});
-
-// The input takes no more than the field keeps, so that what shows is what is stored.
-EM_JS(void, chompstop_name_limit, (int limit), {
-    var input = Module.chompstopNameInput();
-    if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
-});
-
-EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder), {
-    var input = Module.chompstopNameInput();
-    input.value = UTF8ToString(text);
-    input.placeholder = UTF8ToString(placeholder);
-    input.hidden = false;
-    input.dataset.finished = "";
-    input.focus();
-    Module.chompstopNameKeepInView();
-});
-
-EM_JS(void, chompstop_name_hide, (), {
-    var input = Module.chompstopNameInput();
-    input.hidden = true;
-    if (document.activeElement === input) input.blur();
-    Module.chompstopNameKeepInView();
-});
-
-// Called from touchend: a focus inside the gesture is what makes iOS raise the keyboard.
-EM_JS(void, chompstop_name_focus_in_gesture, (), {
-    var input = Module.chompstopNameInput();
-    if (!input.hidden && document.activeElement !== input) input.focus();
-});
-
-// The input’s text, or 0 when it has not changed since the last call.
-EM_JS(char*, chompstop_name_take_text, (), {
-    var input = Module.chompstopNameInput();
-    if (input.hidden || input.value === input.dataset.taken) return 0;
-    input.dataset.taken = input.value;
-    var length = lengthBytesUTF8(input.value) + 1;
-    var text = _malloc(length);
-    stringToUTF8(input.value, text, length);
-    return text;
-});
-
-EM_JS(void, chompstop_name_put_text, (const char* text), {
-    var input = Module.chompstopNameInput();
-    input.value = UTF8ToString(text);
-    input.dataset.taken = input.value;
-});
-
-// Whether the player pressed enter or left the input since the last call.
-EM_JS(int, chompstop_name_take_finished, (), {
-    var input = Module.chompstopNameInput();
-    var finished = input.dataset.finished === "yes";
-    input.dataset.finished = "";
-    return finished ? 1 : 0;
+EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* displayFamily, const char* text, const char* textFamily), {
+    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(displayFamily), UTF8ToString(text), UTF8ToString(textFamily));
 });
 
 // Whether the page shows its turn-your-phone notice now (web/page.js; it calls
@@ -216,22 +135,7 @@ namespace engine::platform {
 
 namespace {
 
-constexpr double frameStep = 1.0 / 60.0;
 constexpr const char* canvasTarget = "#canvas";
-
-struct PortraitArea {
-    int x = 0, y = 0, width = 1, height = 1;
-};
-
-// The upright strip the game draws in: all of a portrait canvas, the middle 3 : 4 of a wider one.
-PortraitArea PortraitOf(int width, int height) {
-    PortraitArea area{0, 0, std::max(width, 1), std::max(height, 1)};
-    if (width * 4 > height * 3) {
-        area.width = std::max(1, height * 3 / 4);
-        area.x = (width - area.width) / 2;
-    }
-    return area;
-}
 
 std::string TakeText(char* text) {
     if (!text) return {};
@@ -240,14 +144,48 @@ std::string TakeText(char* text) {
     return copy;
 }
 
+// The canvas's side of the presentation. Pointer events come in CSS pixels of the canvas; its
+// drawing buffer is sized to its size on the page times the device-pixel ratio as it is measured.
+class WebBackend final : public PlatformBackend {
+public:
+    SurfaceMetrics MeasureSurface() override {
+        double cssWidth = 0, cssHeight = 0;
+        emscripten_get_element_css_size(canvasTarget, &cssWidth, &cssHeight);
+        if (cssWidth <= 0 || cssHeight <= 0) return last_;
+        const double ratio = emscripten_get_device_pixel_ratio();
+        const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+        const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+        if (!sized_ || width != last_.framebufferWidth || height != last_.framebufferHeight) {
+            emscripten_set_canvas_element_size(canvasTarget, width, height);
+            sized_ = true;
+        }
+        // The canvas fills the whole page, under notches and rounded corners too: the water
+        // reaches the edges, and the interface keeps its controls inside the insets.
+        double insets[4] = {0, 0, 0, 0};
+        chompstop_safe_insets(insets);
+        auto inset = [&insets, ratio](int side) { return static_cast<int>(std::lround(insets[side] * ratio)); };
+        last_ = {width, height, cssWidth, cssHeight, {inset(0), inset(1), inset(2), inset(3)}};
+        return last_;
+    }
+
+    double Seconds() override { return emscripten_get_now() / 1000.0; }
+
+    bool KeepFrame(const std::string& name, const Viewport&) override {
+        chompstop_capture_frame(name.c_str());
+        return true;
+    }
+
+private:
+    SurfaceMetrics last_;
+    bool sized_ = false;
+};
+
 struct WebState {
     World* world = nullptr;
     WebOptions options;
+    WebBackend backend;
+    std::unique_ptr<Presentation> presentation;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    // The canvas: its drawing buffer in device pixels and its size on the page in CSS pixels.
-    int bufferWidth = 0, bufferHeight = 0;
-    double cssWidth = 1, cssHeight = 1;
-    PortraitArea area;
     long primaryTouch = -1;
     bool hidden = false;
     // A phone held sideways: the page covers the game with its turn-your-phone notice.
@@ -257,26 +195,15 @@ struct WebState {
     // The WebGL context is gone (a phone reclaims it from pages in the background) until the
     // browser restores it; the world holds still meanwhile.
     bool contextLost = false;
-    // After any of those, the next step is one of 1/60 s, whatever the time away.
-    bool stepAfterHidden = false;
-    // Space or Enter waits for the next step to press the focused button.
-    bool pressFocused = false;
     // When the last frame was drawn (milliseconds), 0 after a pause; and the longest wait so far.
     double lastDrawnMilliseconds = 0;
     double longestFrameMilliseconds = 0;
     double longestFrameWorkMilliseconds = 0;
     // The world has stepped for the frame not shown yet (the first, until its pictures are in).
     bool stepped = false;
-    double lastSeconds = 0;
     long frames = 0;
-    // The field the page's input stands for; compared, never dereferenced after it changed.
-    const TextInputField* shownField = nullptr;
-    std::string shownText;
-    int shownLimit = 0;
-    // Where the input was put, in CSS pixels, to move it only when the field moves.
-    ScreenRect shownPlace;
+    std::unique_ptr<PageNameField> nameField;
 
-    FontFace display, small;
     bool fontsUploaded = false;
     std::unique_ptr<SoundSynthesis> synthesis;
     // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
@@ -285,40 +212,16 @@ struct WebState {
     bool soundStarted = false;
     // The player has touched, clicked or typed: browsers let sound start from then on.
     bool gestured = false;
-    std::unique_ptr<Gles2Renderer> renderer;
-    std::unique_ptr<ArtCatalog> catalog;
-    InterfaceMotions motions;
-    std::vector<Flipbook> flipbooks;
-    std::unique_ptr<SceneDrawer> drawer;
-    std::unique_ptr<FrameDrawing> drawing;
 };
 
 WebState* state = nullptr;
 
-// A point on the canvas (CSS pixels, top-left origin) in game pixels (bottom-left origin).
-bool ToGame(double cssX, double cssY, float& x, float& y) {
-    const double pixelX = cssX * state->bufferWidth / state->cssWidth;
-    const double pixelY = (state->cssHeight - cssY) * state->bufferHeight / state->cssHeight;
-    x = static_cast<float>(pixelX - state->area.x);
-    y = static_cast<float>(pixelY - state->area.y);
-    return x >= 0 && y >= 0 && x <= static_cast<float>(state->area.width) && y <= static_cast<float>(state->area.height);
-}
-
 // A press; the primary pointer (the mouse, the first finger) also moves there.
 void Press(double cssX, double cssY, bool primary) {
-    float x = 0, y = 0;
-    const bool inside = ToGame(cssX, cssY, x, y);
-    if (primary) state->world->Input().MoveTo(x, y);
-    if (!inside) return;
-    state->world->Input().QueuePress(x, y);
-    chompstop_press_taken();
+    if (state->presentation->Press(cssX, cssY, primary ? PointerRole::Primary : PointerRole::Other)) chompstop_press_taken();
 }
 
-void Move(double cssX, double cssY) {
-    float x = 0, y = 0;
-    ToGame(cssX, cssY, x, y);
-    state->world->Input().MoveTo(x, y);
-}
+void Move(double cssX, double cssY) { state->presentation->MovePointer(cssX, cssY); }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     for (int index = 0; index < event->numTouches; ++index) {
@@ -340,7 +243,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
         state->gestured = true;
         chompstop_resume_audio();
-        chompstop_name_focus_in_gesture();
+        PageNameField::FocusInGesture();
     }
     // Taken: no scrolling, zooming or magnifier, and no emulated mouse events after the touch.
     return EM_TRUE;
@@ -371,18 +274,13 @@ void UpdateHold() {
         state->lastDrawnMilliseconds = 0;
         emscripten_pause_main_loop();
     } else {
-        state->stepAfterHidden = true;
+        // Back: one ordinary step, whatever the time away.
+        state->presentation->Steps().Restart();
         emscripten_resume_main_loop();
     }
 }
 
-// The world's own pause, the one the pause button and a hidden page use too.
-void TogglePause() { state->world->SetPaused(!state->world->Paused()); }
-
-void PauseChanged(bool paused) {
-    chompstop_tell_game_paused(paused);
-    if (state->options.onPause) state->options.onPause(paused);
-}
+void PauseChanged(bool paused) { chompstop_tell_game_paused(paused); }
 
 // Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
 // not while the page's own input has the keyboard.
@@ -390,13 +288,13 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     state->gestured = true;
     if (event->repeat || event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
     const std::string_view key = event->key;
-    World& world = *state->world;
+    Presentation& presentation = *state->presentation;
     if (key == "p" || key == "P" || key == "Escape") {
-        TogglePause();
+        presentation.TogglePause();
     } else if (key == "m" || key == "M") {
-        world.Audio().SetMuted(!world.Audio().Muted());
+        presentation.ToggleMute();
     } else if (key == " " || key == "Enter") {
-        state->pressFocused = true;
+        presentation.PressFocusedAtNextStep();
     } else {
         return EM_FALSE;
     }
@@ -411,111 +309,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-// Sizes the drawing buffer to the canvas's size on the page times the device-pixel ratio.
-void FitCanvas() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(canvasTarget, &cssWidth, &cssHeight);
-    if (cssWidth <= 0 || cssHeight <= 0) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    if (width != state->bufferWidth || height != state->bufferHeight) {
-        emscripten_set_canvas_element_size(canvasTarget, width, height);
-        state->bufferWidth = width;
-        state->bufferHeight = height;
-    }
-    state->cssWidth = cssWidth;
-    state->cssHeight = cssHeight;
-    state->area = PortraitOf(width, height);
-    World& world = *state->world;
-    if (state->area.width != world.ScreenWidth() || state->area.height != world.ScreenHeight())
-        world.SetScreenSize(state->area.width, state->area.height);
-    // The canvas fills the whole page, under notches and rounded corners too: the water reaches the
-    // edges, and the interface keeps its controls inside the insets, in the strip's device pixels.
-    double insets[4] = {0, 0, 0, 0};
-    chompstop_safe_insets(insets);
-    auto inset = [&insets, ratio](int side) { return static_cast<int>(std::lround(insets[side] * ratio)); };
-    const int rightOfStrip = width - state->area.x - state->area.width;
-    world.SetSafeArea({std::max(0, inset(0) - state->area.x), inset(1), std::max(0, inset(2) - rightOfStrip), inset(3)});
-}
-
-// Before the frame: what the player typed reaches the field, and enter ends the edit.
-void TakeTyping(InterfaceInput* input) {
-    TextInputField* field = input ? input->FocusedField() : nullptr;
-    if (!field || field != state->shownField) return;
-    if (char* typed = chompstop_name_take_text()) {
-        field->SetText(TakeText(typed));
-        // The field may cut the text (to its limit); the page shows its cut, and remembers it as
-        // shown, so that a change the game makes later in the frame is put on the page too.
-        chompstop_name_put_text(field->Text().c_str());
-        state->shownText = field->Text();
-    }
-    if (chompstop_name_take_finished()) input->FinishEditing();
-}
-
-std::string CssColor(Color color) {
-    char text[48];
-    std::snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", static_cast<int>(std::lround(color.r * 255)),
-                  static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255)), color.a);
-    return text;
-}
-
-// Puts the page's input over the field where it is drawn, with the field's text settings, all in
-// CSS pixels of the page; again whenever the field moves (the page was resized).
-void PlaceInput(const TextInputField& field) {
-    if (!state->drawer) return;
-    ScreenRect rect{state->area.width * 0.1f, state->area.height * 0.6f, state->area.width * 0.8f, state->area.height * 0.06f};
-    if (const auto* transform = field.Object().GetComponent<RectTransform>()) rect = transform->Rect();
-    const double toCss = state->cssWidth / std::max(state->bufferWidth, 1);
-    const ScreenRect place{static_cast<float>((state->area.x + rect.x) * toCss),
-                           static_cast<float>(state->cssHeight - (state->area.y + rect.y + rect.height) * toCss),
-                           static_cast<float>(rect.width * toCss), static_cast<float>(rect.height * toCss)};
-    if (place.x == state->shownPlace.x && place.y == state->shownPlace.y && place.width == state->shownPlace.width &&
-        place.height == state->shownPlace.height)
-        return;
-    state->shownPlace = place;
-    const float screenScale = static_cast<float>(state->world->ScreenHeight()) / RectTransform::referenceHeight;
-    const TextFieldLayout layout = state->drawer->LayOutTextField(field, rect, screenScale);
-    // The bakes measure text from ascender to descender; the page sizes it by its em, and a line
-    // as high as the text centres it in the field as the game does.
-    const double fontSize = layout.face ? layout.face->EmSizeForPixelHeight(layout.pixelSize) * toCss : layout.pixelSize * toCss;
-    const int align = layout.alignment == TextAlignment::Center ? 1 : layout.alignment == TextAlignment::Right ? 2 : 0;
-    chompstop_name_place(place.x, place.y, place.width, place.height, layout.inset * toCss, fontSize,
-                         layout.pixelSize * toCss, layout.face != &state->small, CssColor(layout.color).c_str(),
-                         CssColor(layout.placeholderColor).c_str(), align);
-}
-
-// After the frame: the page's input follows the focus of the game's fields.
-void FollowFocus(InterfaceInput* input) {
-    TextInputField* field = input ? input->FocusedField() : nullptr;
-    if (field && field == state->shownField) {
-        // The game may change the text itself (a letter limit of its own): the page shows that.
-        if (field->Text() != state->shownText) chompstop_name_put_text(field->Text().c_str());
-        state->shownText = field->Text();
-        // The field's limit may be set after the edit began (by the game's own components).
-        if (field->characterLimit != state->shownLimit) {
-            state->shownLimit = field->characterLimit;
-            chompstop_name_limit(state->shownLimit);
-        }
-        PlaceInput(*field);
-        return;
-    }
-    if (field == state->shownField) return;
-    state->shownField = field;
-    state->shownText = field ? field->Text() : std::string();
-    // The input covers the field's text while it is up; the game draws it again afterwards.
-    if (state->drawer) state->drawer->SetTextShownByPlatform(field);
-    if (!field) {
-        chompstop_name_hide();
-        return;
-    }
-    state->shownPlace = {};
-    PlaceInput(*field);
-    state->shownLimit = field->characterLimit;
-    chompstop_name_limit(state->shownLimit);
-    chompstop_name_show(field->Text().c_str(), field->placeholder.c_str());
-}
-
 // The sound comes second: synthesised a few clips a frame once the first frame is on the screen
 // (a frame's share is kept small so that frames keep their pace). The audio output opens after
 // the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
@@ -525,7 +318,7 @@ constexpr double synthesisMillisecondsPerFrame = 6;
 void ContinueSound() {
     World& world = *state->world;
     std::string error;
-    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory);
+    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory, state->options.soundRecipes);
     if (!state->synthesis->Done() && !state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
         world.GetLog().Info("Playing without sound: " + error);
         state->soundStarted = true;
@@ -534,76 +327,27 @@ void ContinueSound() {
     if (!state->synthesis->Done() || !state->gestured) return;
     state->soundStarted = true;
     state->synthesis.reset();
-    if (auto audio = OpenAlAudioOutput::Open(state->options.soundDirectory, world.GetLog(), error)) {
-        for (const auto& [group, parameter] : state->options.groupPitch) audio->BindGroupPitch(group, parameter);
-        world.SetAudioOutput(std::move(audio));
-    } else {
-        world.GetLog().Info("Playing without sound: " + error);
-    }
-}
-
-// A font bake as a texture of two channels, coverage in both: sampled, it reads as the white
-// premultiplied RGBA the renderer expects (L, L, L, A), from half the bytes of an RGBA copy.
-void UploadFontBake(FontFace::Bake& bake) {
-    if (bake.alpha.empty() || bake.texture) return;
-    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
-    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, bake.width, bake.height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The bakes are powers of two: WebGL 1 mipmaps them.
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    bake.texture = {texture};
+    state->presentation->OpenAudio(state->options.soundDirectory);
 }
 
 // A few pictures a frame: asking for one reads its size from its file and makes its texture.
 void LoadPicturesAhead() {
     constexpr std::size_t picturesPerFrame = 4;
     for (std::size_t count = 0; count < picturesPerFrame && state->nextPictureAhead < state->picturesAhead.size(); ++count)
-        LoadPictureAhead(*state->catalog, state->picturesAhead[state->nextPictureAhead++]);
+        LoadPictureAhead(*state->presentation->Catalog(), state->picturesAhead[state->nextPictureAhead++]);
 }
 
 // After the first frames, the textures of the font sizes no text has picked yet, one per frame,
 // so that the first text at a new size does not hold up its frame.
 void UploadSpareFontSize() {
-    if (state->fontsUploaded) return;
-    for (FontFace* face : {&state->display, &state->small}) {
-        for (FontFace::Bake& bake : face->Bakes()) {
-            if (bake.texture) continue;
-            UploadFontBake(bake);
-            return;
-        }
-    }
-    state->fontsUploaded = true;
+    if (!state->fontsUploaded && !state->presentation->UploadOneSpareFont()) state->fontsUploaded = true;
 }
 
 void Step() {
     World& world = *state->world;
-    const double now = emscripten_get_now() / 1000.0;
-    // Back from a hidden page: one ordinary step, whatever the time away.
-    const double seconds = state->frames == 0 || state->stepAfterHidden ? frameStep : now - state->lastSeconds;
-    state->stepAfterHidden = false;
-    state->lastSeconds = now;
-
-    InterfaceInput* input = world.FindFirst<InterfaceInput>();
-    TakeTyping(input);
-    if (state->pressFocused && input) {
-        const Vector3 pointer = world.Input().Position();
-        input->PressFocusedButton(pointer.x, pointer.y);
-    }
-    state->pressFocused = false;
-    if (state->options.stepsPerFrame > 1) {
-        for (int step = 0; step < state->options.stepsPerFrame; ++step) world.RunFrame(frameStep);
-    } else {
-        world.RunFrame(seconds);
-    }
-    FollowFocus(world.FindFirst<InterfaceInput>());
+    state->nameField->TakeTyping(world.FindFirst<InterfaceInput>());
+    state->presentation->Step();
+    state->nameField->Follow(world.FindFirst<InterfaceInput>());
 }
 
 void FrameStep();
@@ -624,21 +368,17 @@ void FrameStep() {
         state->lastDrawnMilliseconds = 0;
         return;
     }
-    World& world = *state->world;
-    FitCanvas();
+    Presentation& presentation = *state->presentation;
+    presentation.FitSurface();
     if (!state->stepped) Step();
-    state->drawer->Build(world, *state->drawing);
+    presentation.Build();
     // The first frame shows once the pictures it draws are in their textures (the menu, not a
     // half-drawn one); until then the world waits after its first step.
     state->stepped = state->frames == 0 && PicturesPending();
     if (state->stepped) return;
-    if (state->frames == 0) state->lastSeconds = emscripten_get_now() / 1000.0;
-    glViewport(0, 0, state->bufferWidth, state->bufferHeight);
-    glClearColor(0.02f, 0.05f, 0.09f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    state->renderer->Draw(*state->drawing, state->area.x, state->area.y, state->area.width, state->area.height);
-    if (state->options.captures)
-        while (std::optional<std::string> name = state->options.captures->Take()) chompstop_capture_frame(name->c_str());
+    if (state->frames == 0) presentation.Steps().CountFrom(state->backend.Seconds());
+    presentation.Render();
+    presentation.KeepCaptures();
     // Files the frame wrote go to IndexedDB now.
     chompstop_sync_storage(1);
 
@@ -655,12 +395,13 @@ void FrameStep() {
         chompstop_loading_done();
         chompstop_first_frame_drawn();
     }
-    if (state->frames >= 2 && state->options.sound && !state->soundStarted) ContinueSound();
-    if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.assetDirectory + "/art");
+    const bool sound = state->options.presentation.sound;
+    if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
+    if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
     if (state->frames >= 2) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
-    const bool settled = state->soundStarted || !state->options.sound || (state->synthesis && state->synthesis->Done());
+    const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
     if (settled && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0) UploadSpareFontSize();
 }
 
@@ -678,36 +419,27 @@ bool Prepare(World& world, const WebOptions& options) {
     state = new WebState;
     state->world = &world;
     state->options = options;
-    FitCanvas();
+    state->presentation = std::make_unique<Presentation>(world, state->backend, options.presentation);
+    state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
+    Presentation& presentation = *state->presentation;
+    presentation.FitSurface();
 
-    const std::string& assets = options.assetDirectory;
-    std::string error;
-    if (!state->display.Load(assets + "/fonts/display.otf", {std::begin(displayBakeSizes), std::end(displayBakeSizes)}, error) ||
-        !state->small.Load(assets + "/fonts/text.otf", {std::begin(smallBakeSizes), std::end(smallBakeSizes)}, error))
-        return Fail(error);
-    chompstop_load_page_fonts((assets + "/fonts/display.otf").c_str(), (assets + "/fonts/text.otf").c_str());
-    if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", state->motions, state->flipbooks, motionError))
-        world.GetLog().Error("Interface motions not loaded: " + motionError);
-    for (InterfaceInput* input : world.FindAll<InterfaceInput>()) input->motions = &state->motions;
+    const std::string& assets = options.presentation.assetDirectory;
+    if (std::string error; !presentation.Prepare(error)) return Fail(error);
+    chompstop_load_page_fonts(PresentationFonts::DisplayPath(assets).c_str(), options.displayFontFamily.c_str(),
+                              PresentationFonts::TextPath(assets).c_str(), options.textFontFamily.c_str());
     // The first step too: the early pictures are those of the first frame as it will be drawn.
     Step();
     state->stepped = true;
-    DrawPicturesEarly(world, assets + "/art", InterfaceFonts{&state->display, &state->small, 40}, &state->motions, state->flipbooks);
+    DrawPicturesEarly(world, assets + "/art", presentation.Fonts().Fonts(), &presentation.Motions(), presentation.Flipbooks());
     return true;
 }
 
 // Everything that lives in the WebGL context: the renderer's shaders and buffers, the pictures'
 // textures (the catalog asks the browser to draw each again as it is first used) and the fonts'.
 bool MakeGraphics() {
-    state->renderer = std::make_unique<Gles2Renderer>();
-    if (!state->renderer->Ready()) return Fail(state->renderer->Error());
-    const std::string& assets = state->options.assetDirectory;
-    state->catalog = std::make_unique<ArtCatalog>(ArtIndex(assets + "/art", assets + "/animation", assets + "/interface_slices.json"),
-                                                  state->renderer->Textures());
-    state->catalog->SetPictureSource(BrowserPictures());
-    state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
-                                                  &state->motions, state->flipbooks);
-    state->drawing = std::make_unique<FrameDrawing>();
+    const ArtCatalog::PictureSource pictures = BrowserPictures();
+    if (std::string error; !state->presentation->MakeGraphics(error, &pictures)) return Fail(error);
     // Once the game runs, the rest of the pictures follow again, as after the first frames.
     state->nextPictureAhead = 0;
     return true;
@@ -716,11 +448,7 @@ bool MakeGraphics() {
 // The lost context took every texture and buffer with it; what refers to them goes (its GL calls
 // do nothing on a lost context) and the fonts are uploaded again as text picks them.
 void DropGraphics() {
-    state->drawer.reset();
-    state->catalog.reset();
-    state->renderer.reset();
-    for (FontFace* face : {&state->display, &state->small})
-        for (FontFace::Bake& bake : face->Bakes()) bake.texture = {};
+    state->presentation->DropGraphics();
     state->fontsUploaded = false;
 }
 
@@ -740,7 +468,7 @@ EM_BOOL OnContextRestored(int, const void*, void*) {
     emscripten_webgl_make_context_current(state->context);
     if (!MakeGraphics()) return EM_TRUE;
     state->contextLost = false;
-    state->stepAfterHidden = true;
+    state->presentation->Steps().Restart();
     state->world->Input().DropQueued();
     state->world->GetLog().Info("The WebGL context is back; every texture is uploaded again");
     return EM_TRUE;
@@ -757,10 +485,10 @@ bool Start() {
     state->context = emscripten_webgl_create_context(canvasTarget, &attributes);
     if (state->context <= 0) return Fail("This browser cannot show the game: WebGL is not available.");
     emscripten_webgl_make_context_current(state->context);
-    FitCanvas();
+    state->presentation->FitSurface();
 
     if (!MakeGraphics()) return false;
-    state->display.onUntextured = state->small.onUntextured = UploadFontBake;
+    state->presentation->UploadFontsWhenPicked();
 
     emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
@@ -839,7 +567,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chompstop_element_box(const char* na
     if (!engine::platform::state || !name) return answer.c_str();
     engine::platform::WebState& page = *engine::platform::state;
     engine::InterfaceOrder order;
-    order.Collect(*page.world, &page.motions);
+    order.Collect(*page.world, &page.presentation->Motions());
     const engine::InterfaceElement* found = nullptr;
     for (const engine::InterfaceElement& element : order.Elements()) {
         if (element.object->Name() != name || element.opacity <= 0) continue;
@@ -848,10 +576,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chompstop_element_box(const char* na
     }
     if (!found) return answer.c_str();
     const engine::ScreenRect rect = found->clip ? found->rect.Intersection(*found->clip) : found->rect;
-    const double toCss = page.cssWidth / std::max(page.bufferWidth, 1);
+    const engine::platform::SurfaceMetrics& surface = page.presentation->Surface();
+    const engine::platform::Viewport& area = page.presentation->GetViewport();
+    const double toCss = surface.pointerWidth / std::max(surface.framebufferWidth, 1);
     char text[128];
-    std::snprintf(text, sizeof text, "%.1f,%.1f,%.1f,%.1f", (page.area.x + rect.x) * toCss,
-                  page.cssHeight - (page.area.y + rect.y + rect.height) * toCss, rect.width * toCss, rect.height * toCss);
+    std::snprintf(text, sizeof text, "%.1f,%.1f,%.1f,%.1f", (area.x + rect.x) * toCss,
+                  surface.pointerHeight - (area.y + rect.y + rect.height) * toCss, rect.width * toCss, rect.height * toCss);
     answer = text;
     return answer.c_str();
 }

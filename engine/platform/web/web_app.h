@@ -35,12 +35,11 @@
 // or save when the browser refuses IndexedDB (private modes of some browsers).
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/platform/render/frame_captures.h"
+#include "engine/audio/sound_recipe.h"
+#include "engine/platform/presentation/presentation.h"
 
 namespace engine {
 class World;
@@ -49,22 +48,18 @@ class World;
 namespace engine::platform {
 
 struct WebOptions {
-    std::string assetDirectory = "/assets";
+    // The assets (preloaded at /assets), the sound, the step policy (fixed steps run a quick
+    // attract mode for tests; real time otherwise), the pitch bindings, the pause's listener and
+    // the captures: frames the game asks to keep go to the page's Module.onCapture(name) right
+    // after they are drawn, while the canvas still holds them.
+    PresentationOptions presentation;
     // Where the synthesised sounds are written, for the audio output to read.
     std::string soundDirectory = "/sounds";
-    bool sound = true;
-    // Above 1: each animation frame runs this many steps of exactly 1/60 s (a quick attract mode
-    // for tests); 1 runs one step of the real time since the last frame.
-    int stepsPerFrame = 1;
-    // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
-    std::vector<std::pair<std::string, std::string>> groupPitch;
-    // Frames the game asks to keep go to the page's Module.onCapture(name) right after they are
-    // drawn, while the canvas still holds them.
-    FrameCaptures* captures = nullptr;
-    // Told when the world pauses (true) or resumes (false), by P or Escape, a pause button or
-    // (on the web) a round's page being hidden. While paused only the interface and the pause
-    // screen run; the game's clock stands still.
-    std::function<void(bool paused)> onPause;
+    // The game's sounds, made in the page in this order.
+    std::vector<SoundRecipe> soundRecipes;
+    // The page's family names for the game's two fonts (ProgramIdentity), in which its name field
+    // is set.
+    std::string displayFontFamily, textFontFamily;
 };
 
 // Bakes the fonts and has the browser draw the first frame's pictures, then returns; the WebGL

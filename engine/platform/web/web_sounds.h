@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "tools/sound/sounds.h"
+#include "engine/audio/sound_recipe.h"
 
 namespace engine::platform {
 
-// Synthesises the game's clips (the recipes of tools/sound) into <directory>/<name>.wav, where
-// the audio output reads them. The page downloads no sound files: the recipes are a few
-// kilobytes of code, the clips several hundred kilobytes of samples.
+// Makes the game's clips from its recipes into <directory>/<name>.wav, where the audio output
+// reads them. The page downloads no sound files: the recipes are a few kilobytes of code, the
+// clips several hundred kilobytes of samples.
 //
 // All of them at once hold up a frame for far too long (about 160 ms here), so the page makes
 // them a few at a time: each Continue() makes clips until its time budget is spent (at least
-// one), the menu's sounds first, then those of the round.
+// one), in the order the game gave them (the sounds heard first ahead).
 class SoundSynthesis {
 public:
-    explicit SoundSynthesis(std::string directory);
+    SoundSynthesis(std::string directory, std::vector<SoundRecipe> recipes);
 
     // Makes and writes clips for about `budgetMilliseconds`. False on a failure (with `error`);
     // Done() once every clip is written.
@@ -27,7 +27,7 @@ public:
 
 private:
     std::string directory_;
-    std::vector<synth::Recipe> recipes_;
+    std::vector<SoundRecipe> recipes_;
     std::size_t next_ = 0;
     bool directoryMade_ = false;
     double longestMilliseconds_ = 0;

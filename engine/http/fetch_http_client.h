@@ -6,7 +6,7 @@
 
 #include "engine/http/http_client.h"
 
-namespace engine::platform {
+namespace engine {
 
 // The browser's HTTP client, on Emscripten's fetch (the page's own request machinery, so the
 // browser's rules for origins apply: the game talks to the origin that served it). Answers
@@ -37,4 +37,4 @@ private:
     std::vector<Transfer*> transfers_;
 };
 
-}  // namespace engine::platform
+}  // namespace engine

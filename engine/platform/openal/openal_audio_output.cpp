@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/openal_audio_output.h"
+#include "engine/platform/openal/openal_audio_output.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,7 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
-#include "engine/platform/desktop/wav_reader.h"
+#include "engine/platform/openal/wav_reader.h"
 
 namespace engine::platform {
 

@@ -1,11 +1,11 @@
-#include "engine/platform/web/fetch_http_client.h"
+#include "engine/http/fetch_http_client.h"
 
 #include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace engine::platform {
+namespace engine {
 
 struct FetchHttpClient::Transfer {
     std::shared_ptr<HttpRequest> request;
@@ -101,4 +101,4 @@ void FetchHttpClient::Poll() {
     });
 }
 
-}  // namespace engine::platform
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/presentation/screen_fit.h"
+
+namespace engine::platform {
+
+// The drawing surface as a platform measures it: its framebuffer, the space its pointer events
+// come in, and the safe-area insets in framebuffer pixels.
+struct SurfaceMetrics {
+    int framebufferWidth = 1, framebufferHeight = 1;
+    double pointerWidth = 1, pointerHeight = 1;
+    SafeAreaInsets insets;
+};
+
+// What a platform backend does for the presentation core (Presentation), and all it does: it
+// opens the surface with a current OpenGL ES 2 context, polls its events into the Presentation's
+// pointer and command calls, tells the surface's measures and the time, shows each drawn frame,
+// keeps a drawn frame when the game asks, and says when the audio may open. Everything the
+// backends share (fonts, art, motions, viewport, pointer mapping, the step policy, the drawing,
+// captures, the audio binding) is the core's.
+class PlatformBackend {
+public:
+    virtual ~PlatformBackend() = default;
+
+    virtual SurfaceMetrics MeasureSurface() = 0;
+    // Seconds on a steady clock.
+    virtual double Seconds() = 0;
+    // Keeps the frame just drawn, still in the framebuffer, under the name the game asked for;
+    // false when it could not (with a message).
+    virtual bool KeepFrame(const std::string& name, const Viewport& viewport) = 0;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/gles2/art_catalog.h"
+#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/presentation/platform_backend.h"
+#include "engine/platform/presentation/presentation_fonts.h"
+#include "engine/platform/presentation/screen_fit.h"
+#include "engine/platform/presentation/step_policy.h"
+#include "engine/platform/render/frame_captures.h"
+#include "engine/platform/render/scene_drawer.h"
+#include "engine/ui/interface_motion.h"
+
+namespace engine::platform {
+
+struct PresentationOptions {
+    // The built assets: art/, animation/, fonts/, interface_slices.json (and sounds/ on the desktop).
+    std::string assetDirectory;
+    // The game's file, below the art folder, whose "scale" is the scale the art was rasterised at.
+    std::string artScaleFile;
+    bool sound = true;
+    StepPolicy::Settings steps;
+    // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
+    std::vector<std::pair<std::string, std::string>> groupPitch;
+    // Frames the game asks to keep, handed to the backend right after they are drawn.
+    FrameCaptures* captures = nullptr;
+    // Told when the world pauses (true) or resumes (false), by a key, a pause button or (on the
+    // web) a round's page being hidden. While paused only the interface and the pause screen run;
+    // the game's clock stands still.
+    std::function<void(bool paused)> onPause;
+};
+
+// Which pointer a press comes from: the primary one (the mouse, the first finger down) also moves
+// the world's pointer to where it pressed.
+enum class PointerRole { Primary, Other };
+
+// The presentation core every backend shares: the fonts, the art, the interface's motions and
+// flipbooks, fitting the world to the surface (the portrait viewport and the safe area), mapping
+// pointer events, the keys' commands, stepping the world (StepPolicy), drawing it with the letterbox
+// around it, the frames the game asks to keep, and the audio output with its pitch bindings. A
+// backend (PlatformBackend) opens the surface, feeds in its events and shows what is drawn.
+class Presentation {
+public:
+    // Letterbox bars, beside the portrait strip of a wide surface: the deep water's colour.
+    static constexpr float letterboxRed = 0.02f, letterboxGreen = 0.05f, letterboxBlue = 0.09f;
+
+    Presentation(World& world, PlatformBackend& backend, PresentationOptions options);
+    ~Presentation();
+    Presentation(const Presentation&) = delete;
+    Presentation& operator=(const Presentation&) = delete;
+
+    // Needs no GL context: bakes the fonts, loads the interface's motions and flipbooks and hands
+    // the motions to the world's interface input. False with `error` when the fonts cannot be read
+    // (motions that cannot be read are logged: the interface then stands still).
+    bool Prepare(std::string& error);
+    // With the GL context current: the renderer, the art catalog (its pictures from `source` when
+    // one is given) and the scene drawer. False with `error` when the renderer cannot start.
+    bool MakeGraphics(std::string& error, const ArtCatalog::PictureSource* source = nullptr);
+    // The GL context is gone, and with it every texture: nothing draws until MakeGraphics.
+    void DropGraphics();
+    bool HasGraphics() const { return drawer_ != nullptr; }
+
+    // Measures the surface and fits the world to it: its screen size is the portrait viewport's
+    // and its safe area the surface's insets there. A recorded round keeps the size it was played
+    // at (the picture is then cut or bordered).
+    void FitSurface();
+    const SurfaceMetrics& Surface() const { return surface_; }
+    const Viewport& GetViewport() const { return viewport_; }
+
+    // Pointer events, in the backend's pointer space.
+    bool ToGame(double pointerX, double pointerY, float& x, float& y) const;
+    void MovePointer(double pointerX, double pointerY);
+    // Queues a press where it lands on the game's screen; true when it did.
+    bool Press(double pointerX, double pointerY, PointerRole role);
+
+    // The keys' commands: P or Escape, M, and Space or Enter, which presses the focused button
+    // (the one at the pointer, InterfaceInput::PressFocusedButton) at the next step.
+    void TogglePause();
+    void ToggleMute();
+    void PressFocusedAtNextStep() { pressFocused_ = true; }
+
+    // Steps the world for one drawn frame; false once a recorded round has run out.
+    bool Step();
+    StepPolicy& Steps() { return steps_; }
+    // Draws the world into the frame's lists, then (with the context current) onto the surface.
+    void Build();
+    void Render();
+    // Hands the frames the game asked for to the backend; false if one could not be kept.
+    bool KeepCaptures();
+
+    // Opens the audio output on the sounds in `soundDirectory`, with the pitch bindings; without
+    // a device the game plays silently (logged).
+    void OpenAudio(const std::string& soundDirectory);
+
+    World& GetWorld() { return world_; }
+    const PresentationOptions& Options() const { return options_; }
+    PresentationFonts& Fonts() { return fonts_; }
+    // The fonts' textures, into the renderer MakeGraphics made (see PresentationFonts).
+    void UploadFonts() { fonts_.UploadAll(*renderer_); }
+    // Into whichever renderer is current then: a lost context's renderer is gone by the time
+    // text picks a bake again.
+    void UploadFontsWhenPicked() {
+        fonts_.UploadWhenPicked([this](FontFace::Bake& bake) {
+            if (renderer_) renderer_->UploadBake(bake);
+        });
+    }
+    bool UploadOneSpareFont() { return fonts_.UploadOneSpare(*renderer_); }
+    const InterfaceMotions& Motions() const { return motions_; }
+    const std::vector<Flipbook>& Flipbooks() const { return flipbooks_; }
+    // Null while there are no graphics.
+    SceneDrawer* Drawer() { return drawer_.get(); }
+    ArtCatalog* Catalog() { return catalog_.get(); }
+
+private:
+    World& world_;
+    PlatformBackend& backend_;
+    PresentationOptions options_;
+    StepPolicy steps_;
+    SurfaceMetrics surface_;
+    Viewport viewport_;
+    bool pressFocused_ = false;
+    PresentationFonts fonts_;
+    InterfaceMotions motions_;
+    std::vector<Flipbook> flipbooks_;
+    std::unique_ptr<Gles2Renderer> renderer_;
+    std::unique_ptr<ArtCatalog> catalog_;
+    std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<FrameDrawing> frame_;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/platform/render/font_face.h"
+#include "engine/platform/render/text_layout.h"
+
+namespace engine::platform {
+class Gles2Renderer;
+}
+
+namespace engine::platform {
+
+// The interface's two faces: the display face, baked at three sizes, and the text face for text
+// below 40 pixels, baked at two (see InterfaceFonts). Read from <assets>/fonts/display.otf and
+// <assets>/fonts/text.otf.
+//
+// Their textures go up with the GL context: all at once, or each as text first picks it, with
+// the rest following one at a time (a bake is a large texture that holds up the frame that
+// uploads it).
+class PresentationFonts {
+public:
+    static constexpr float smallBelow = 40;
+
+    static std::string DisplayPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/display.otf"; }
+    static std::string TextPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/text.otf"; }
+
+    // Bakes both faces; false with `error` when a file cannot be read.
+    bool Load(const std::string& assetDirectory, std::string& error);
+    InterfaceFonts Fonts() const { return {&display_, &text_, smallBelow}; }
+    const FontFace& Display() const { return display_; }
+    const FontFace& Text() const { return text_; }
+
+    // Needs a current GL context; the textures are the renderer's.
+    void UploadAll(Gles2Renderer& renderer);
+    // Each bake goes up through `upload` when text first picks it.
+    void UploadWhenPicked(std::function<void(FontFace::Bake&)> upload);
+    // Uploads one bake no text has picked yet; false once all are up.
+    bool UploadOneSpare(Gles2Renderer& renderer);
+    // The context and its textures are gone: every bake goes up again when next picked.
+    void ForgetTextures();
+
+private:
+    FontFace display_;
+    FontFace text_;
+};
+
+}  // namespace engine::platform
