@@ -41,6 +41,7 @@
 #ifdef CHOMPSTOP_HAS_WEB
 #include "engine/platform/web/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_device.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
 #endif
@@ -510,6 +511,7 @@ int RunInPage() {
         web.stepsPerFrame = static_cast<int>(number);
     // The page outlives main: the world is never destroyed.
     auto* world = new engine::World;
+    world->SetDevice(std::make_unique<engine::platform::WebDevice>());
     AddInterfaceInput(*world);
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;

@@ -116,7 +116,7 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (key == GLFW_KEY_P || key == GLFW_KEY_ESCAPE) {
         TogglePause(state);
     } else if (key == GLFW_KEY_M) {
-        state.world->Audio().SetMuted(!state.world->Audio().Muted());
+        state.world->SetMuted(!state.world->Muted());
     } else if ((key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)) {
         state.pressFocused = true;
     }

@@ -394,7 +394,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     if (key == "p" || key == "P" || key == "Escape") {
         TogglePause();
     } else if (key == "m" || key == "M") {
-        world.Audio().SetMuted(!world.Audio().Muted());
+        world.SetMuted(!world.Muted());
     } else if (key == " " || key == "Enter") {
         state->pressFocused = true;
     } else {
