@@ -38,24 +38,37 @@ async function tap(page, name) {
   await page.waitForTimeout(300);
 }
 
-// The state each switch shows (true for on), null for a switch the page does not show.
+function pixel(image, x, y) {
+  const i = (Math.round(y * scale) * image.width + Math.round(x * scale)) * image.channels;
+  return [image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]];
+}
+
+// The state each switch shows (true for on), null for a switch the page does not show. The
+// browser draws the pictures a few at a time after the start: until a switch's middle stands out
+// from the backdrop beside it, the picture is taken again.
 async function shownStates(page, shotName) {
   const file = path.join(shotDir, shotName + '.png');
-  await page.screenshot({ path: file });
-  const image = png.decode(fs.readFileSync(file));
-  const states = {};
-  for (const name of switches) {
-    const found = await box(page, name);
-    if (!found) {
-      states[name] = null;
-      continue;
+  for (let attempt = 0; ; ++attempt) {
+    await page.screenshot({ path: file });
+    const image = png.decode(fs.readFileSync(file));
+    const states = {};
+    let drawn = true;
+    for (const name of switches) {
+      const found = await box(page, name);
+      if (!found) {
+        states[name] = null;
+        continue;
+      }
+      const backdrop = pixel(image, found.left - 8, found.top + found.height / 2);
+      const middle = pixel(image, found.left + found.width / 2, found.top + found.height / 2);
+      if (middle.reduce((sum, value, channel) => sum + Math.abs(value - backdrop[channel]), 0) < 60) drawn = false;
+      const [r, g, b] = pixel(image, found.left + found.width * 0.22, found.top + found.height * 0.45);
+      states[name] = g > r + 60 && g > b + 40;
     }
-    const x = Math.round((found.left + found.width * 0.22) * scale), y = Math.round((found.top + found.height * 0.45) * scale);
-    const i = (y * image.width + x) * image.channels;
-    const [r, g, b] = [image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]];
-    states[name] = g > r + 60 && g > b + 40;
+    if (drawn) return states;
+    assert(attempt < 100, `${shotName}: the switches were not drawn within 20 s`);
+    await page.waitForTimeout(200);
   }
-  return states;
 }
 
 async function openSettings(page) {
