@@ -42,6 +42,7 @@
 #ifdef CHOMPSTOP_HAS_WEB
 #include "engine/http/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_device.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
 #include "game/effects/sound_recipes.h"
@@ -528,6 +529,7 @@ int RunInPage() {
     }
     // The page outlives main: the world is never destroyed.
     auto* world = new engine::World;
+    world->SetDevice(std::make_unique<engine::platform::WebDevice>());
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
     if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;

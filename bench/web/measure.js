@@ -86,9 +86,14 @@ async function secondVisit(base, stopService) {
     try {
       const page = first.context.pages()[0] || await first.context.newPage();
       await visit(page, base + '/index.html', gameReady);
-      // The worker has kept the build once its cache holds it (after the first frame).
+      // The worker has kept the build once it is active: its cache is opened at the start of its
+      // install and filled whole during it, so a cache alone may still be half full (on a busy
+      // machine the browser was closed before the install ended, and the second start had nothing).
       const end = Date.now() + 20000;
-      while (!(await page.evaluate(async () => (await caches.keys()).some((key) => key.startsWith('chompstop-'))))) {
+      while (!(await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return Boolean(registration && registration.active) && (await caches.keys()).some((key) => key.startsWith('chompstop-'));
+      }))) {
         if (Date.now() > end) throw new Error('the worker kept no build');
         await page.waitForTimeout(50);
       }

@@ -15,7 +15,8 @@ World::World(WorldSettings settings)
       screenWidth_(settings.screenWidth),
       screenHeight_(settings.screenHeight),
       audio_(std::make_unique<RecordingAudioOutput>()),
-      preferences_(std::make_unique<Preferences>(log_)) {}
+      preferences_(std::make_unique<Preferences>(log_)),
+      device_(std::make_unique<DeviceFeatures>()) {}
 
 World::~World() {
     // Routines first: their frames may hold handles into objects, never the reverse.
@@ -47,7 +48,21 @@ void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {
 }
 
 void World::SetPreferences(std::unique_ptr<Preferences> preferences) {
-    if (preferences) preferences_ = std::move(preferences);
+    if (!preferences) return;
+    preferences_ = std::move(preferences);
+    // A store without the key (a first start, or one kept in memory) leaves the mute as it is.
+    if (preferences_->HasKey(MutedPreference)) audio_->SetMuted(preferences_->GetInt(MutedPreference) != 0);
+}
+
+bool World::Muted() const { return audio_->Muted(); }
+
+void World::SetMuted(bool muted) {
+    audio_->SetMuted(muted);
+    preferences_->SetInt(MutedPreference, muted ? 1 : 0);
+}
+
+void World::SetDevice(std::unique_ptr<DeviceFeatures> device) {
+    if (device) device_ = std::move(device);
 }
 
 SceneObject& World::NewObject(std::string name) {

@@ -16,6 +16,7 @@
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
+#include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/physics_world.h"
 
@@ -176,8 +177,18 @@ public:
 
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> audio);
+    // The player's mute, one switch for the M key and the game's sound setting. It is kept in the
+    // preferences under MutedPreference, so a muted game starts muted; a muting that is only for
+    // one run (a test's) goes to the audio output directly.
+    static constexpr std::string_view MutedPreference = "Muted";
+    bool Muted() const;
+    void SetMuted(bool muted);
+    // The device's vibration and reduced-motion wish; a device with neither until a platform gives one.
+    DeviceFeatures& Device() { return *device_; }
+    void SetDevice(std::unique_ptr<DeviceFeatures> device);
     // The preferences store; the world has one kept in memory until a platform gives a file-backed one.
     Preferences& Prefs() { return *preferences_; }
+    // A store that holds the player's mute brings it along.
     void SetPreferences(std::unique_ptr<Preferences> preferences);
     // Told of every animator trigger change, when set (tests and tools record the timeline).
     TriggerObserver* GetTriggerObserver() const { return triggerObserver_; }
@@ -256,6 +267,7 @@ private:
 
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<DeviceFeatures> device_;
     std::string dataDirectory_;
     TriggerObserver* triggerObserver_ = nullptr;
 };

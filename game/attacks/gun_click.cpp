@@ -10,6 +10,7 @@
 #include "game/cards/better_glock_card.h"
 #include "game/effects/simple_audio_event.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 #include "game/progression/ui_hit_spree.h"
 
 namespace game {
@@ -56,6 +57,7 @@ void GunClick::OnFrame() {
     // A gun exists only during a round, so only the freeze is checked.
     if (!manager || manager->Frozen) return;
     if (gunshotSFX && audioSource) gunshotSFX->Play(*audioSource);
+    PlayerSettings::Vibrate(world, PlayerSettings::ShotVibrationMilliseconds);
     const engine::Camera* camera = world.MainCamera();
     if (!camera) {
         world.GetLog().Error("A gun fired without a main camera");

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/panel_group.h"
 #include "game/attacks/camera_flash.h"
+#include "game/menus/player_settings.h"
 
 namespace game {
 
@@ -24,7 +25,10 @@ engine::Routine ScreenFlashCamera::CreateNamedRoutine(std::string_view name, con
     return ComponentOf::CreateNamedRoutine(name, argument);
 }
 
-void ScreenFlashCamera::Flash() { StartRoutine("FlashThePanel", FlashThePanel()); }
+// Under reduced motion there is no flash to see; the flash itself still clears the water.
+void ScreenFlashCamera::Flash() {
+    if (!PlayerSettings::ReducedMotion(GetWorld())) StartRoutine("FlashThePanel", FlashThePanel());
+}
 
 engine::Routine ScreenFlashCamera::FlashThePanel() {
     engine::PanelGroup* group = canvasGroup.Get();

@@ -12,7 +12,8 @@ namespace game {
 class CameraFlash;
 
 // The full-screen flash panel: on every camera flash it fades in over about 0.2 s and out again
-// over about 0.2 s. The panel is expected to be transparent at rest.
+// over about 0.2 s, unless the player chose reduced motion. The panel is expected to be
+// transparent at rest.
 class ScreenFlashCamera : public engine::ComponentOf<ScreenFlashCamera> {
 public:
     engine::Handle<CameraFlash> cameraFlash;

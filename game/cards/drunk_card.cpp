@@ -7,6 +7,7 @@
 #include "engine/rendering/camera.h"
 #include "engine/rendering/post_processing_volume.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void DrunkCard::OnFrame() {
 engine::Routine DrunkCard::GetDrunk() {
     co_await engine::WaitFrame{};
     engine::World& world = GetWorld();
+    if (PlayerSettings::ReducedMotion(world)) co_return;
     const engine::Handle<engine::PostProcessingVolume> volume = world.FindFirst<engine::PostProcessingVolume>();
     if (!volume) {
         // The picture simply stays sharp; the jitter still runs.
@@ -46,6 +48,7 @@ engine::Routine DrunkCard::JitterCamera() {
         co_return;
     }
     const engine::Vector3 restingPosition = camera->Object().Position();
+    const bool still = PlayerSettings::ReducedMotion(world);
     engine::Random& random = world.GetRandom();
     for (;;) {
         const GameManager* manager = GameManager::Instance();
@@ -57,7 +60,7 @@ engine::Routine DrunkCard::JitterCamera() {
         // Each step is relative to the resting position, so the offsets never add up.
         const float dx = random.Range(-0.1f, 0.1f);
         const float dy = random.Range(-0.1f, 0.1f);
-        camera->Object().SetPosition(restingPosition + engine::Vector3{dx, dy, 0});
+        if (!still) camera->Object().SetPosition(restingPosition + engine::Vector3{dx, dy, 0});
     }
 }
 

@@ -38,7 +38,8 @@ double BitsDouble(std::uint64_t bits) {
 std::uint32_t Flags(const RoundRecord& record) {
     const GameManager::Carried& game = record.game;
     return (game.gameover ? 1u : 0u) | (game.frozen ? 2u : 0u) | (game.gameStarted ? 4u : 0u) |
-           (game.switchingScene ? 8u : 0u) | (game.watchedVideo ? 16u : 0u) | (record.gunActive ? 32u : 0u);
+           (game.switchingScene ? 8u : 0u) | (game.watchedVideo ? 16u : 0u) | (record.gunActive ? 32u : 0u) |
+           (record.reducedMotion ? 64u : 0u);
 }
 
 // Reads a whole number that must lie in [minimum, maximum].
@@ -96,7 +97,8 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         return Refusal::Damaged;
 
     const auto flags = reader.ReadVarint();
-    if (!flags || *flags > 63) return Refusal::Damaged;
+    // Records from before the reduced-motion setting lack its bit and read as played without it.
+    if (!flags || *flags > 127) return Refusal::Damaged;
     GameManager::Carried& game = record.game;
     game.gameover = (*flags & 1) != 0;
     game.frozen = (*flags & 2) != 0;
@@ -104,6 +106,7 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
     game.switchingScene = (*flags & 8) != 0;
     game.watchedVideo = (*flags & 16) != 0;
     record.gunActive = (*flags & 32) != 0;
+    record.reducedMotion = (*flags & 64) != 0;
     if (!ReadInRange(reader, game.hitSpree, intMin, intMax) || !ReadInRange(reader, game.localScore, intMin, intMax))
         return Refusal::Damaged;
     for (float* value : {&game.difficultyMultiplier, &game.scoreMult, &game.extraDifficulty}) {
@@ -275,9 +278,10 @@ bool RoundRecord::operator==(const RoundRecord& other) const {
            screenWidth == other.screenWidth && screenHeight == other.screenHeight && safeArea == other.safeArea &&
            startTicks == other.startTicks && startFrameIndex == other.startFrameIndex && random == other.random &&
            level == other.level && experience == other.experience && unlockedPump == other.unlockedPump &&
-           skin == other.skin && background == other.background && game == other.game && gunActive == other.gunActive &&
-           advert == other.advert && startHash == other.startHash && frames == other.frames &&
-           presses == other.presses && pauses == other.pauses && score == other.score && endHash == other.endHash;
+           skin == other.skin && background == other.background && reducedMotion == other.reducedMotion &&
+           game == other.game && gunActive == other.gunActive && advert == other.advert && startHash == other.startHash &&
+           frames == other.frames && presses == other.presses && pauses == other.pauses && score == other.score &&
+           endHash == other.endHash;
 }
 
 }  // namespace game

@@ -65,12 +65,14 @@ struct RoundRecord {
     engine::Random::State random{};
 
     // The saved state that shapes a round: level and experience, the pump unlock, the chosen
-    // shark skin and background.
+    // shark skin and background, and the reduced-motion setting.
     int level = 0;
     int experience = 0;
     int unlockedPump = 0;
     std::string skin;
     std::string background;
+    // The player's reduced motion: the camera holds still under it, and taps land through the camera.
+    bool reducedMotion = false;
 
     // What the long-lived objects carry over.
     GameManager::Carried game;

@@ -12,6 +12,7 @@
 #include "game/attacks/powerup_manager.h"
 #include "game/cards/card_option.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 #include "game/menus/select_background_type.h"
 #include "game/menus/select_shark_type.h"
 #include "game/progression/level.h"
@@ -99,6 +100,7 @@ void RoundRecorder::BeginRound() {
     record_.unlockedPump = preferences.GetInt(unlockedPumpKey);
     record_.skin = preferences.GetString(SelectSharkType::SharkPlayerPref);
     record_.background = preferences.GetString(SelectBackgroundType::BackgroundPlayerPref);
+    record_.reducedMotion = PlayerSettings::ReducedMotion(world);
     if (const GameManager* manager = GameManager::Instance()) record_.game = manager->CarriedState();
     if (const PowerupManager* powerups = PowerupManager::Instance()) record_.gunActive = powerups->gunActive;
     if (const engine::LocalAdvertService* adverts = AdvertService(world)) record_.advert = adverts->CarriedState();
@@ -127,6 +129,7 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     preferences.SetInt(unlockedPumpKey, start.unlockedPump);
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
+    PlayerSettings::SetReducedMotion(world, start.reducedMotion);
     if (GameManager* manager = GameManager::Instance()) manager->RestoreCarriedState(start.game);
     if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = start.gunActive;
     if (engine::LocalAdvertService* adverts = AdvertService(world)) adverts->RestoreCarriedState(start.advert);

@@ -14,6 +14,7 @@
 #include "game/menus/ui_load_scene.h"
 #include "game/menus/ui_menu_sharks.h"
 #include "game/menus/ui_set_active_thing.h"
+#include "game/menus/ui_settings_page.h"
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/input_field_letter_max.h"
@@ -160,6 +161,19 @@ void ScoresPage(engine::World& world, const LayoutObjects& layout, const SceneSe
     nameObject.AddComponent<PlayerName>();
 }
 
+void SettingsPage(const LayoutObjects& layout) {
+    auto& page = layout.Object("Settings Page").AddComponent<UISettingsPage>();
+    page.soundSwitch = &layout.Get<engine::Image>("Sound Switch");
+    page.motionSwitch = &layout.Get<engine::Image>("Motion Switch");
+    page.vibrationSwitch = &layout.Get<engine::Image>("Vibration Switch");
+    page.vibrationRow = &layout.Object("Vibration Row");
+    layout.Get<engine::Button>("Sound Switch").OnClick.Subscribe(page, &UISettingsPage::ToggleSound, "UISettingsPage.ToggleSound");
+    layout.Get<engine::Button>("Motion Switch")
+        .OnClick.Subscribe(page, &UISettingsPage::ToggleReducedMotion, "UISettingsPage.ToggleReducedMotion");
+    layout.Get<engine::Button>("Vibration Switch")
+        .OnClick.Subscribe(page, &UISettingsPage::ToggleVibration, "UISettingsPage.ToggleVibration");
+}
+
 void LevelDisplay(const LayoutObjects& layout) {
     auto& display = layout.Object("Level Badge").AddComponent<UISetLevelDisplay>();
     display.levelText = &layout.Get<engine::Label>("Level");
@@ -187,6 +201,8 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     ScoresPage(world, layout, settings);
     PageWiring(layout, "Scores", "Scores Page");
     scene_parts::TicketRequest(world, settings);
+    SettingsPage(layout);
+    PageWiring(layout, "Settings", "Settings Page");
 
     scene_parts::FadePanelOver(layout);
 }

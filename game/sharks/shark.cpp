@@ -14,6 +14,7 @@
 #include "game/cards/slower_sharks_card.h"
 #include "game/effects/simple_audio_event.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 #include "game/progression/ui_hit_spree.h"
 
 namespace game {
@@ -131,6 +132,7 @@ engine::Routine Shark::SharkBitePhases() {
 engine::Routine Shark::Bite() {
     if (animator) animator->SetTrigger("Gameover");
     if (sharkBite && audioSource) sharkBite->Play(*audioSource);
+    PlayerSettings::Vibrate(GetWorld(), PlayerSettings::BiteVibrationMilliseconds);
     GameManager* manager = GameManager::Instance();
     manager->Gameover = true;
     manager->Frozen = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "layout/layout_check.h"
+#include "support/fake_device.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
 // The advert's screen is built by the platforms' start-up, beside the service; where the game has
@@ -71,6 +73,8 @@ public:
         test.world.SetDataDirectory(directory.Path());
         test.world.SetScreenSize(area.width, area.height);
         TellSafeArea(test.world, area);
+        // A device that vibrates, so that the settings page shows all of its rows.
+        test.world.SetDevice(std::make_unique<testing_support::FakeDevice>());
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
@@ -143,6 +147,12 @@ std::vector<Screen> Screens() {
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Global Tab", why)) return false;
              for (engine::TextInputField* field : s.test.world.FindAll<engine::TextInputField>()) field->SetText("WWW");
+             s.test.RunFor(0.5);
+             return true;
+         }},
+        {"settings page",
+         [](Session& s, std::string& why) {
+             if (!Pressed(s, "Back", why) || !Pressed(s, "Settings", why)) return false;
              s.test.RunFor(0.5);
              return true;
          }},
@@ -277,7 +287,7 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsAndReads) {
             std::printf("[ expected ] %s: %zu layout faults (on the expected-failure list)%s\n", key.c_str(), found.size(),
                         report.c_str());
     }
-    EXPECT_GE(checked, 9);
+    EXPECT_GE(checked, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreensLayoutTest, ::testing::ValuesIn(shapes), [](const auto& info) {

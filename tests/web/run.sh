@@ -2,7 +2,8 @@
 # The browser build's end-to-end tests: serves build-web/dist with the leaderboard service on a
 # free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js), then
 # tries it as an installed app, offline and across a new build (tests/web/app.js), and what
-# phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), and a
+# phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), the
+# settings across a reload (tests/web/settings.js), and a
 # round finished while the service is down (tests/web/waiting_scores.js).
 # Screenshots go to build-web/screenshots/.
 #
@@ -29,7 +30,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" ||
-   ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots"; then
+   ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots" ||
+   ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots"; then
   echo "--- service log" >&2
   tail -20 "$work/server.log" >&2
   exit 1

@@ -1,7 +1,7 @@
 // Every screen of the game at the screen shapes players hold, as pictures for people to look at:
 // SHOT_DIR/shape-<shape>-<screen>.png. Each shape gets a phone of its own (viewport, device-pixel
 // ratio and, where the browser can fake them, safe-area insets) that walks the menu and its pages,
-// the scoreboard with both tabs and the name field, the card hand, the advert (when the game
+// the scoreboard with both tabs and the name field, the settings page, the card hand, the advert (when the game
 // shows one), the round, the revive offer and the post-round screen; a phone held sideways gets
 // the turn-your-phone notice instead. Controls are found by name
 // through the page (Module.chompstopElementBox), so the walk follows the layout wherever it puts
@@ -93,6 +93,9 @@ async function walkShape(baseUrl, shotDir, shape) {
     await page.keyboard.press('Enter');
     await page.waitForTimeout(200);
     await tap(['Scores Page Back', 'Back']);
+    await tap('Settings');
+    await keep('settings', 'Sound Switch');
+    await tap('Settings Page Back');
 
     await tap('Play', 1000);
     // The cards are dealt one after another.

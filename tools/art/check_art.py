@@ -21,7 +21,7 @@ CARDS = ["BetterGlockCard", "ClickHitboxCard", "ComboCard", "DrunkCard", "Experi
 OTHERS = ["fx/missile", "fx/explosion_1", "fx/explosion_2", "fx/explosion_3", "fx/explosion_4",
           "fx/tap_burst", "fx/kill_burst", "ui/gun", "ui/button_flash", "ui/button_gun", "ui/logo",
           "ui/button_play", "ui/button", "ui/panel", "ui/revive", "ui/level_badge", "ui/lock",
-          "ui/marker", "ui/advert", "ui/field"]
+          "ui/marker", "ui/advert", "ui/field", "ui/button_settings", "ui/switch_on", "ui/switch_off"]
 
 
 def read_rgba(path):

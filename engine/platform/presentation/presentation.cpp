@@ -81,7 +81,7 @@ bool Presentation::Press(double pointerX, double pointerY, PointerRole role) {
 // paused, and its clock stands still meanwhile.
 void Presentation::TogglePause() { world_.SetPaused(!world_.Paused()); }
 
-void Presentation::ToggleMute() { world_.Audio().SetMuted(!world_.Audio().Muted()); }
+void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
 
 bool Presentation::Step() {
     if (pressFocused_) {

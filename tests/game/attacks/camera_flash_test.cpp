@@ -14,6 +14,7 @@
 #include "game/cards/more_camera_card.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/audio_test_support.h"
+#include "game/menus/player_settings.h"
 #include "game/shark_field.h"
 #include "game/sharks/shark_spawner.h"
 
@@ -175,6 +176,19 @@ TEST(ScreenFlashCamera, ThePanelFadesInOverAFifthOfASecondAndOutAgain) {
     EXPECT_LT(alpha[18], 0.6f);
     EXPECT_FLOAT_EQ(alpha[26], 0.0f) << "gone again about 0.2 s later";
     EXPECT_FLOAT_EQ(round.panel->Alpha(), 0.0f);
+}
+
+TEST(ScreenFlashCamera, UnderReducedMotionThePanelNeverShowsButTheFlashStillClearsTheWater) {
+    CameraFlashRound round;
+    game::PlayerSettings::SetReducedMotion(round.test.world, true);
+    game::Shark& shark = round.field.Spawn(1, 1, 1);
+    round.flash->OnClicked();
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_FLOAT_EQ(round.panel->Alpha(), 0.0f) << "frame " << frame;
+        round.test.RunFrames(1);
+    }
+    EXPECT_FALSE(shark.Object().IsActiveInHierarchy());
+    EXPECT_EQ(round.FlashSounds(), 1);
 }
 
 }  // namespace

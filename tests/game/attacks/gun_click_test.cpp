@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/attacks/gun_fixture.h"
+#include "game/menus/player_settings.h"
+#include "support/fake_device.h"
 
 namespace {
 
@@ -33,6 +35,28 @@ TEST(GunClick, AShotThatTouchesNothingResetsTheSpreeAndEveryShotSounds) {
     EXPECT_EQ(round.Manager().hitSpree, 0);
     ASSERT_EQ(round.test.Audio().Plays().size(), 1u) << "the gunshot, and no punch";
     EXPECT_EQ(round.test.Audio().Plays().front().clip, "gunshot");
+}
+
+TEST(GunClick, EveryShotVibratesOnlyWithVibrationOnAndOnADeviceThatCan) {
+    struct Case {
+        bool canVibrate;
+        bool setting;
+        std::size_t vibrations;
+    };
+    for (const Case& row : {Case{true, true, 2}, Case{true, false, 0}, Case{false, true, 0}}) {
+        SCOPED_TRACE(std::to_string(row.canVibrate) + " " + std::to_string(row.setting));
+        GunRound round;
+        auto device = std::make_unique<testing_support::FakeDevice>(row.canVibrate);
+        const testing_support::FakeDevice& fake = *device;
+        round.test.world.SetDevice(std::move(device));
+        game::PlayerSettings::SetVibrationOn(round.test.world, row.setting);
+        round.HandOut();
+        round.test.RunFrames(1);
+        round.TapEmptyWater();
+        round.TapAt(round.field.Spawn(1, 1, 2).Object().Position());
+        EXPECT_EQ(fake.vibrations.size(), row.vibrations);
+        for (int length : fake.vibrations) EXPECT_EQ(length, game::PlayerSettings::ShotVibrationMilliseconds);
+    }
 }
 
 TEST(GunClick, TheShotReachesTwiceAsFarAsTheBareTap) {

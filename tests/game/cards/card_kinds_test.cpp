@@ -14,6 +14,7 @@
 #include "game/cards/slower_sharks_card.h"
 #include "game/cards/unlock_pump_card.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 #include "support/test_world.h"
 
 namespace {
@@ -100,6 +101,27 @@ TEST_F(DrunkCardTest, TheCameraJittersAroundItsRestingPlaceUntilTheFirstFreeze) 
     manager->Frozen = false;
     test.RunFor(1);
     EXPECT_EQ(camera->Object().Position(), frozenAt) << "the jitter does not resume after a revive";
+}
+
+TEST_F(DrunkCardTest, UnderReducedMotionNeitherFringesNorJitterShowAndTheRandomSequenceIsTheSame) {
+    testing_support::TestWorld moving;
+    moving.world.CreateObject("GameManager").AddComponent<game::GameManager>();
+    moving.AddMainCamera();
+    moving.world.CreateObject("Volume").AddComponent<engine::PostProcessingVolume>();
+    game::DrunkCard& movingCard = moving.world.CreateObject("DrunkCard").AddComponent<game::DrunkCard>();
+    moving.RunFrames(1);
+
+    game::PlayerSettings::SetReducedMotion(test.world, true);
+    card->IsActive = true;
+    movingCard.IsActive = true;
+    for (int frame = 0; frame < 90; ++frame) {
+        test.RunFrames(1);
+        moving.RunFrames(1);
+        EXPECT_FLOAT_EQ(volume->chromaticAberration.intensity, 0) << "frame " << frame;
+        EXPECT_EQ(camera->Object().Position(), (engine::Vector3{0, 0, -10})) << "frame " << frame;
+    }
+    EXPECT_FALSE(moving.world.MainCamera()->Object().Position() == (engine::Vector3{0, 0, -10}));
+    EXPECT_TRUE(test.world.GetRandom().GetState() == moving.world.GetRandom().GetState());
 }
 
 TEST_F(DrunkCardTest, WithoutAVolumeTheCameraStillJitters) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/player_settings.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -61,6 +62,18 @@ TEST_F(CameraShakeTest, ACountOfZeroOrAFrequencyOfZeroMovesNothing) {
         EXPECT_TRUE(AtRest());
         test.RunFrames(1);
     }
+}
+
+TEST_F(CameraShakeTest, UnderReducedMotionTheCameraHoldsStillForTheWholeShake) {
+    game::PlayerSettings::SetReducedMotion(test.world, true);
+    Start({0.3f, 0.3f}, {40, -20}, 10);
+    for (int frame = 0; frame < 12; ++frame) {
+        EXPECT_TRUE(AtRest()) << "shake frame " << frame;
+        test.RunFrames(1);
+    }
+    // The shake keeps its time: it ends when it would have.
+    test.RunFor(0.1);
+    EXPECT_FALSE(shake->IsRoutineRunning("ScreenShakeSinWave"));
 }
 
 }  // namespace

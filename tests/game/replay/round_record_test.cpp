@@ -29,6 +29,7 @@ RoundRecord FourMinuteRound() {
     record.unlockedPump = 1;
     record.skin = "GoldShark";
     record.background = "Night";
+    record.reducedMotion = true;
     record.game.localScore = 2200;
     record.game.extraDifficulty = 2;
     record.game.difficultyMultiplier = 7.3f;

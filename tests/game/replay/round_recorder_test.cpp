@@ -14,6 +14,7 @@
 #include "engine/ui/interface_input.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
+#include "game/menus/player_settings.h"
 #include "game/replay/round_playback.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
@@ -286,6 +287,33 @@ TEST(RoundRecorder, PausesFromOutsidePlayBackWhereTheyCame) {
     Session parted(1);
     parted.PlayBack(withoutPauses);
     EXPECT_NE(parted.recorder->Record().endHash, original.endHash);
+}
+
+TEST(RoundRecorder, ARoundKeepsItsReducedMotionAndPlaysBackTheSameWhateverThePlayerChoseSince) {
+    game::RoundRecord record;
+    {
+        Session session(5);
+        game::PlayerSettings::SetReducedMotion(session.test.world, true);
+        session.Autoplay(1);
+        ASSERT_EQ(session.finished.size(), 1u);
+        record = session.finished[0].record;
+    }
+    EXPECT_TRUE(record.reducedMotion);
+
+    std::vector<std::vector<std::uint64_t>> hashes;
+    for (const bool playersChoice : {true, false}) {
+        Session playback(1);
+        game::PlayerSettings::SetReducedMotion(playback.test.world, playersChoice);
+        hashes.push_back(playback.PlayBack(record));
+        ASSERT_EQ(playback.finished.size(), 1u) << playersChoice;
+        EXPECT_EQ(playback.finished[0].record.endHash, record.endHash);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    // The setting does shape the round: played with the camera free to shake, it parts.
+    game::RoundRecord shaking = record;
+    shaking.reducedMotion = false;
+    Session playback(1);
+    EXPECT_NE(playback.PlayBack(shaking), hashes[0]);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ protected:
 
 TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
     std::vector<std::string> faults = Faults("menu");
-    for (const char* page : {"Skins", "Backgrounds", "Scores"}) {
+    for (const char* page : {"Skins", "Backgrounds", "Scores", "Settings"}) {
         Press(page);
         const std::string pageName = page;
         for (std::string& fault : Faults(pageName)) faults.push_back(fault);
@@ -192,7 +192,7 @@ TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
             for (std::string& fault : Faults("scores with the board message")) faults.push_back(fault);
             test.world.FindObject("Board Message")->SetActive(false);
         }
-        Press(pageName == "Skins" ? "Skin Page Back" : pageName == "Backgrounds" ? "Background Page Back" : "Scores Page Back");
+        Press(pageName == "Skins" ? "Skin Page Back" : pageName == "Backgrounds" ? "Background Page Back" : pageName + " Page Back");
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
 }

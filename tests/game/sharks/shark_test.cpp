@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "game/cards/slower_sharks_card.h"
+#include "game/menus/player_settings.h"
 #include "game/shark_field.h"
+#include "support/fake_device.h"
 
 namespace {
 
@@ -94,6 +96,22 @@ TEST_F(SharkTest, BitePhasesRunEveryOnePointSixSecondsAndTheBiteEndsInGameOverHa
     EXPECT_TRUE(field.manager->switchingScene);
     // It grew for the eight seconds of its phases and not while the bite held the round.
     EXPECT_NEAR(shark.Object().LocalScale().x, 5.0f, 0.02f);
+}
+
+TEST(SharkVibration, ABiteThatLandsBuzzesOnceWhenVibrationIsOn) {
+    for (const bool setting : {true, false}) {
+        SharkField field;
+        auto device = std::make_unique<testing_support::FakeDevice>();
+        const testing_support::FakeDevice& fake = *device;
+        field.test.world.SetDevice(std::move(device));
+        game::PlayerSettings::SetVibrationOn(field.test.world, setting);
+        field.Spawn(2, 2);
+        const double arrival = field.test.Time();
+        field.test.RunUntil(arrival + 7.9);
+        EXPECT_TRUE(fake.vibrations.empty()) << "nothing before the bite lands";
+        field.test.RunUntil(arrival + 8.5);
+        EXPECT_EQ(fake.vibrations, setting ? std::vector<int>{game::PlayerSettings::BiteVibrationMilliseconds} : std::vector<int>{});
+    }
 }
 
 TEST_F(SharkTest, AGameoverHeldByAnotherBiteDelaysTheNextPhaseNotTheCurrentOne) {
