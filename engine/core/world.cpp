@@ -384,19 +384,22 @@ void World::WalkFrameSteps(bool paused) {
     MergeNewlySteppable();
     // Components created during the walk have not had their first frame, so they wait a frame.
     // Whether a component is stepped is decided when its turn comes, as steps before it may
-    // enable or disable it.
+    // enable or disable it. One that is not enabled on an active object then leaves the list
+    // until it is again; the list closes up behind the walk.
     walkingFrameSteps_ = true;
+    std::size_t kept = 0;
     for (walkPosition_ = 0; walkPosition_ < steppable_.size(); ++walkPosition_) {
         Component* component = steppable_[walkPosition_];
-        if (component->IsActiveAndEnabled() && (!paused || component->RunsWhilePaused())) component->OnFrame();
+        // Component::IsActiveAndEnabled, read here without a call: every listed component has an object.
+        if (!component->enabled_ || component->destroyed_ || !component->object_->activeInHierarchy_) {
+            component->steppable_ = false;
+            continue;
+        }
+        steppable_[kept++] = component;
+        if (!paused || component->RunsWhilePaused()) component->OnFrame();
     }
+    steppable_.resize(kept);
     walkingFrameSteps_ = false;
-    // What was disabled or deactivated leaves the list until it is enabled on an active object again.
-    std::erase_if(steppable_, [](Component* component) {
-        if (component->IsActiveAndEnabled()) return false;
-        component->steppable_ = false;
-        return true;
-    });
     newlySteppable_.insert(newlySteppable_.end(), steppableAfterWalk_.begin(), steppableAfterWalk_.end());
     steppableAfterWalk_.clear();
 }

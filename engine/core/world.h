@@ -17,6 +17,7 @@
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_key.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/physics_world.h"
 
@@ -216,15 +217,10 @@ private:
         std::uint64_t examinedThrough = 0;
         std::vector<Component*> components;
     };
-    // One address per searched-for type, to tell the indexes apart.
-    template <class T>
-    struct SearchKey {
-        static constexpr char key = 0;
-    };
     template <class T>
     const std::vector<Component*>& SearchList() const {
         static_assert(std::is_base_of_v<Component, T>);
-        SearchIndex& index = IndexFor(&SearchKey<T>::key, [](Component& component) { return dynamic_cast<T*>(&component) != nullptr; });
+        SearchIndex& index = IndexFor(&TypeKey<T>, [](Component& component) { return dynamic_cast<T*>(&component) != nullptr; });
         if (index.examinedThrough != nextComponentOrder_) CatchUp(index);
         return index.components;
     }
