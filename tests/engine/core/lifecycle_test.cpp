@@ -251,4 +251,23 @@ TEST_F(LifecycleTest, SceneSearchKeepsUpWithComponentsMadeDestroyedOrMovedIntoAT
     EXPECT_EQ(test.world.FindAll<Recorder>(), (std::vector<Recorder*>{&special, &last, &copy}));
 }
 
+TEST_F(LifecycleTest, GetComponentSeesComponentsAddedAfterItsLastAnswerAndFindsInterfaces) {
+    struct Tappable {
+        virtual ~Tappable() = default;
+        virtual int Taps() const = 0;
+    };
+    struct Button : engine::ComponentOf<Button>, Tappable {
+        int Taps() const override { return 3; }
+    };
+    engine::SceneObject& object = test.world.CreateObject("object");
+    EXPECT_EQ(object.GetComponent<Tappable>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Recorder>(), nullptr);
+    Recorder& recorder = Add(object, "r");
+    Button& button = object.AddComponent<Button>();
+    ASSERT_EQ(object.GetComponent<Tappable>(), static_cast<Tappable*>(&button));
+    EXPECT_EQ(object.GetComponent<Tappable>()->Taps(), 3) << "an interface answer is the interface's own address";
+    EXPECT_EQ(object.GetComponent<Recorder>(), &recorder);
+    EXPECT_EQ(object.GetComponent<engine::Component>(), &recorder);
+}
+
 }  // namespace
