@@ -4,6 +4,8 @@
 #   - frame cost with 1, 100 and 1000 sharks, swimming and biting, and heap allocations per
 #     steady-state frame (bench/frame_benchmark, median of 5 repetitions);
 #   - real time per autoplay round and peak resident memory of the headless game;
+#   - processor time, on one core, to play the longest of 30 autoplay rounds back headless (the
+#     service's check of a round), scaled to a four-minute round (bench/round_playback.py);
 #   - the leaderboard service's read and add rates and p99 with SQLite and PostgreSQL
 #     (bench/server/run.sh, a few minutes);
 #   - the web build's download as served, time to first frame against a trivial page, and heap
@@ -41,6 +43,9 @@ peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
 print(f"{elapsed / rounds * 1000:.0f} {peak_kib / 1024:.1f} {rounds}")
 PY
 
+echo "round playback..." >&2
+"$root/bench/round_playback.py" "$build/chompstop" > "$work/playback.txt"
+
 : > "$work/server.txt"
 if [[ "${SKIP_SERVER:-0}" != 1 ]]; then
   echo "leaderboard load test (a few minutes)..." >&2
@@ -77,6 +82,11 @@ for sharks in (1, 100, 1000):
 ms, peak, rounds = open(os.path.join(work, "autoplay.txt")).read().split()
 rows.append(("Autoplay round, headless", f"{ms} ms real time per round",
              f"{rounds} rounds in one process, start-up included; peak resident memory {peak} MiB"))
+
+median_ms, min_ms, per_four_minutes, seconds, frames, startup = open(os.path.join(work, "playback.txt")).read().split()
+rows.append(("Round played back headless, one core", f"{per_four_minutes} ms processor time per four-minute round",
+             f"the longest of 30 autoplay rounds ({seconds} s, {frames} frames): {median_ms} ms median, {min_ms} ms least of 15 "
+             f"whole processes, each pinned to one core; a start alone takes {startup} ms of that"))
 
 server = open(os.path.join(work, "server.txt")).read()
 def server_row(label, pattern, kind):

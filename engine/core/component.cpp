@@ -14,7 +14,7 @@ World& Component::GetWorld() const { return object_->GetWorld(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (enabled_ && object_) object_->GetWorld().NoteComponentWoken();
+    if (enabled_ && object_) object_->GetWorld().NoteComponentWoken(*this);
     if (!object_ || destroyed_ || !created_ || !object_->IsActiveInHierarchy()) return;
     if (enabled_ && !enabledDelivered_) {
         enabledDelivered_ = true;

@@ -89,6 +89,8 @@ private:
     bool firstFrameDone_ = false;
     bool enabledDelivered_ = false;
     bool destroyed_ = false;
+    // Whether the world's list of components that may need a frame step holds this one.
+    bool steppable_ = false;
     std::uint64_t creationOrder_ = 0;
     int runningRoutines_ = 0;
 };

@@ -100,6 +100,7 @@ void SceneObject::SetParent(SceneObject* parent, KeepWorldPlacement keep) {
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    lookups_.clear();
     Component& attached = *component;
     components_.push_back(std::move(component));
     world_->RegisterComponent(attached);

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/lifetime.h"
+#include "engine/core/type_key.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -90,12 +91,21 @@ public:
         Attach(std::move(component));
         return added;
     }
-    // The first component of type T on this object, enabled or not.
+    // The first component of type T on this object, enabled or not. The answer is kept until a
+    // component is added: the interface asks every object it lays out for several types on each
+    // press, and casting every component each time was most of a press's cost.
     template <class T>
     T* GetComponent() const {
-        for (const auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->IsDestroyed()) return typed;
-        return nullptr;
+        for (const ComponentLookup& lookup : lookups_) {
+            if (lookup.type != &TypeKey<T>) continue;
+            // Components are destroyed with their object; one going away is looked for again.
+            if (!lookup.component || !lookup.component->IsDestroyed()) return static_cast<T*>(lookup.found);
+            return FirstOfType<T>(nullptr);
+        }
+        const Component* component = nullptr;
+        T* found = FirstOfType<T>(&component);
+        lookups_.push_back({&TypeKey<T>, component, found});
+        return found;
     }
     // The first component of type T on this object or below it, depth first.
     template <class T>
@@ -109,6 +119,24 @@ public:
 
 private:
     friend class World;
+
+    // The type may be an interface a component class also derives from, so the answer is kept as
+    // the T* it was (in `found`) beside the component it is part of.
+    struct ComponentLookup {
+        const void* type;
+        const Component* component;
+        void* found;
+    };
+    template <class T>
+    T* FirstOfType(const Component** component) const {
+        for (const auto& each : components_) {
+            if (auto* typed = dynamic_cast<T*>(each.get()); typed && !each->IsDestroyed()) {
+                if (component) *component = each.get();
+                return typed;
+            }
+        }
+        return nullptr;
+    }
 
     void Attach(std::unique_ptr<Component> component);
 
@@ -130,6 +158,8 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // What GetComponent has answered, by type, since the last component was added.
+    mutable std::vector<ComponentLookup> lookups_;
 };
 
 }  // namespace engine

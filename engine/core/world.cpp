@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio/audio_output.h"
 #include "engine/core/state_hash.h"
@@ -91,6 +92,7 @@ void World::MakeTemplate(SceneObject& object) {
     for (auto& component : object.components_) {
         std::erase(components_, component.get());
         std::erase(awaitingFirstFrame_, component.get());
+        ForgetInIndexes(*component);
     }
     for (SceneObject* child : object.children_) MakeTemplate(*child);
 }
@@ -154,6 +156,7 @@ void World::RefreshActivation(SceneObject& object) {
     object.activeInHierarchy_ = shouldBeActive;
     if (shouldBeActive) {
         firstFrameWalkNeeded_ = true;
+        for (auto& component : object.components_) NoteMayStep(*component);
         for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
             Component& component = *object.components_[index];
             if (component.destroyed_) continue;
@@ -224,8 +227,13 @@ void World::Compact() {
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     routines_.Collect();
-    std::erase_if(components_, [](Component* component) { return component->destroyed_; });
-    std::erase_if(awaitingFirstFrame_, [](Component* component) { return component->destroyed_; });
+    const auto gone = [](Component* component) { return component->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(awaitingFirstFrame_, gone);
+    std::erase_if(steppable_, gone);
+    std::erase_if(newlySteppable_, gone);
+    std::erase_if(steppableAfterWalk_, gone);
+    for (auto& index : searchIndexes_) std::erase_if(index->components, gone);
     std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
     physics_.ForgetDestroyed();
     for (auto& object : objects_) {
@@ -334,11 +342,7 @@ void World::RunPausedFrame() {
     input_.BeginFrame();
     // A paused round is recorded too: its presses (Resume, Menu) go on the same grid.
     input_.SnapPresses(screenWidth_, screenHeight_);
-    const std::size_t count = components_.size();
-    for (std::size_t index = 0; index < count; ++index) {
-        Component* component = components_[index];
-        if (component->firstFrameDone_ && component->IsActiveAndEnabled() && component->RunsWhilePaused()) component->OnFrame();
-    }
+    WalkFrameSteps(true);
     // A resume pressed in this frame lets the waiting first frames run from the next one on;
     // a scene load asked for while paused still happens.
     EndOfFrame();
@@ -359,18 +363,88 @@ void World::RunFirstFrameSteps() {
             continue;
         }
         component->firstFrameDone_ = true;
+        NoteMayStep(*component);
         component->OnFirstFrame();
     }
     std::swap(awaitingFirstFrame_, stillAwaiting_);
 }
 
-void World::RunFrameSteps() {
-    // Components created during the walk have not had their first frame, so they wait a frame.
-    const std::size_t count = components_.size();
-    for (std::size_t index = 0; index < count; ++index) {
-        Component* component = components_[index];
-        if (component->firstFrameDone_ && component->IsActiveAndEnabled()) component->OnFrame();
+void World::RunFrameSteps() { WalkFrameSteps(false); }
+
+void World::NoteMayStep(Component& component) {
+    if (!component.firstFrameDone_ || component.steppable_ || component.destroyed_) return;
+    component.steppable_ = true;
+    if (!walkingFrameSteps_) {
+        newlySteppable_.push_back(&component);
+        return;
     }
+    // During a walk the list is in use: a component behind the one being stepped has been passed
+    // (as a walk over every component would have passed it) and joins after the walk; one ahead
+    // of it is stepped in this walk if it is still enabled when its turn comes.
+    const std::uint64_t order = component.creationOrder_;
+    if (order <= steppable_[walkPosition_]->creationOrder_) {
+        steppableAfterWalk_.push_back(&component);
+        return;
+    }
+    const auto position = std::upper_bound(steppable_.begin() + static_cast<std::ptrdiff_t>(walkPosition_) + 1, steppable_.end(), order,
+                                           [](std::uint64_t wanted, const Component* each) { return wanted < each->creationOrder_; });
+    steppable_.insert(position, &component);
+}
+
+void World::MergeNewlySteppable() {
+    if (newlySteppable_.empty()) return;
+    const auto byCreation = [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; };
+    std::sort(newlySteppable_.begin(), newlySteppable_.end(), byCreation);
+    // Two buffers that take turns, so that once both have grown a merge allocates nothing.
+    mergeBuffer_.clear();
+    std::merge(steppable_.begin(), steppable_.end(), newlySteppable_.begin(), newlySteppable_.end(), std::back_inserter(mergeBuffer_),
+               byCreation);
+    std::swap(steppable_, mergeBuffer_);
+    newlySteppable_.clear();
+}
+
+void World::WalkFrameSteps(bool paused) {
+    MergeNewlySteppable();
+    // Components created during the walk have not had their first frame, so they wait a frame.
+    // Whether a component is stepped is decided when its turn comes, as steps before it may
+    // enable or disable it. One that is not enabled on an active object then leaves the list
+    // until it is again; the list closes up behind the walk.
+    walkingFrameSteps_ = true;
+    std::size_t kept = 0;
+    for (walkPosition_ = 0; walkPosition_ < steppable_.size(); ++walkPosition_) {
+        Component* component = steppable_[walkPosition_];
+        // Component::IsActiveAndEnabled, read here without a call: every listed component has an object.
+        if (!component->enabled_ || component->destroyed_ || !component->object_->activeInHierarchy_) {
+            component->steppable_ = false;
+            continue;
+        }
+        steppable_[kept++] = component;
+        if (!paused || component->RunsWhilePaused()) component->OnFrame();
+    }
+    steppable_.resize(kept);
+    walkingFrameSteps_ = false;
+    newlySteppable_.insert(newlySteppable_.end(), steppableAfterWalk_.begin(), steppableAfterWalk_.end());
+    steppableAfterWalk_.clear();
+}
+
+World::SearchIndex& World::IndexFor(const void* type, bool (*matches)(Component&)) const {
+    for (const auto& index : searchIndexes_)
+        if (index->type == type) return *index;
+    searchIndexes_.push_back(std::make_unique<SearchIndex>(SearchIndex{.type = type, .matches = matches, .examinedThrough = 0, .components = {}}));
+    return *searchIndexes_.back();
+}
+
+void World::CatchUp(SearchIndex& index) const {
+    // The components are in creation order: those made since the last search are at the end.
+    auto next = std::partition_point(components_.begin(), components_.end(),
+                                     [&index](const Component* component) { return component->creationOrder_ <= index.examinedThrough; });
+    for (; next != components_.end(); ++next)
+        if (!(*next)->destroyed_ && index.matches(**next)) index.components.push_back(*next);
+    index.examinedThrough = nextComponentOrder_;
+}
+
+void World::ForgetInIndexes(Component& component) {
+    for (auto& index : searchIndexes_) std::erase(index->components, &component);
 }
 
 void World::EndOfFrame() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -16,6 +17,7 @@
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_key.h"
 #include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/physics_world.h"
@@ -69,12 +71,14 @@ public:
     void Destroy(SceneObject& object, double delaySeconds = 0);
 
     // Scene search: enabled components on active objects of the loaded scenes, persistent objects
-    // included, templates excluded, in creation order.
+    // included, templates excluded, in creation order. Each type searched for keeps the list of its
+    // components, brought up to date at the next search, so a search looks only at components of
+    // that type and examines each new component once.
     template <class T>
     T* FindFirst() const {
-        for (Component* component : components_)
-            if (component->IsActiveAndEnabled())
-                if (auto* typed = dynamic_cast<T*>(component)) return typed;
+        const std::vector<Component*>& candidates = SearchList<T>();
+        for (std::size_t index = 0; index < candidates.size(); ++index)
+            if (candidates[index]->IsActiveAndEnabled()) return static_cast<T*>(candidates[index]);
         return nullptr;
     }
     template <class T>
@@ -90,12 +94,14 @@ public:
         found.clear();
         ForEachFound<T>([&found](T& component) { found.push_back(&component); });
     }
-    // Calls `visit` with each component FindAll would return, in the same order.
+    // Calls `visit` with each component FindAll would return, in the same order. Components made
+    // by `visit` are not visited.
     template <class T, class Visit>
     void ForEachFound(Visit&& visit) const {
-        for (Component* component : components_)
-            if (component->IsActiveAndEnabled())
-                if (auto* typed = dynamic_cast<T*>(component)) visit(*typed);
+        const std::vector<Component*>& candidates = SearchList<T>();
+        const std::size_t count = candidates.size();
+        for (std::size_t index = 0; index < count; ++index)
+            if (candidates[index]->IsActiveAndEnabled()) visit(*static_cast<T*>(candidates[index]));
     }
     // The first live, non-template object with this name (active or not). For tools and tests.
     SceneObject* FindObject(std::string_view name) const;
@@ -199,8 +205,11 @@ public:
     // Used by SceneObject and Component.
     void RegisterComponent(Component& component);
     // A component may have become enabled on an active object: the next frame looks for
-    // components due their first-frame step again.
-    void NoteComponentWoken() { firstFrameWalkNeeded_ = true; }
+    // components due their first-frame step again, and its frame steps resume.
+    void NoteComponentWoken(Component& component) {
+        firstFrameWalkNeeded_ = true;
+        NoteMayStep(component);
+    }
     void RefreshActivation(SceneObject& object);
     void MakeTemplate(SceneObject& object);
 
@@ -214,6 +223,31 @@ private:
         Handle<SceneObject> object;
         std::int64_t dueTicks;
     };
+
+    // Every live, non-template component of one searched-for type, in creation order, as far as
+    // the components made up to `examinedThrough` (a creation order) go.
+    struct SearchIndex {
+        const void* type;
+        bool (*matches)(Component&);
+        std::uint64_t examinedThrough = 0;
+        std::vector<Component*> components;
+    };
+    template <class T>
+    const std::vector<Component*>& SearchList() const {
+        static_assert(std::is_base_of_v<Component, T>);
+        SearchIndex& index = IndexFor(&TypeKey<T>, [](Component& component) { return dynamic_cast<T*>(&component) != nullptr; });
+        if (index.examinedThrough != nextComponentOrder_) CatchUp(index);
+        return index.components;
+    }
+    SearchIndex& IndexFor(const void* type, bool (*matches)(Component&)) const;
+    void CatchUp(SearchIndex& index) const;
+    void ForgetInIndexes(Component& component);
+
+    // Components that may need a frame step: those whose first frame is done and that may be
+    // enabled on an active object.
+    void NoteMayStep(Component& component);
+    void MergeNewlySteppable();
+    void WalkFrameSteps(bool paused);
 
     SceneObject& NewObject(std::string name);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
@@ -243,6 +277,18 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> awaitingFirstFrame_;
     std::vector<Component*> stillAwaiting_;
+    // The frame steps walk this list rather than every component: in creation order, it holds every
+    // component whose first frame is done and that is enabled on an active object (and some that
+    // stopped being so, until the walk after). Pooled copies put away cost a frame nothing.
+    std::vector<Component*> steppable_;
+    // Noted outside a walk, merged in before the next one.
+    std::vector<Component*> newlySteppable_;
+    // Noted during a walk behind the component being stepped, so not due in this walk.
+    std::vector<Component*> steppableAfterWalk_;
+    std::vector<Component*> mergeBuffer_;
+    bool walkingFrameSteps_ = false;
+    std::size_t walkPosition_ = 0;
+    mutable std::vector<std::unique_ptr<SearchIndex>> searchIndexes_;
     std::vector<Camera*> cameras_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
     bool paused_ = false;

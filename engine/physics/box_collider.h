@@ -12,6 +12,7 @@ public:
     bool OverlapsSphere(WorldSphere sphere) const override;
     bool Overlaps(const Collider& other) const override { return other.OverlapsBox(Shape()); }
     bool OverlapsBox(const WorldBox& box) const override;
+    WorldShape ShapeNow() const override { return {.isSphere = false, .sphere = {}, .box = Shape()}; }
 };
 
 }  // namespace engine

@@ -28,6 +28,18 @@ public:
     virtual bool Overlaps(const Collider& other) const = 0;
     virtual bool OverlapsBox(const WorldBox& box) const = 0;
 
+    // Where the collider lies in the world now, a sphere or a box, so that a frame that tests many
+    // pairs works each collider's placement out once.
+    struct WorldShape {
+        bool isSphere = false;
+        WorldSphere sphere{};
+        WorldBox box{};
+    };
+    virtual WorldShape ShapeNow() const = 0;
+    // The same test, with the same operands, as `trigger.Overlaps(other)` on the colliders whose
+    // shapes these are.
+    static bool Overlap(const WorldShape& trigger, const WorldShape& other);
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;

@@ -9,6 +9,13 @@
 
 namespace engine {
 
+bool Collider::Overlap(const WorldShape& trigger, const WorldShape& other) {
+    // As the overriders of Overlaps do: the other collider tests itself against the trigger's shape.
+    if (trigger.isSphere)
+        return other.isSphere ? shapes::SphereSphere(other.sphere, trigger.sphere) : shapes::SphereBox(trigger.sphere, other.box);
+    return other.isSphere ? shapes::SphereBox(other.sphere, trigger.box) : shapes::BoxBox(other.box, trigger.box);
+}
+
 void Collider::OnEnabled() { GetWorld().Physics().Add(*this); }
 void Collider::OnDisabled() { GetWorld().Physics().Remove(*this); }
 

@@ -14,7 +14,7 @@ bool EarlierCreated(const Collider* a, const Collider* b) { return a->CreationOr
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
-    triggers_.reserve(64);
+    triggerIndexes_.reserve(64);
     previousContacts_.reserve(64);
     currentContacts_.reserve(64);
     beginning_.reserve(64);
@@ -53,15 +53,24 @@ void PhysicsWorld::ReportTriggerContacts() {
     currentContacts_.clear();
     beginning_.clear();
     // Whether a collider is a trigger is read now, so it may be set after the collider was added.
-    triggers_.clear();
-    for (Collider* collider : colliders_)
-        if (collider->isTrigger) triggers_.push_back(collider);
-    for (Collider* trigger : triggers_) {
-        for (Collider* other : colliders_) {
+    triggerIndexes_.clear();
+    for (std::size_t index = 0; index < colliders_.size(); ++index)
+        if (colliders_[index]->isTrigger) triggerIndexes_.push_back(index);
+    if (triggerIndexes_.empty()) {
+        previousContacts_.clear();
+        return;
+    }
+    // Nothing moves during the walk, so each collider's shape is worked out once for all its pairs.
+    shapes_.clear();
+    for (const Collider* collider : colliders_) shapes_.push_back(collider->ShapeNow());
+    for (const std::size_t triggerIndex : triggerIndexes_) {
+        Collider* trigger = colliders_[triggerIndex];
+        for (std::size_t otherIndex = 0; otherIndex < colliders_.size(); ++otherIndex) {
+            Collider* other = colliders_[otherIndex];
             if (other == trigger || &other->Object() == &trigger->Object()) continue;
             // A pair of triggers is looked at once, from the earlier one.
             if (other->isTrigger && other->CreationOrder() < trigger->CreationOrder()) continue;
-            if (!trigger->Overlaps(*other)) continue;
+            if (!Collider::Overlap(shapes_[triggerIndex], shapes_[otherIndex])) continue;
             const Contact contact{std::min(trigger->CreationOrder(), other->CreationOrder()),
                                   std::max(trigger->CreationOrder(), other->CreationOrder())};
             currentContacts_.push_back(contact);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/vector3.h"
+#include "engine/physics/collider.h"
 
 namespace engine {
 
@@ -33,7 +34,9 @@ private:
     static void Deliver(Collider& receiver, Collider& other);
 
     std::vector<Collider*> colliders_;
-    std::vector<Collider*> triggers_;
+    // The shape of each collider in `colliders_` this frame, by the same index.
+    std::vector<Collider::WorldShape> shapes_;
+    std::vector<std::size_t> triggerIndexes_;
     std::vector<Contact> previousContacts_;
     std::vector<Contact> currentContacts_;
     std::vector<std::pair<Collider*, Collider*>> beginning_;

@@ -12,6 +12,7 @@ public:
     bool OverlapsSphere(WorldSphere sphere) const override;
     bool Overlaps(const Collider& other) const override { return other.OverlapsSphere(Shape()); }
     bool OverlapsBox(const WorldBox& box) const override;
+    WorldShape ShapeNow() const override { return {.isSphere = true, .sphere = Shape(), .box = {}}; }
 };
 
 }  // namespace engine

@@ -32,7 +32,8 @@ void Missile::SteerTowardsTarget(const Shark& shark) {
 
 void Missile::ChooseTarget() {
     engine::World& world = GetWorld();
-    const std::vector<Shark*> sharks = world.FindAll<Shark>();
+    std::vector<Shark*>& sharks = sharksInPlay_;
+    world.FindAll(sharks);
     char count[24];
     const auto written = std::to_chars(count, count + sizeof count, sharks.size());
     world.GetLog().Info(std::string_view(count, static_cast<std::size_t>(written.ptr - count)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "game/sharks/pooled_behaviour.h"
@@ -36,6 +37,9 @@ private:
     void SteerTowardsTarget(const Shark& shark);
     void ChooseTarget();
     void DestroyMissile();
+
+    // The sharks in play, kept so that looking for a target allocates nothing once it has grown.
+    std::vector<Shark*> sharksInPlay_;
 };
 
 }  // namespace game

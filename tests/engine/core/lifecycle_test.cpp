@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ protected:
 
 private:
     void Record(const char* step) { calls->push_back(label + ":" + step); }
+};
+
+// Runs a given action in its frame step.
+class FrameAction : public engine::ComponentOf<FrameAction> {
+public:
+    std::function<void()> action;
+
+protected:
+    void OnFrame() override { action(); }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -178,6 +188,86 @@ TEST_F(LifecycleTest, ScenesReplaceTheirObjectsKeepPersistentOnesAndAnnounceTheC
     EXPECT_NE(test.world.FindObject("keeper"), nullptr);
     EXPECT_EQ(test.world.FindObject("menu thing"), nullptr);
     EXPECT_EQ(test.world.ActiveSceneIndex(), 1);
+}
+
+TEST_F(LifecycleTest, AFrameStepSeesChangesMadeAheadOfItInTheSameFrameAndThoseBehindItFromTheNext) {
+    Recorder& behind = Add(test.world.CreateObject("behind"), "behind");
+    FrameAction& switcher = test.world.CreateObject("switcher").AddComponent<FrameAction>();
+    Recorder& ahead = Add(test.world.CreateObject("ahead"), "ahead");
+    engine::SceneObject& pooled = test.world.CreateObject("pooled");
+    Add(pooled, "pooled");
+    Recorder& stopped = Add(test.world.CreateObject("stopped"), "stopped");
+    switcher.action = [] {};
+    test.RunFrames(1);
+    behind.SetEnabled(false);
+    ahead.SetEnabled(false);
+    pooled.SetActive(false);
+    test.RunFrames(2);
+    calls.clear();
+    switcher.action = [&] {
+        behind.SetEnabled(true);
+        ahead.SetEnabled(true);
+        pooled.SetActive(true);
+        stopped.SetEnabled(false);
+        switcher.action = [] {};
+    };
+    test.RunFrames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"behind:enabled", "ahead:enabled", "pooled:enabled", "stopped:disabled", "ahead:frame",
+                                               "pooled:frame", "behind:frame", "ahead:frame", "pooled:frame"}));
+    // Put away and handed out again between frames, a copy steps in its place in creation order.
+    pooled.SetActive(false);
+    test.RunFrames(1);
+    pooled.SetActive(true);
+    stopped.SetEnabled(true);
+    calls.clear();
+    test.RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"behind:frame", "ahead:frame", "pooled:frame", "stopped:frame"}));
+}
+
+TEST_F(LifecycleTest, SceneSearchKeepsUpWithComponentsMadeDestroyedOrMovedIntoATemplateAfterEarlierSearches) {
+    struct Special : engine::ComponentOf<Special, Recorder> {
+        using ComponentOf::ComponentOf;
+    };
+    EXPECT_EQ(test.world.FindFirst<Recorder>(), nullptr);
+    Recorder& first = Add(test.world.CreateObject("first"), "first");
+    engine::SceneObject& specialObject = test.world.CreateObject("special");
+    Special& special = specialObject.AddComponent<Special>("special", &calls);
+    engine::SceneObject& doomed = test.world.CreateObject("doomed");
+    Add(doomed, "doomed");
+    Recorder& last = Add(test.world.CreateObject("last"), "last");
+    EXPECT_EQ(test.world.FindAll<Recorder>(), (std::vector<Recorder*>{&first, &special, doomed.GetComponent<Recorder>(), &last}));
+    EXPECT_EQ(test.world.FindAll<Special>(), (std::vector<Special*>{&special}));
+
+    test.world.Destroy(doomed);
+    specialObject.SetActive(false);
+    test.RunFrames(1);
+    engine::SceneObject& prototype = test.world.CreateTemplate("prototype");
+    first.Object().SetParent(&prototype);
+    EXPECT_EQ(test.world.FindAll<Recorder>(), (std::vector<Recorder*>{&last}));
+    EXPECT_EQ(test.world.FindFirst<Special>(), nullptr);
+    specialObject.SetActive(true);
+    EXPECT_EQ(test.world.FindAll<Recorder>(), (std::vector<Recorder*>{&special, &last}));
+    Recorder& copy = *test.world.Instantiate(prototype).Children()[0]->GetComponent<Recorder>();
+    EXPECT_EQ(test.world.FindAll<Recorder>(), (std::vector<Recorder*>{&special, &last, &copy}));
+}
+
+TEST_F(LifecycleTest, GetComponentSeesComponentsAddedAfterItsLastAnswerAndFindsInterfaces) {
+    struct Tappable {
+        virtual ~Tappable() = default;
+        virtual int Taps() const = 0;
+    };
+    struct Button : engine::ComponentOf<Button>, Tappable {
+        int Taps() const override { return 3; }
+    };
+    engine::SceneObject& object = test.world.CreateObject("object");
+    EXPECT_EQ(object.GetComponent<Tappable>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Recorder>(), nullptr);
+    Recorder& recorder = Add(object, "r");
+    Button& button = object.AddComponent<Button>();
+    ASSERT_EQ(object.GetComponent<Tappable>(), static_cast<Tappable*>(&button));
+    EXPECT_EQ(object.GetComponent<Tappable>()->Taps(), 3) << "an interface answer is the interface's own address";
+    EXPECT_EQ(object.GetComponent<Recorder>(), &recorder);
+    EXPECT_EQ(object.GetComponent<engine::Component>(), &recorder);
 }
 
 }  // namespace

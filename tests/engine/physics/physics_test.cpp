@@ -67,4 +67,36 @@ TEST_F(PhysicsTest, TriggerEnterIsReportedOnceToBothObjectsWhenAContactBegins) {
     EXPECT_EQ(missileCounter.contacts.size(), 2u) << "leaving and coming back is a new contact";
 }
 
+TEST_F(PhysicsTest, ShapesTakenOnceAFrameGiveTheSameAnswersAsTheCollidersThemselves) {
+    // Every pairing of a sphere and a box, apart, touching and overlapping, turned and scaled.
+    std::vector<engine::Collider*> colliders;
+    const engine::Vector3 places[] = {{0, 0, 0}, {0.75f, 0, 0}, {1.0f, 0.2f, 0}, {0.3f, 0.9f, 0.1f}, {4, 0, 0}};
+    for (int index = 0; index < 5; ++index) {
+        engine::SceneObject& object = test.world.CreateObject("shape");
+        object.SetPosition(places[index]);
+        object.SetEulerAngles({0, 0, 30.0f * static_cast<float>(index)});
+        object.SetLocalScale({1 + 0.25f * static_cast<float>(index), 1, 1});
+        if (index % 2 == 0) {
+            colliders.push_back(&object.AddComponent<engine::SphereCollider>());
+        } else {
+            auto& box = object.AddComponent<engine::BoxCollider>();
+            box.size = {0.5f, 1.5f, 1};
+            colliders.push_back(&box);
+        }
+        engine::SceneObject& twin = test.world.CreateObject("twin");
+        twin.SetPosition(places[index] * 0.5f);
+        colliders.push_back(index % 2 == 0 ? static_cast<engine::Collider*>(&twin.AddComponent<engine::BoxCollider>())
+                                           : &twin.AddComponent<engine::SphereCollider>());
+    }
+    int overlapping = 0;
+    for (const engine::Collider* trigger : colliders) {
+        for (const engine::Collider* other : colliders) {
+            const bool expected = trigger->Overlaps(*other);
+            EXPECT_EQ(engine::Collider::Overlap(trigger->ShapeNow(), other->ShapeNow()), expected);
+            overlapping += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(overlapping, static_cast<int>(colliders.size())) << "the placements overlap in more pairs than themselves";
+}
+
 }  // namespace
