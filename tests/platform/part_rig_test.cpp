@@ -46,7 +46,7 @@ TEST_F(SharkRigTest, EveryTriggerOfTheSharkHasAPose) {
         EXPECT_TRUE(rig.HasState(trigger)) << trigger;
     for (const char* skin : {"OGShark", "CyanShark", "RedShark", "GreenShark", "WhiteShark", "GoldShark", "AntiShark",
                              "PumpShark"})
-        EXPECT_TRUE(rig.HasSkin(skin)) << skin;
+        EXPECT_TRUE(rig.HasVariant(skin)) << skin;
 }
 
 TEST_F(SharkRigTest, TheMouthOpensWiderWithEveryBitePhaseAndSnapsShutAtTheBite) {

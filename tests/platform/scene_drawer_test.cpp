@@ -62,7 +62,7 @@ public:
         return &known->second;
     }
     const PartRig* FindRig(std::string_view name) override {
-        return name.starts_with("shark/") && rig_.HasSkin(name.substr(6)) ? &rig_ : nullptr;
+        return name.starts_with("shark/") && rig_.HasVariant(name.substr(6)) ? &rig_ : nullptr;
     }
     const SpriteFrame& White() override { return white_; }
     const SpriteFrame& Disc() override { return disc_; }

@@ -116,7 +116,7 @@ def main(argv):
         if part["name"] not in names:
             sys.exit("template has no group for part " + part["name"])
 
-    for skin in manifest["skins"]:
+    for skin in manifest["variants"]:
         skin_path = os.path.join(shark_dir, "skins", skin + ".svg")
         merged = merge_skin(template, ET.parse(skin_path).getroot(), skin)
         write(whole_shark(merged), os.path.join(out_dir, skin + ".svg"))

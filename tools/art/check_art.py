@@ -82,7 +82,7 @@ def main(argv):
     problems = []
     manifest = json.load(open(os.path.join(out, "shark", "shark_parts.json")))
     expected = ["backgrounds/" + name for name in BACKGROUNDS] + ["cards/" + name for name in CARDS] + OTHERS
-    for skin in manifest["skins"]:
+    for skin in manifest["variants"]:
         expected.append("shark/" + skin)
         for part in manifest["parts"]:
             expected.append("shark/%s/%s" % (skin, part["name"]))

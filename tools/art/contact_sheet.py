@@ -64,7 +64,7 @@ def main(argv):
     manifest = json.load(open(os.path.join(root, "shark", "shark_parts.json")))
     body = []
     y = 10
-    for skin in manifest["skins"]:
+    for skin in manifest["variants"]:
         for column, pose in enumerate(["calm", "bite", "turn"]):
             body.append(shark_pose(root, manifest, skin, 10 + column * 330, y, pose, 0.6))
         body.append('<text x="1000" y="%d" font-family="Dosis" font-weight="800" font-size="26" '

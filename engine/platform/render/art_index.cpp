@@ -104,7 +104,7 @@ const PartRig* ArtIndex::FindRig(std::string_view name) {
         known = rigs_.emplace(base, std::move(loaded)).first;
     }
     const PartRig* rig = known->second.get();
-    return rig && rig->HasSkin(name.substr(slash + 1)) ? rig : nullptr;
+    return rig && rig->HasVariant(name.substr(slash + 1)) ? rig : nullptr;
 }
 
 }  // namespace engine::platform

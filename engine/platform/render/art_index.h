@@ -29,8 +29,8 @@ public:
     // reference pixels and its slice borders.
     SpriteFrame FrameOf(std::string_view name, int width, int height, TextureId texture) const;
 
-    // The figure a sprite name such as "shark/GoldShark" stands for (its rig, when the rig has
-    // that skin), read the first time it is asked for; null otherwise.
+    // The figure a sprite name such as "shark/GoldShark" stands for (its rig, when the rig comes
+    // in that variant), read the first time it is asked for; null otherwise.
     const PartRig* FindRig(std::string_view name);
 
     float ArtScale() const { return artScale_; }

@@ -68,7 +68,7 @@ bool PartRig::Load(const std::string& partsPath, const std::string& motionPath, 
         name_ = motion.value("rig", std::string());
         canvasWidth_ = manifest.at("canvas")[0].get<float>();
         canvasHeight_ = manifest.at("canvas")[1].get<float>();
-        skins_ = manifest.at("skins").get<std::vector<std::string>>();
+        variants_ = manifest.at("variants").get<std::vector<std::string>>();
         parts_.clear();
         for (const Json& entry : manifest.at("parts")) {
             Part part;
@@ -157,8 +157,8 @@ bool PartRig::Load(const std::string& partsPath, const std::string& motionPath, 
     return true;
 }
 
-bool PartRig::HasSkin(std::string_view skin) const {
-    return std::find(skins_.begin(), skins_.end(), skin) != skins_.end();
+bool PartRig::HasVariant(std::string_view variant) const {
+    return std::find(variants_.begin(), variants_.end(), variant) != variants_.end();
 }
 
 bool PartRig::HasState(std::string_view trigger) const {

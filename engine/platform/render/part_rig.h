@@ -53,7 +53,9 @@ public:
     const std::string& Name() const { return name_; }
     float CanvasWidth() const { return canvasWidth_; }
     float CanvasHeight() const { return canvasHeight_; }
-    bool HasSkin(std::string_view skin) const;
+    // Whether the figure comes in this variant: the same parts and motion, drawn from another set
+    // of part pictures (<rig>/<variant>/<part>).
+    bool HasVariant(std::string_view variant) const;
     bool HasState(std::string_view trigger) const;
     // Parts in drawing order (ascending z).
     const std::vector<Part>& Parts() const { return parts_; }
@@ -90,7 +92,7 @@ private:
 
     std::string name_;
     float canvasWidth_ = 1, canvasHeight_ = 1;
-    std::vector<std::string> skins_;
+    std::vector<std::string> variants_;
     std::vector<Part> parts_;
     std::vector<State> states_;
     int defaultState_ = 0;

@@ -46,7 +46,7 @@ void SpriteDrawer::Draw(World& world, SpriteRenderer& sprite, DrawList& list) {
     list.AddQuad(picture->texture, corners, sprite.color);
 }
 
-void SpriteDrawer::DrawFigure(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view skin,
+void SpriteDrawer::DrawFigure(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view variant,
                               DrawList& list) {
     const Camera& camera = *world.MainCamera();
     const SceneObject& object = sprite.Object();
@@ -67,7 +67,7 @@ void SpriteDrawer::DrawFigure(World& world, SpriteRenderer& sprite, const PartRi
         const PartRig::Part& part = parts[index];
         partName_.assign(rig.Name());
         partName_ += '/';
-        partName_.append(skin);
+        partName_.append(variant);
         partName_ += '/';
         partName_ += part.name;
         const SpriteFrame* picture = pictures_.Find(partName_);

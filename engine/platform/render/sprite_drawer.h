@@ -31,7 +31,7 @@ public:
     void Draw(World& world, SpriteRenderer& sprite, DrawList& list);
 
 private:
-    void DrawFigure(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view skin, DrawList& list);
+    void DrawFigure(World& world, SpriteRenderer& sprite, const PartRig& rig, std::string_view variant, DrawList& list);
 
     PictureFinder& pictures_;
     FlipbookPlayer flipbooks_;
