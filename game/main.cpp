@@ -29,6 +29,7 @@
 #include "game/scenes/advert_screen.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
+#include "game/replay/round_watch.h"
 #include "game/scenes/scenes.h"
 #if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
 #include "engine/platform/render/scene_drawer.h"
@@ -514,6 +515,9 @@ int RunInPage() {
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
     if (const std::optional<int> failure = PrepareWorld(*world, options, captures)) return *failure;
+    // ?replay=ID plays that board entry's round, then goes on to the menu.
+    if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
+        if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay, game::RoundWatch::Return::Home);
     web.captures = captures;
     web.groupPitch.emplace_back(std::string(game::SoundBank::QuickKillGroup),
                                 std::string(game::AudioManager::DoubleEffectPitchParameter));

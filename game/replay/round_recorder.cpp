@@ -1,5 +1,7 @@
 #include "game/replay/round_recorder.h"
 
+#include <utility>
+
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -48,15 +50,18 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
-    if (playBack_) RestoreStart(*playBack_);
-    ++roundsBegun_;
+    // A record given to PlayBack starts one round only: the round after it is the player's own.
+    const std::optional<RoundRecord> start = std::exchange(playBack_, std::nullopt);
+    playingBack_ = start.has_value();
+    if (start) RestoreStart(*start);
+    if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
-    record_.seed = playBack_ ? playBack_->seed : seed;
-    record_.round = playBack_ ? playBack_->round : roundsBegun_;
+    record_.seed = start ? start->seed : seed;
+    record_.round = start ? start->round : roundsBegun_;
     record_.screenWidth = world.ScreenWidth();
     record_.screenHeight = world.ScreenHeight();
-    if (playBack_) {
-        record_.safeArea = playBack_->safeArea;
+    if (start) {
+        record_.safeArea = start->safeArea;
     } else {
         const engine::SafeAreaInsets& insets = world.SafeArea();
         record_.safeArea.left = insets.left;
@@ -158,7 +163,7 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
-    if (keepFiles && !playBack_ && !unkept_) KeepFiles();
+    if (keepFiles && !playingBack_ && !unkept_) KeepFiles();
     if (onRoundFinished) onRoundFinished(report_, record_);
 }
 

@@ -27,7 +27,8 @@ class CameraFlash;
 //
 // To play a record back, give it to PlayBack before the round scene is loaded: at the start of
 // the round the recorder puts that start back instead of noting it, and records the round again
-// as it is played, so that the copy can be compared with the original.
+// as it is played, so that the copy can be compared with the original. The record serves that
+// one round; a played-back round is never kept as the last or the best one.
 class RoundRecorder : public engine::ComponentOf<RoundRecorder> {
 public:
     static constexpr const char* LastRoundFileName = "/LastRound.replay";
@@ -41,6 +42,8 @@ public:
     std::function<void(const RoundReport&, const RoundRecord&)> onRoundFinished;
 
     void PlayBack(RoundRecord record);
+    // Whether the round being recorded (or the last one) was played back from a record.
+    bool PlayingBack() const { return playingBack_; }
     // A tool that changes the round from outside the game (the autoplay's skin parade) calls
     // this: the record would not play back to the same end, so it is not kept.
     void LeaveRoundUnkept() { unkept_ = true; }
@@ -68,6 +71,8 @@ private:
     void KillHeard(float timeToKill, bool clicked);
 
     std::optional<RoundRecord> playBack_;
+    // The round being recorded is a played-back one.
+    bool playingBack_ = false;
     RoundRecord record_;
     RoundReport report_;
     bool inRound_ = false;

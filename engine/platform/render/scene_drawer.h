@@ -36,6 +36,10 @@ struct FrameDrawing {
     float aberration = 0;
     DrawList field;
     DrawList interface;
+    // The world's screen the lists are laid out on, in pixels. A renderer given a viewport of
+    // another size (a played-back round keeps the screen it was played on) fits this screen into
+    // it, keeping its shape.
+    int screenWidth = 0, screenHeight = 0;
 };
 
 // A sprite that plays as a sequence of pictures from the moment it appears, as an explosion.
