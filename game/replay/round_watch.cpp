@@ -11,6 +11,7 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/preferences.h"
 #include "game/attacks/powerup_manager.h"
+#include "game/effects/fade_panel.h"
 #include "game/progression/level.h"
 #include "game/progression/level_info.h"
 #include "game/replay/round_recorder.h"
@@ -138,9 +139,31 @@ engine::Routine RoundWatch::FetchRound(std::string roundId, Return back) {
 
 bool RoundWatch::Watch(RoundRecord record, Return back) {
     engine::World& world = GetWorld();
+    const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
+    if (watching_ || starting_ || !recorder || recorder->InRound()) {
+        world.GetLog().Error(watching_ || starting_ ? "A round is being watched already"
+                             : recorder         ? "A round is being played"
+                                                : "There is no RoundRecorder");
+        Tell("That round can't be played back.");
+        return false;
+    }
+    starting_ = true;
+    back_ = back;
+    // The screen fades out first, as for every scene change from the menu; by then the press's
+    // own sound has ended too, as it had when the round was played.
+    FadePanel* panel = world.FindFirst<FadePanel>();
+    if (!panel) return Begin(std::move(record));
+    panel->StartRoutine("FadeOut", panel->FadeOut([watch = engine::Handle<RoundWatch>(this), record = std::move(record)]() mutable {
+        if (RoundWatch* self = watch.Get()) self->Begin(std::move(record));
+    }));
+    return true;
+}
+
+bool RoundWatch::Begin(RoundRecord record) {
+    engine::World& world = GetWorld();
+    starting_ = false;
     RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
-    if (watching_ || !recorder || recorder->InRound()) {
-        world.GetLog().Error(watching_ ? "A round is being watched already" : recorder ? "A round is being played" : "There is no RoundRecorder");
+    if (!recorder || recorder->InRound()) {
         Tell("That round can't be played back.");
         return false;
     }
@@ -183,7 +206,6 @@ bool RoundWatch::Watch(RoundRecord record, Return back) {
     roundBegun_ = false;
     leaving_ = false;
     pausedAfterFrame_ = false;
-    back_ = back;
     ticksWatched_ = 0;
     framesWatched_ = 0;
     // Whatever the round asks to load at its end (its own end screen, or the menu from its pause
@@ -231,6 +253,8 @@ void RoundWatch::Leave() {
 }
 
 void RoundWatch::SceneBuildStarting(int, int next) {
+    // Another scene change came first and took the fade with it: the watch does not start.
+    if (starting_ && !watching_) starting_ = false;
     if (!watching_) return;
     if (next == GameManager::RoundScene && !roundBegun_) {
         roundBegun_ = true;

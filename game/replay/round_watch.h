@@ -65,7 +65,7 @@ public:
     // missing or damaged one gives a notice instead.
     void WatchBoardRound(const std::string& roundId, Return back);
 
-    bool Watching() const { return watching_; }
+    bool Watching() const { return watching_ || starting_; }
     bool Fetching() const { return fetching_; }
     // The report of the last watched round, as it played (its score is the round's).
     const RoundReport& LastReport() const { return lastReport_; }
@@ -100,6 +100,7 @@ private:
         std::function<void(const RoundReport&, const RoundRecord&)> onRoundFinished;
     };
 
+    bool Begin(RoundRecord record);
     std::optional<std::int64_t> NextFrame();
     void Leave();
     void SceneBuildStarting(int previous, int next);
@@ -108,6 +109,8 @@ private:
     engine::Routine FetchRound(std::string roundId, Return back);
 
     bool watching_ = false;
+    // Between Watch and the round's load (the screen fading out).
+    bool starting_ = false;
     bool roundBegun_ = false;
     bool leaving_ = false;
     bool fetching_ = false;
