@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/core/world.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -21,9 +23,12 @@
 #include "game/flow/game_manager.h"
 #include "game/highscores/local_highscore_list.h"
 #include "game/menus/select_background_type.h"
+#include "game/replay/round_recorder.h"
+#include "game/replay/round_watch.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "layout/layout_check.h"
+#include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
 // The advert's screen is built by the platforms' start-up, beside the service; where the game has
@@ -63,17 +68,35 @@ void TellSafeArea(World& world, const layout_check::GameArea& area) {
         world.SetSafeArea({area.insetLeft, area.insetTop, area.insetRight, area.insetBottom});
 }
 
-// One player's session: the real scenes with the local advert service and no network.
+// A full board of long names and big scores, every other entry with a recorded round.
+std::string FullBoard(bool withRounds) {
+    std::string board;
+    for (int place = 0; place < 9; ++place) {
+        board += "WWW|" + std::to_string(999999 - place * 1111);
+        if (withRounds) board += place % 2 == 0 ? "|round-000000-" + std::to_string(place) : "|";
+        board += "\n";
+    }
+    return board;
+}
+
+// One player's session: the real scenes with the local advert service, a board answered by a
+// script, and a best round kept from an earlier game (so the menu offers it).
 class Session {
 public:
     explicit Session(const layout_check::GameArea& area) {
         game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
+        game::RoundRecord best;
+        best.AddFrame(120'000);
+        engine::WriteFileAtomically(directory.Path() + game::RoundRecorder::BestRoundFileName, game::RoundRecord::Encode(best));
+        board->Answer("/pipe/", 200, FullBoard(false));
+        board->Answer("/replays/", 200, FullBoard(true));
         test.world.SetScreenSize(area.width, area.height);
         TellSafeArea(test.world, area);
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
+        services.AddComponent<engine::HttpService>().client = board;
 #ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
         game::BuildAdvertScreen(test.world, *adverts);
 #endif
@@ -94,6 +117,7 @@ public:
 
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test{7};
+    std::shared_ptr<testing_support::ScriptedHttpClient> board = std::make_shared<testing_support::ScriptedHttpClient>();
     engine::LocalAdvertService* adverts = nullptr;
 };
 
@@ -112,7 +136,13 @@ bool Pressed(Session& session, const std::string& button, std::string& why) {
 // The screens in the order a player meets them; each starts where the one before it left off.
 std::vector<Screen> Screens() {
     return {
-        {"menu", [](Session&, std::string&) { return true; }},
+        {"menu with the best round offered",
+         [](Session& s, std::string& why) {
+             const engine::SceneObject* best = s.test.world.FindObject("Best Round");
+             if (best && best->IsActiveInHierarchy()) return true;
+             why = "the menu does not offer the best round";
+             return false;
+         }},
         {"sharks page",
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Skins", why)) return false;
@@ -139,10 +169,21 @@ std::vector<Screen> Screens() {
              s.test.RunFor(0.2);
              return true;
          }},
-        {"highscores, world, typed name",
+        {"highscores, world with rounds to watch, typed name",
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Global Tab", why)) return false;
              for (engine::TextInputField* field : s.test.world.FindAll<engine::TextInputField>()) field->SetText("WWW");
+             s.test.RunFor(0.5);
+             if (!s.test.world.FindObject("Watch 9") || !s.test.world.FindObject("Watch 9")->IsActiveInHierarchy()) {
+                 why = "the ninth entry has no watch control";
+                 return false;
+             }
+             return true;
+         }},
+        {"highscores, a round that cannot be watched",
+         [](Session& s, std::string& why) {
+             s.board->Answer("/replay/", 404, "no replay");
+             if (!Pressed(s, "Watch 1", why)) return false;
              s.test.RunFor(0.5);
              return true;
          }},
