@@ -97,7 +97,7 @@ bool RoundWatch::WatchBestRound(Return back) {
 }
 
 void RoundWatch::WatchBoardRound(const std::string& roundId, Return back) {
-    if (watching_ || fetching_) return;
+    if (watching_ || starting_ || fetching_) return;
     if (!IsRoundId(roundId)) {
         Tell("That round can't be found.");
         return;
@@ -139,11 +139,11 @@ engine::Routine RoundWatch::FetchRound(std::string roundId, Return back) {
 
 bool RoundWatch::Watch(RoundRecord record, Return back) {
     engine::World& world = GetWorld();
+    // A second press while the first one's watch begins does nothing.
+    if (watching_ || starting_) return false;
     const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
-    if (watching_ || starting_ || !recorder || recorder->InRound()) {
-        world.GetLog().Error(watching_ || starting_ ? "A round is being watched already"
-                             : recorder         ? "A round is being played"
-                                                : "There is no RoundRecorder");
+    if (!recorder || recorder->InRound()) {
+        world.GetLog().Error(recorder ? "A round is being played" : "There is no RoundRecorder");
         Tell("That round can't be played back.");
         return false;
     }

@@ -64,7 +64,7 @@ struct DesktopOptions {
     // Plays recorded frames instead of real time (chompstop --replay): called before each frame,
     // it queues the frame's press and answers the frame's length in clock ticks, or nothing once
     // the record is played. The world then keeps its screen size whatever the window's (a window
-    // of another size shows the picture cut or with a border).
+    // of another size shows the picture fitted into it, with bars).
     std::function<std::optional<std::int64_t>()> recordedFrames;
 };
 
