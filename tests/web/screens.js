@@ -74,7 +74,10 @@ async function walkShape(baseUrl, shotDir, shape) {
     };
     // A picture once the screen is up: its named element is there (a press lands a frame later).
     const keep = async (screen, shownBy, settle = 100) => {
-      if (shownBy && !await waitForBox(shownBy)) throw new Error(`${shape.name}: the ${screen} screen did not come up`);
+      if (shownBy && !await waitForBox(shownBy)) {
+        await page.screenshot({ path: path.join(shotDir, `shape-${shape.name}-${screen}-not-shown.png`) });
+        throw new Error(`${shape.name}: the ${screen} screen did not come up`);
+      }
       await page.waitForTimeout(settle);
       const file = path.join(shotDir, `shape-${shape.name}-${screen}.png`);
       await page.screenshot({ path: file });
@@ -126,7 +129,11 @@ async function walkShape(baseUrl, shotDir, shape) {
     await page.waitForTimeout(3000);
     await keep('post-round', 'Play Again');
     // That round is the best one now: the menu offers it, and it plays until a touch leaves it.
-    await tap('Menu', 1500);
+    // The menu button waits for the experience to have poured in: pressed again until the menu shows.
+    for (let tries = 0; tries < 20 && !await box('Play'); ++tries) {
+      if (await box('Menu')) await tap('Menu', 700);
+      else await page.waitForTimeout(300);
+    }
     await keep('menu-best-round', 'Best Round', 300);
     await tap('Best Round', 1500);
     await keep('watching', 'Pause Button', 1000);
