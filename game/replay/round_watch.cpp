@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -10,6 +11,7 @@
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/preferences.h"
+#include "engine/ui/panel_group.h"
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/fade_panel.h"
 #include "game/progression/level.h"
@@ -41,7 +43,7 @@ void RemoveDirectory(const std::string& path) {
 }  // namespace
 
 RoundWatch::RoundWatch(const RoundWatch& other)
-    : ComponentOf(other), leaderboard(other.leaderboard), onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
+    : ComponentOf(other), leaderboard(other.leaderboard), layouts(other.layouts), onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
 
 void RoundWatch::OnCreate() {
     engine::World& world = GetWorld();
@@ -55,6 +57,31 @@ void RoundWatch::OnCreate() {
     }
     Object().KeepAcrossScenes();
     world.SceneBuildStarting.Subscribe(*this, &RoundWatch::SceneBuildStarting, "RoundWatch.SceneBuildStarting");
+    world.ActiveSceneChanged.Subscribe(*this, &RoundWatch::ActiveSceneChanged, "RoundWatch.ActiveSceneChanged");
+}
+
+void RoundWatch::ActiveSceneChanged(int, int next) {
+    if (watching_ && next == GameManager::RoundScene) ShowBanner();
+}
+
+// Over the round's own interface, once it is built, so that nothing of the round is found or
+// ordered differently; it takes no presses (they pass through to nothing, being dropped) and is
+// no part of the round's state.
+void RoundWatch::ShowBanner() {
+    engine::World& world = GetWorld();
+    const FadePanel* curtain = world.FindFirst<FadePanel>();
+    engine::SceneObject* canvas = curtain ? curtain->Object().Parent() : nullptr;
+    if (!layouts || !canvas) return;
+    const LayoutObjects banner = layouts->round.BuildPrototype("Watch Banner", world, canvas, "Watch Banner");
+    engine::SceneObject& root = banner.Object("Watch Banner");
+    root.AddComponent<engine::PanelGroup>().blocksPresses = false;
+    std::vector<engine::SceneObject*> pending{&root};
+    while (!pending.empty()) {
+        engine::SceneObject* object = pending.back();
+        pending.pop_back();
+        object->ExcludeFromStateHash();
+        for (engine::SceneObject* child : object->Children()) pending.push_back(child);
+    }
 }
 
 bool RoundWatch::HasBestRound(engine::World& world) {

@@ -15,6 +15,7 @@
 #include "game/replay/round_playback.h"
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
+#include "game/scenes/scene_layout.h"
 
 namespace engine {
 class Preferences;
@@ -52,6 +53,8 @@ public:
 
     // The board to fetch records from (its address and read code).
     std::optional<LeaderboardSettings> leaderboard;
+    // The round's layout, whose "Watch Banner" prototype tells the viewer that a press leaves.
+    std::shared_ptr<const SceneLayouts> layouts;
     // Told when a watch starts (with the record) and when it is over.
     std::function<void(const RoundRecord&)> onWatchStarted;
     std::function<void()> onWatchEnded;
@@ -104,6 +107,8 @@ private:
     std::optional<std::int64_t> NextFrame();
     void Leave();
     void SceneBuildStarting(int previous, int next);
+    void ActiveSceneChanged(int previous, int next);
+    void ShowBanner();
     void Finish();
     void Tell(std::string notice);
     engine::Routine FetchRound(std::string roundId, Return back);

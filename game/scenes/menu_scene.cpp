@@ -46,6 +46,7 @@ void Singletons(engine::World& world, const SceneSettings& settings) {
     // Created after the program's RoundRecorder, whose end of a round it follows.
     auto& watch = world.CreateObject("Round Watch").AddComponent<RoundWatch>();
     watch.leaderboard = settings.leaderboard;
+    watch.layouts = settings.layouts;
 }
 
 // Makes a button fade the screen out and then load a scene.

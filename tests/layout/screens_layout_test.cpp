@@ -86,8 +86,13 @@ public:
     explicit Session(const layout_check::GameArea& area) {
         game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
+        // Ten quiet seconds of a round played on this screen.
         game::RoundRecord best;
-        best.AddFrame(120'000);
+        best.screenWidth = area.width;
+        best.screenHeight = area.height;
+        best.safeArea = {area.insetLeft, area.insetBottom, area.insetRight, area.insetTop};
+        best.random = engine::Random(5).GetState();
+        for (int frame = 0; frame < 600; ++frame) best.AddFrame(120'000);
         engine::WriteFileAtomically(directory.Path() + game::RoundRecorder::BestRoundFileName, game::RoundRecord::Encode(best));
         board->Answer("/pipe/", 200, FullBoard(false));
         board->Answer("/replays/", 200, FullBoard(true));
@@ -101,6 +106,7 @@ public:
         game::BuildAdvertScreen(test.world, *adverts);
 #endif
         game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
+        test.world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFor(2);
     }
@@ -141,6 +147,24 @@ std::vector<Screen> Screens() {
              const engine::SceneObject* best = s.test.world.FindObject("Best Round");
              if (best && best->IsActiveInHierarchy()) return true;
              why = "the menu does not offer the best round";
+             return false;
+         }},
+        {"a round being watched",
+         [](Session& s, std::string& why) {
+             if (!Pressed(s, "Best Round", why)) return false;
+             s.test.RunFor(2);
+             const engine::SceneObject* banner = s.test.world.FindObject("Watch Banner");
+             if (banner && banner->IsActiveInHierarchy()) return true;
+             why = "no banner over the watched round";
+             return false;
+         }},
+        {"menu after watching",
+         [](Session& s, std::string& why) {
+             s.test.TapScreen(10, 10);
+             s.test.RunFor(1);
+             const engine::SceneObject* play = s.test.world.FindObject("Play");
+             if (play && play->IsActiveInHierarchy()) return true;
+             why = "a press did not leave the watched round for the menu";
              return false;
          }},
         {"sharks page",

@@ -165,6 +165,9 @@ TEST(RoundWatch, APressLeavesTheWatchAndAPauseFromOutsideIsUndone) {
     ASSERT_TRUE(session.Watch().WatchBestRound());
     session.test.RunFrames(120);
     ASSERT_TRUE(session.Watch().Watching());
+    const engine::SceneObject* banner = session.test.world.FindObject("Watch Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsActiveInHierarchy()) << "nothing tells the viewer that a press leaves";
     // A hidden page pauses the world from outside: the watched round goes on regardless.
     session.test.world.SetPaused(true);
     session.test.RunFrames(2);
