@@ -219,8 +219,12 @@ async function watchRounds(context) {
   await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
   assert.deepStrictEqual(await storedFiles(page), filesBefore, 'watching changed the saved files');
 
-  // The world tab: a watch control beside the entries with a round, none beside the other.
-  await page.touchscreen.tap(...at(540, 1395));  // Scores
+  // The world tab: a watch control beside the entries with a round, none beside the other. The
+  // menu takes presses once its curtain has lifted: Scores is pressed until its page shows.
+  for (let tries = 0; tries < 20 && !(await box('Global Tab')); ++tries) {
+    await tapElement(page, 'Scores');
+    await page.waitForTimeout(500);
+  }
   await waitForBox('Global Tab', 5000);
   assert(await tapElement(page, 'Global Tab'), 'no world tab');
   await waitForBox('Watch 1', 5000);
