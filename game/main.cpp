@@ -30,6 +30,7 @@
 #include "game/scenes/advert_screen.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
+#include "game/replay/round_watch.h"
 #include "game/scenes/scenes.h"
 #if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
 #include "engine/platform/render/scene_drawer.h"
@@ -538,6 +539,9 @@ int RunInPage() {
     web.displayFontFamily = identity.displayFontFamily;
     web.textFontFamily = identity.textFontFamily;
     web.soundRecipes = game::SoundRecipes();
+    // ?replay=ID plays that board entry's round, then goes on to the menu.
+    if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
+        if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay, game::RoundWatch::Return::Home);
     return engine::platform::RunWeb(*world, web);
 }
 #endif

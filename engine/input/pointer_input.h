@@ -31,6 +31,8 @@ public:
     void BeginFrame();
     // Forgets the presses not felt yet (taps on a paused game).
     void DropQueued() { queuedCount_ = 0; }
+    // Whether presses wait for the next frame.
+    bool HasQueued() const { return queuedCount_ > 0; }
 
     // Moves this frame's presses onto the grid of recorded presses (see ReferenceUnits), so that a
     // round played back from its record sees exactly the presses it saw when it was played.

@@ -16,6 +16,7 @@ void UIScoreBoardMode::OnFirstFrame() {
     // the one marked until another is pressed.
     ShowTabs(true);
     ShowBoardMessage(false);
+    if (openOnGlobal) SetGlobal();
 }
 
 void UIScoreBoardMode::OnFrame() {

@@ -38,12 +38,16 @@ public:
     engine::Handle<LocalHighscoreList> localHighscores;
     engine::Handle<GlobalHighscores> globalHighscores;
     engine::Handle<engine::Label> boardMessage;
+    // Opens on the world tab rather than the local one (coming back from a watched board round).
+    bool openOnGlobal = false;
 
     void SetLocal();
     void SetGlobal();
     // Writes the first nine entries of a board into the columns; a board of fewer entries (or none
     // yet) shows fewer lines.
     void SetScoresToGlobal(const std::optional<std::vector<Highscore>>& highscores);
+    // Whether the world tab is the one shown.
+    bool GlobalSelected() const { return globalSelected_; }
 
 protected:
     void OnFirstFrame() override;

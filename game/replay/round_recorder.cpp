@@ -1,6 +1,7 @@
 #include "game/replay/round_recorder.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
@@ -63,8 +64,11 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
     roundTicketId_.clear();
-    if (playBack_) {
-        RestoreStart(*playBack_);
+    // A record given to PlayBack starts one round only: the round after it is the player's own.
+    const std::optional<RoundRecord> start = std::exchange(playBack_, std::nullopt);
+    playingBack_ = start.has_value();
+    if (start) {
+        RestoreStart(*start);
     } else if (ticket_) {
         // Nothing of the round has drawn from the random source yet: the record's state below is
         // the ticket's seed's own. A ticket is used once, and an old one not at all.
@@ -75,14 +79,14 @@ void RoundRecorder::BeginRound() {
         }
         ticket_.reset();
     }
-    ++roundsBegun_;
+    if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
-    record_.seed = playBack_ ? playBack_->seed : seed;
-    record_.round = playBack_ ? playBack_->round : roundsBegun_;
+    record_.seed = start ? start->seed : seed;
+    record_.round = start ? start->round : roundsBegun_;
     record_.screenWidth = world.ScreenWidth();
     record_.screenHeight = world.ScreenHeight();
-    if (playBack_) {
-        record_.safeArea = playBack_->safeArea;
+    if (start) {
+        record_.safeArea = start->safeArea;
     } else {
         const engine::SafeAreaInsets& insets = world.SafeArea();
         record_.safeArea.left = insets.left;
@@ -200,7 +204,7 @@ void RoundRecorder::EndRound() {
             roundTicketId_.clear();
         }
     }
-    if (keepFiles && !playBack_ && !unkept_) KeepFiles();
+    if (keepFiles && !playingBack_ && !unkept_) KeepFiles();
     if (onRoundFinished) onRoundFinished(report_, record_);
 }
 

@@ -29,7 +29,8 @@ class CameraFlash;
 //
 // To play a record back, give it to PlayBack before the round scene is loaded: at the start of
 // the round the recorder puts that start back instead of noting it, and records the round again
-// as it is played, so that the copy can be compared with the original.
+// as it is played, so that the copy can be compared with the original. The record serves that
+// one round; a played-back round is never kept as the last or the best one.
 //
 // The leaderboard service hands out round tickets (see RoundTicket); the recorder keeps the
 // latest one it was given. A round that begins while it holds one younger than the ticket's
@@ -63,8 +64,9 @@ public:
     const std::string& RoundTicketId() const { return roundTicketId_; }
     // Whether the last round was played, not played back, and its record plays back to its end:
     // only such a record stands for the round on the board.
-    bool RoundSendable() const { return !inRound_ && roundsBegun_ > 0 && !playBack_ && !unkept_; }
-    bool PlayingBack() const { return playBack_.has_value(); }
+    bool RoundSendable() const { return !inRound_ && roundsBegun_ > 0 && !playingBack_ && !unkept_; }
+    // Whether the round being recorded (or the last one) was played back from a record.
+    bool PlayingBack() const { return playingBack_; }
     // A tool that changes the round from outside the game (the autoplay's skin parade) calls
     // this: the record would not play back to the same end, so it is not kept.
     void LeaveRoundUnkept() { unkept_ = true; }
@@ -96,6 +98,8 @@ private:
     std::optional<RoundTicket> ticket_;
     std::string roundTicketId_;
     RoundTicket::Clock::time_point roundTicketReceived_;
+    // The round being recorded is a played-back one.
+    bool playingBack_ = false;
     RoundRecord record_;
     RoundReport report_;
     bool inRound_ = false;

@@ -1,4 +1,5 @@
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@
 #include "game/highscores/input_field_letter_max.h"
 #include "game/highscores/local_highscore_list.h"
 #include "game/highscores/player_name.h"
+#include "game/highscores/board_replays.h"
+#include "game/highscores/ui_board_watch.h"
 #include "game/highscores/ui_score_board_mode.h"
+#include "game/menus/ui_watch_notice.h"
+#include "game/replay/round_watch.h"
 #include "game/menus/select_background_type.h"
 #include "game/menus/select_shark_type.h"
 #include "game/progression/ui_set_level_display.h"
@@ -39,6 +44,10 @@ void Singletons(engine::World& world, const SceneSettings& settings) {
     audio.doubleSFX = settings.sounds->Event(SoundBank::QuickKill);
     audio.clickSound = settings.sounds->Event(SoundBank::Click);
     world.CreateObject("Powerup Manager").AddComponent<PowerupManager>();
+    // Created after the program's RoundRecorder, whose end of a round it follows.
+    auto& watch = world.CreateObject("Round Watch").AddComponent<RoundWatch>();
+    watch.leaderboard = settings.leaderboard;
+    watch.layouts = settings.layouts;
 }
 
 // Makes a button fade the screen out and then load a scene.
@@ -131,7 +140,45 @@ void BackgroundPage(engine::World& world, const SceneLayout& data, const LayoutO
     selector.backgroundPanelsParent = &grid;
 }
 
-void ScoresPage(engine::World& world, const LayoutObjects& layout, const SceneSettings& settings) {
+// The world tab's watch controls, one per board line, beside the score column.
+void WatchControls(engine::World& world, const SceneLayout& data, const LayoutObjects& layout, UIScoreBoardMode& mode,
+                   engine::Label& names) {
+    engine::SceneObject& page = layout.Object("Scores Page");
+    page.AddComponent<BoardReplays>().board = page.GetComponent<GlobalHighscores>();
+    engine::SceneObject& column = layout.Object("Watch Column");
+    auto& watch = column.AddComponent<UIBoardWatch>();
+    watch.mode = &mode;
+    watch.names = &names;
+    for (std::size_t index = 0; index < watch.controls.size(); ++index) {
+        const LayoutObjects control = data.BuildPrototype("Watch Control", world, &column, "Watch " + std::to_string(index + 1));
+        watch.controls[index] = &control.Get<engine::Button>("Watch");
+    }
+}
+
+// The player's best round, offered when there is one, and the notice of a round that cannot be
+// watched.
+void WatchOffers(engine::World& world, const LayoutObjects& layout) {
+    engine::Button& best = layout.Get<engine::Button>("Best Round");
+    best.Object().SetActive(RoundWatch::HasBestRound(world));
+    best.OnClick.Subscribe([&world] {
+        if (RoundWatch* watch = world.FindFirst<RoundWatch>()) watch->WatchBestRound(RoundWatch::Return::Home);
+    });
+    auto& notice = layout.Object("Watch Notice").AddComponent<UIWatchNotice>();
+    notice.text = &layout.Get<engine::Label>("Watch Notice Text");
+    notice.shown = &layout.Object("Watch Notice Plate");
+}
+
+// Back from a watched round: the page it was watched from.
+void ReturnFromWatch(engine::World& world, const LayoutObjects& layout) {
+    RoundWatch* watch = world.FindFirst<RoundWatch>();
+    const std::optional<RoundWatch::Return> back = watch ? watch->TakeReturn() : std::nullopt;
+    if (back != RoundWatch::Return::WorldBoard) return;
+    layout.Object("Home").SetActive(false);
+    layout.Object("Scores Page").SetActive(true);
+    if (auto* mode = layout.Object("Scores Page").GetComponent<UIScoreBoardMode>()) mode->openOnGlobal = true;
+}
+
+void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout, const SceneSettings& settings) {
     engine::SceneObject& page = layout.Object("Scores Page");
     auto& leaderboard = page.AddComponent<GlobalHighscores>();
     if (settings.leaderboard) leaderboard.ApplySettings(*settings.leaderboard);
@@ -152,6 +199,7 @@ void ScoresPage(engine::World& world, const LayoutObjects& layout, const SceneSe
     mode.globalText = &layout.Caption("Global Tab");
     globalTab.OnClick.Subscribe(mode, &UIScoreBoardMode::SetGlobal, "UIScoreBoardMode.SetGlobal");
     mode.boardMessage = &layout.Get<engine::Label>("Board Message");
+    WatchControls(world, data, layout, mode, names);
 
     engine::SceneObject& nameObject = layout.Object("Player Name");
     auto& field = nameObject.AddComponent<engine::TextInputField>();
@@ -198,11 +246,13 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     PageWiring(layout, "Skins", "Skin Page");
     BackgroundPage(world, data, layout);
     PageWiring(layout, "Backgrounds", "Background Page");
-    ScoresPage(world, layout, settings);
+    ScoresPage(world, data, layout, settings);
     PageWiring(layout, "Scores", "Scores Page");
     scene_parts::TicketRequest(world, settings);
     SettingsPage(layout);
     PageWiring(layout, "Settings", "Settings Page");
+    WatchOffers(world, layout);
+    ReturnFromWatch(world, layout);
 
     scene_parts::FadePanelOver(layout);
 }

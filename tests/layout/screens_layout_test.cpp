@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/core/world.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -22,10 +24,13 @@
 #include "game/flow/game_manager.h"
 #include "game/highscores/local_highscore_list.h"
 #include "game/menus/select_background_type.h"
+#include "game/replay/round_recorder.h"
+#include "game/replay/round_watch.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "layout/layout_check.h"
 #include "support/fake_device.h"
+#include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
 // The advert's screen is built by the platforms' start-up, beside the service; where the game has
@@ -65,12 +70,34 @@ void TellSafeArea(World& world, const layout_check::GameArea& area) {
         world.SetSafeArea({area.insetLeft, area.insetTop, area.insetRight, area.insetBottom});
 }
 
-// One player's session: the real scenes with the local advert service and no network.
+// A full board of long names and big scores, every other entry with a recorded round.
+std::string FullBoard(bool withRounds) {
+    std::string board;
+    for (int place = 0; place < 9; ++place) {
+        board += "WWW|" + std::to_string(999999 - place * 1111);
+        if (withRounds) board += place % 2 == 0 ? "|round-000000-" + std::to_string(place) : "|";
+        board += "\n";
+    }
+    return board;
+}
+
+// One player's session: the real scenes with the local advert service, a board answered by a
+// script, and a best round kept from an earlier game (so the menu offers it).
 class Session {
 public:
     explicit Session(const layout_check::GameArea& area) {
         game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
+        // Ten quiet seconds of a round played on this screen.
+        game::RoundRecord best;
+        best.screenWidth = area.width;
+        best.screenHeight = area.height;
+        best.safeArea = {area.insetLeft, area.insetBottom, area.insetRight, area.insetTop};
+        best.random = engine::Random(5).GetState();
+        for (int frame = 0; frame < 600; ++frame) best.AddFrame(120'000);
+        engine::WriteFileAtomically(directory.Path() + game::RoundRecorder::BestRoundFileName, game::RoundRecord::Encode(best));
+        board->Answer("/pipe/", 200, FullBoard(false));
+        board->Answer("/replays/", 200, FullBoard(true));
         test.world.SetScreenSize(area.width, area.height);
         TellSafeArea(test.world, area);
         // A device that vibrates, so that the settings page shows all of its rows.
@@ -78,10 +105,12 @@ public:
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
+        services.AddComponent<engine::HttpService>().client = board;
 #ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
         game::BuildAdvertScreen(test.world, *adverts);
 #endif
         game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
+        test.world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFor(2);
     }
@@ -98,6 +127,7 @@ public:
 
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test{7};
+    std::shared_ptr<testing_support::ScriptedHttpClient> board = std::make_shared<testing_support::ScriptedHttpClient>();
     engine::LocalAdvertService* adverts = nullptr;
 };
 
@@ -116,7 +146,31 @@ bool Pressed(Session& session, const std::string& button, std::string& why) {
 // The screens in the order a player meets them; each starts where the one before it left off.
 std::vector<Screen> Screens() {
     return {
-        {"menu", [](Session&, std::string&) { return true; }},
+        {"menu with the best round offered",
+         [](Session& s, std::string& why) {
+             const engine::SceneObject* best = s.test.world.FindObject("Best Round");
+             if (best && best->IsActiveInHierarchy()) return true;
+             why = "the menu does not offer the best round";
+             return false;
+         }},
+        {"a round being watched",
+         [](Session& s, std::string& why) {
+             if (!Pressed(s, "Best Round", why)) return false;
+             s.test.RunFor(2);
+             const engine::SceneObject* banner = s.test.world.FindObject("Watch Banner");
+             if (banner && banner->IsActiveInHierarchy()) return true;
+             why = "no banner over the watched round";
+             return false;
+         }},
+        {"menu after watching",
+         [](Session& s, std::string& why) {
+             s.test.TapScreen(10, 10);
+             s.test.RunFor(1);
+             const engine::SceneObject* play = s.test.world.FindObject("Play");
+             if (play && play->IsActiveInHierarchy()) return true;
+             why = "a press did not leave the watched round for the menu";
+             return false;
+         }},
         {"sharks page",
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Skins", why)) return false;
@@ -143,10 +197,21 @@ std::vector<Screen> Screens() {
              s.test.RunFor(0.2);
              return true;
          }},
-        {"highscores, world, typed name",
+        {"highscores, world with rounds to watch, typed name",
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Global Tab", why)) return false;
              for (engine::TextInputField* field : s.test.world.FindAll<engine::TextInputField>()) field->SetText("WWW");
+             s.test.RunFor(0.5);
+             if (!s.test.world.FindObject("Watch 9") || !s.test.world.FindObject("Watch 9")->IsActiveInHierarchy()) {
+                 why = "the ninth entry has no watch control";
+                 return false;
+             }
+             return true;
+         }},
+        {"highscores, a round that cannot be watched",
+         [](Session& s, std::string& why) {
+             s.board->Answer("/replay/", 404, "no replay");
+             if (!Pressed(s, "Watch 1", why)) return false;
              s.test.RunFor(0.5);
              return true;
          }},

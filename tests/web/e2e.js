@@ -191,6 +191,113 @@ async function recordedRounds(context) {
   return rounds;
 }
 
+// Watching rounds: `?replay=ID` plays a board entry's round in the page and goes on to the menu,
+// the world tab offers the entries that have one, and a round the board does not have gives a
+// notice. The board's replay requests are answered here (the round is one this browser played,
+// taken from its data directory); nothing of the watch reaches the board or the saved files.
+async function watchRounds(context) {
+  // A round of this browser's own, kept as its best (the attract mode above parades skins, so its
+  // rounds are not kept).
+  const player = await openPage(context, '?autoplay=5&rounds=1&steps=20');
+  await waitForLine(player.log, /Autoplay moment: finished/, 120000);
+  await player.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  const files = await storedFiles(player.page);
+  const bestName = Object.keys(files).find((name) => name.endsWith('/BestRound.replay'));
+  assert(bestName, 'the best round is not in IndexedDB: ' + Object.keys(files).join(', '));
+  const record = Buffer.from(files[bestName].split(',').map(Number));
+  await player.page.close();
+
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(message.text()));
+  const sent = [];
+  page.on('request', (request) => {
+    if (request.method() !== 'GET' || /\/add\//.test(request.url())) sent.push(request.method() + ' ' + request.url());
+  });
+  await page.route('**/lb/*/replay/round-web-0001', (route) =>
+    route.fulfill({ status: 200, contentType: 'application/octet-stream', body: record }));
+  await page.route('**/lb/*/replay/round-web-gone', (route) =>
+    route.fulfill({ status: 404, contentType: 'text/plain', body: 'no replay\n' }));
+  await page.route('**/lb/*/pipe/', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: 'AAA|900\nBBB|800\nCCC|700\n' }));
+  await page.route('**/lb/*/replays/', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: 'AAA|900|round-web-0001\nBBB|800|\nCCC|700|round-web-gone\n' }));
+  const box = (name) => page.evaluate((wanted) => window.Module.chompstopElementBox(wanted), name);
+  const waitForBox = async (name, timeout, present = true) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      if (!!(await box(name)) === present) return;
+      if (Date.now() > end) throw new Error(`"${name}" ${present ? 'did not show' : 'did not go'} in ${timeout} ms`);
+      await page.waitForTimeout(100);
+    }
+  };
+  const centre = async () => {
+    const canvas = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
+    await page.touchscreen.tap(canvas[0] / 2, canvas[1] / 2);
+  };
+
+  await page.goto(baseUrl + '/?replay=round-web-0001');
+  await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
+  const filesBefore = await storedFiles(page);
+  // The round plays by itself: its pause button is up and its clock runs with no press of ours.
+  await waitForBox('Pause Button', 15000);
+  const playingAt = await page.evaluate(() => window.Module._chompstop_game_time());
+  await page.waitForTimeout(1500);
+  assert(await page.evaluate(() => window.Module._chompstop_game_time()) > playingAt, 'the watched round does not go on');
+  assertDrawn(await shot(page, 'web-watching'), 'the watched round');
+  // A touch leaves it for the menu.
+  await centre();
+  await waitForBox('Play', 5000);
+  await waitForBox('Pause Button', 2000, false);
+  assertDrawn(await shot(page, 'web-menu-after-watching'), 'the menu after watching');
+  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  assert.deepStrictEqual(await storedFiles(page), filesBefore, 'watching changed the saved files');
+
+  // The world tab: a watch control beside the entries with a round, none beside the other. The
+  // menu takes presses once its curtain has lifted: Scores is pressed until its page shows.
+  for (let tries = 0; tries < 20 && !(await box('Global Tab')); ++tries) {
+    await tapElement(page, 'Scores');
+    await page.waitForTimeout(500);
+  }
+  await waitForBox('Global Tab', 5000);
+  assert(await tapElement(page, 'Global Tab'), 'no world tab');
+  await waitForBox('Watch 1', 5000);
+  assert(!(await box('Watch 2')), 'an entry without a round has a watch control');
+  assert(await box('Watch 3'), 'the third entry has no watch control');
+  await shot(page, 'web-world-tab-watch');
+  // One the board no longer has: a notice, and the board stays.
+  assert(await tapElement(page, 'Watch 3'));
+  await waitForBox('Watch Notice Text', 5000);
+  await shot(page, 'web-watch-notice');
+  assert(await box('Global Tab'), 'the scores page went away with the notice');
+  // One it has: played, and back on the world tab.
+  assert(await tapElement(page, 'Watch 1'));
+  await waitForBox('Pause Button', 15000);
+  await page.waitForTimeout(500);
+  await centre();
+  await waitForBox('Watch 1', 8000);
+  assert(await box('Global Tab'), 'not back on the scores page');
+  assert.deepStrictEqual(sent, [], 'watching sent something to the board');
+  await page.close();
+
+  // An id the board does not have: the notice, on the menu.
+  const missing = await context.newPage();
+  await missing.route('**/lb/*/replay/round-web-gone', (route) =>
+    route.fulfill({ status: 404, contentType: 'text/plain', body: 'no replay\n' }));
+  await missing.goto(baseUrl + '/?replay=round-web-gone');
+  await missing.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
+  const seen = await missing.evaluate(async () => {
+    for (let tries = 0; tries < 100; ++tries) {
+      if (window.Module.chompstopElementBox('Watch Notice Text') && window.Module.chompstopElementBox('Play')) return true;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return false;
+  });
+  assert(seen, 'a round the board does not have gave no notice on the menu');
+  await shot(missing, 'web-watch-missing');
+  await missing.close();
+}
+
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
@@ -367,6 +474,8 @@ async function main() {
       assert(replays.body.split('\n').some((line) => line.endsWith(`|${bestRound.score}|${bestRound.round}`)),
              `the board has no round ${bestRound.round} with the score ${bestRound.score}:\n${replays.body}`);
     }
+
+    await watchRounds(context);
   } finally {
     await close();
   }

@@ -1,8 +1,10 @@
 // Every screen of the game at the screen shapes players hold, as pictures for people to look at:
 // SHOT_DIR/shape-<shape>-<screen>.png. Each shape gets a phone of its own (viewport, device-pixel
 // ratio and, where the browser can fake them, safe-area insets) that walks the menu and its pages,
-// the scoreboard with both tabs and the name field, the settings page, the card hand, the advert (when the game
-// shows one), the round, the revive offer and the post-round screen; a phone held sideways gets
+// the scoreboard with both tabs (the world tab with rounds to watch) and the name field, the settings
+// page, the card hand, the advert (when the game shows one), the round, the revive offer, the
+// post-round screen and the menu offering that round to watch, and the round watched; a phone held
+// sideways gets
 // the turn-your-phone notice instead. Controls are found by name
 // through the page (Module.chompstopElementBox), so the walk follows the layout wherever it puts
 // them.
@@ -30,6 +32,12 @@ async function walkShape(baseUrl, shotDir, shape) {
       await session.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 0, right: 0, ...shape.insets } })
         .catch(() => {});
     }
+    // The world tab's board, with rounds to watch on some entries (the service's own board holds
+    // whatever the other tests sent, none of it with a recorded round).
+    await page.route('**/lb/*/pipe/', (route) => route.fulfill({ status: 200, contentType: 'text/plain',
+      body: 'WWW|999999\nMAX|88888\nREE|7777\nN/A|666\n' }));
+    await page.route('**/lb/*/replays/', (route) => route.fulfill({ status: 200, contentType: 'text/plain',
+      body: 'WWW|999999|round-shape-0001\nMAX|88888|\nREE|7777|round-shape-0003\nN/A|666|round-shape-0004\n' }));
     await page.goto(baseUrl + '/');
     // A phone held sideways shows the turn-your-phone notice over the paused game: that is its
     // one picture (the layout check still checks the game's screens at this shape).
@@ -67,7 +75,10 @@ async function walkShape(baseUrl, shotDir, shape) {
     };
     // A picture once the screen is up: its named element is there (a press lands a frame later).
     const keep = async (screen, shownBy, settle = 100) => {
-      if (shownBy && !await waitForBox(shownBy)) throw new Error(`${shape.name}: the ${screen} screen did not come up`);
+      if (shownBy && !await waitForBox(shownBy)) {
+        await page.screenshot({ path: path.join(shotDir, `shape-${shape.name}-${screen}-not-shown.png`) });
+        throw new Error(`${shape.name}: the ${screen} screen did not come up`);
+      }
       await page.waitForTimeout(settle);
       const file = path.join(shotDir, `shape-${shape.name}-${screen}.png`);
       await page.screenshot({ path: file });
@@ -85,7 +96,7 @@ async function walkShape(baseUrl, shotDir, shape) {
     await tap('Local Tab', 300);
     await keep('highscores-this-phone', 'Local Tab');
     await tap('Global Tab', 800);
-    await keep('highscores-world');
+    await keep('highscores-world', 'Watch 1');
     await tap('Player Name', 300);
     await page.keyboard.type('Ree');
     await page.waitForTimeout(300);
@@ -121,6 +132,17 @@ async function walkShape(baseUrl, shotDir, shape) {
     if (!await waitForBox('Play Again', 10000)) throw new Error(`${shape.name}: no post-round screen`);
     await page.waitForTimeout(3000);
     await keep('post-round', 'Play Again');
+    // That round is the best one now: the menu offers it, and it plays until a touch leaves it.
+    // The menu button waits for the experience to have poured in: pressed again until the menu shows.
+    for (let tries = 0; tries < 20 && !await box('Play'); ++tries) {
+      if (await box('Menu')) await tap('Menu', 700);
+      else await page.waitForTimeout(300);
+    }
+    await keep('menu-best-round', 'Best Round', 300);
+    await tap('Best Round', 1500);
+    await keep('watching', 'Pause Button', 1000);
+    await page.touchscreen.tap(shape.width / 2, shape.height / 2);
+    await keep('menu-after-watching', 'Play', 800);
   } finally {
     await close();
   }

@@ -154,16 +154,21 @@ void Gles2Renderer::UploadVertices(const DrawVertex* vertices, std::size_t count
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, r)));
 }
 
-void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height) {
+void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height, int screenWidth,
+                            int screenHeight) {
     if (list.Empty()) return;
     glUseProgram(program_);
-    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(screenUniform_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     UploadVertices(list.Vertices().data(), list.Vertices().size());
     glActiveTexture(GL_TEXTURE0);
+    const float scaleX = static_cast<float>(width) / static_cast<float>(std::max(screenWidth, 1));
+    const float scaleY = static_cast<float>(height) / static_cast<float>(std::max(screenHeight, 1));
     bool scissoring = false;
     for (const DrawBatch& batch : list.Batches()) {
         if (batch.clip) {
-            const ScissorBox box = ScissorOf(*batch.clip, x, y, width, height);
+            const DrawClip& clip = *batch.clip;
+            const DrawClip scaled{clip.x * scaleX, clip.y * scaleY, clip.width * scaleX, clip.height * scaleY};
+            const ScissorBox box = ScissorOf(scaled, x, y, width, height);
             glScissor(box.x, box.y, box.width, box.height);
             if (!scissoring) glEnable(GL_SCISSOR_TEST);
         } else if (scissoring) {
@@ -178,6 +183,18 @@ void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int 
 }
 
 void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int height) {
+    // The frame's own screen, fitted into the viewport when it is another size.
+    const int screenWidth = frame.screenWidth > 0 ? frame.screenWidth : width;
+    const int screenHeight = frame.screenHeight > 0 ? frame.screenHeight : height;
+    if (screenWidth != width || screenHeight != height) {
+        const double scale = std::min(static_cast<double>(width) / screenWidth, static_cast<double>(height) / screenHeight);
+        const int fittedWidth = std::max(1, static_cast<int>(screenWidth * scale));
+        const int fittedHeight = std::max(1, static_cast<int>(screenHeight * scale));
+        x += (width - fittedWidth) / 2;
+        y += (height - fittedHeight) / 2;
+        width = fittedWidth;
+        height = fittedHeight;
+    }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -190,7 +207,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         glViewport(0, 0, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawList(frame.field, 0, 0, width, height);
+        DrawList(frame.field, 0, 0, width, height, screenWidth, screenHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(x, y, width, height);
         glUseProgram(aberrationProgram_);
@@ -209,9 +226,9 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
         glViewport(x, y, width, height);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawList(frame.field, x, y, width, height);
+        DrawList(frame.field, x, y, width, height, screenWidth, screenHeight);
     }
-    DrawList(frame.interface, x, y, width, height);
+    DrawList(frame.interface, x, y, width, height, screenWidth, screenHeight);
 }
 
 void Gles2Renderer::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {

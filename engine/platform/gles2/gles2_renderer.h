@@ -28,7 +28,8 @@ public:
     bool Ready() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
 
-    // Draws into the current framebuffer, `width` × `height` pixels, at (`x`, `y`).
+    // Draws into the current framebuffer, `width` × `height` pixels, at (`x`, `y`); a frame laid
+    // out on a screen of another size is scaled to fit there, centred, its shape kept.
     void Draw(const FrameDrawing& frame, int x, int y, int width, int height);
     // The pixels of the framebuffer as RGBA rows from the top, for screenshots.
     static void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
@@ -42,8 +43,10 @@ public:
     static void ClearSurface(int width, int height, float red, float green, float blue);
 
 private:
-    // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.
-    void DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height);
+    // Draws a list laid out on a `screenWidth` × `screenHeight` screen into the viewport at
+    // (`x`, `y`), where its clips are cut.
+    void DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height, int screenWidth,
+                  int screenHeight);
     void EnsureTarget(int width, int height);
     // Fills the vertex buffer and points the three attributes (position, texture, colour) at it.
     void UploadVertices(const DrawVertex* vertices, std::size_t count);

@@ -41,6 +41,8 @@ void SceneDrawer::Build(World& world, FrameDrawing& frame) {
     frame.field.Clear();
     frame.interface.Clear();
     frame.aberration = 0;
+    frame.screenWidth = world.ScreenWidth();
+    frame.screenHeight = world.ScreenHeight();
     Camera* camera = world.MainCamera();
     frame.background = camera ? camera->background : Color::Black();
     if (const auto* volume = world.FindFirst<PostProcessingVolume>(); volume && volume->chromaticAberration.enabled)

@@ -37,6 +37,10 @@ struct FrameDrawing {
     float aberration = 0;
     DrawList field;
     DrawList interface;
+    // The world's screen the lists are laid out on, in pixels. A renderer given a viewport of
+    // another size (a played-back round keeps the screen it was played on) fits this screen into
+    // it, keeping its shape.
+    int screenWidth = 0, screenHeight = 0;
 };
 
 // Turns the components of a world into draw lists, in screen pixels of the world's screen size:

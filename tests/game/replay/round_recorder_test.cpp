@@ -144,8 +144,11 @@ TEST(RoundRecorder, APlaybackFromAnotherStartOrWithAnotherPressPartsFromTheRecor
     {
         Session playback(1);
         playback.PlayBack(otherPress);
-        EXPECT_EQ(playback.recorder->Record().startHash, rounds[0].record.startHash);
-        EXPECT_NE(playback.recorder->Record().endHash, rounds[0].record.endHash);
+        // The edited round may end early, and a later recorded press start a round of the
+        // player's own: the played-back round is the first one.
+        const game::RoundRecord& played = playback.finished.empty() ? playback.recorder->Record() : playback.finished.front().record;
+        EXPECT_EQ(played.startHash, rounds[0].record.startHash);
+        EXPECT_NE(played.endHash, rounds[0].record.endHash);
     }
 }
 

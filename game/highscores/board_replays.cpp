@@ -1,0 +1,77 @@
+#include "game/highscores/board_replays.h"
+
+#include <charconv>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/http/http_client.h"
+#include "engine/http/http_service.h"
+#include "game/highscores/global_highscores.h"
+
+namespace game {
+
+std::vector<BoardReplays::Entry> BoardReplays::Parse(std::string_view text) {
+    std::vector<Entry> entries;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const std::size_t first = line.find('|');
+        if (first == std::string_view::npos) break;
+        const std::string_view rest = line.substr(first + 1);
+        const std::size_t second = rest.find('|');
+        const std::string_view scoreText = rest.substr(0, second);
+        int score = 0;
+        const auto [scoreEnd, status] = std::from_chars(scoreText.data(), scoreText.data() + scoreText.size(), score);
+        if (scoreText.empty() || status != std::errc() || scoreEnd != scoreText.data() + scoreText.size()) break;
+        std::string_view roundId = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
+        roundId = roundId.substr(0, roundId.find('|'));
+        entries.push_back({std::string(line.substr(0, first)), score, std::string(roundId)});
+    }
+    return entries;
+}
+
+std::string BoardReplays::RoundIdFor(std::size_t index, const std::string& name, int score) const {
+    if (index >= entries_.size()) return {};
+    const Entry& entry = entries_[index];
+    return entry.name == name && entry.score == score ? entry.roundId : std::string();
+}
+
+void BoardReplays::OnFirstFrame() {
+    if (!board) board = GetWorld().FindFirst<GlobalHighscores>();
+}
+
+void BoardReplays::OnFrame() {
+    const GlobalHighscores* global = board.Get();
+    // A new board (not its failures, which change the revision too): the list is read again.
+    if (!global || reading_ || !global->Highscores() || global->BoardUnreachable() || global->BoardRevision() == boardRevisionRead_)
+        return;
+    boardRevisionRead_ = global->BoardRevision();
+    StartRoutine("Read", Read());
+}
+
+engine::Routine BoardReplays::Read() {
+    engine::World& world = GetWorld();
+    const GlobalHighscores* global = board.Get();
+    const engine::HttpService* service = world.FindFirst<engine::HttpService>();
+    const std::shared_ptr<engine::HttpClient> client = service ? service->client : nullptr;
+    if (!global || !client || global->webURL.empty()) co_return;
+    reading_ = true;
+    const std::shared_ptr<engine::HttpRequest> request = client->Get(global->webURL + global->publicCode + "/replays/");
+    while (true) {
+        client->Poll();
+        if (request->IsDone()) break;
+        co_await engine::WaitFrame{};
+    }
+    reading_ = false;
+    if (!request->Error().empty()) {
+        world.GetLog().Error("The board's replays were not read: " + request->Error());
+        co_return;
+    }
+    entries_ = Parse(request->ResponseText());
+    ++revision_;
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "game/highscores/ui_board_watch.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+#include "game/highscores/board_replays.h"
+#include "game/highscores/global_highscores.h"
+#include "game/replay/round_watch.h"
+
+namespace game {
+
+void UIBoardWatch::OnFirstFrame() {
+    board_ = GetWorld().FindFirst<GlobalHighscores>();
+    replays_ = GetWorld().FindFirst<BoardReplays>();
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        if (engine::Button* control = controls[index].Get())
+            control->OnClick.Subscribe([watch = engine::Handle<UIBoardWatch>(this), index] {
+                if (UIBoardWatch* self = watch.Get()) self->PressedControl(index);
+            });
+    }
+    Refresh();
+}
+
+void UIBoardWatch::OnFrame() {
+    const UIScoreBoardMode* board = mode.Get();
+    const bool global = board && board->GlobalSelected();
+    const GlobalHighscores* highscores = board_.Get();
+    const BoardReplays* replays = replays_.Get();
+    if (laidOut_ && global == shownGlobal_ && (highscores ? highscores->BoardRevision() : 0) == shownBoard_ &&
+        (replays ? replays->Revision() : 0) == shownReplays_)
+        return;
+    Refresh();
+}
+
+void UIBoardWatch::Refresh() {
+    const UIScoreBoardMode* board = mode.Get();
+    const GlobalHighscores* highscores = board_.Get();
+    const BoardReplays* replays = replays_.Get();
+    shownGlobal_ = board && board->GlobalSelected();
+    shownBoard_ = highscores ? highscores->BoardRevision() : 0;
+    shownReplays_ = replays ? replays->Revision() : 0;
+    laidOut_ = true;
+
+    const bool showing = shownGlobal_ && highscores && highscores->Highscores() && !highscores->BoardUnreachable();
+    const std::size_t lines = showing ? std::min(highscores->Highscores()->size(), controls.size()) : 0;
+    const engine::Label* column = names.Get();
+    const float pitch = column ? column->fontSize : 60;
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        std::string roundId;
+        if (index < lines && replays) {
+            const Highscore& entry = (*highscores->Highscores())[index];
+            roundId = replays->RoundIdFor(index, entry.username, entry.score);
+        }
+        roundIds_[index] = roundId;
+        engine::Button* control = controls[index].Get();
+        if (!control) continue;
+        if (auto* rect = control->Object().GetComponent<engine::RectTransform>())
+            rect->anchoredPosition.y = pitch * (static_cast<float>(lines) / 2 - static_cast<float>(index));
+        const bool shown = !roundId.empty();
+        if (control->Object().IsActiveSelf() != shown) control->Object().SetActive(shown);
+    }
+}
+
+void UIBoardWatch::PressedControl(std::size_t index) {
+    if (index >= roundIds_.size() || roundIds_[index].empty()) return;
+    if (RoundWatch* watch = GetWorld().FindFirst<RoundWatch>()) {
+        watch->WatchBoardRound(roundIds_[index], RoundWatch::Return::WorldBoard);
+    } else {
+        GetWorld().GetLog().Error("There is no RoundWatch to play the round");
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,250 @@
+#include "game/replay/round_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/adverts/local_advert_service.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/interface_input.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/autoplay/autoplay_player.h"
+#include "game/flow/game_manager.h"
+#include "game/highscores/ui_board_watch.h"
+#include "game/highscores/ui_score_board_mode.h"
+#include "game/menus/ui_watch_notice.h"
+#include "game/replay/round_recorder.h"
+#include "game/scenes/scenes.h"
+#include "game/sharks/pool.h"
+#include "support/scripted_http_client.h"
+#include "support/temporary_data_directory.h"
+#include "support/test_world.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Every file of the data directory with its bytes.
+Files FilesIn(const std::string& directory) {
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        if (entry.is_regular_file()) files[entry.path().string()] = engine::ReadWholeFile(entry.path().string()).value_or("?");
+    return files;
+}
+
+// The game as the program builds it, with the board answered by a scripted client, on a phone
+// of another shape than the rounds it watches may have been played on.
+class Session {
+public:
+    Session() {
+        game::Pool::ResetRegistry();
+        engine::World& world = test.world;
+        world.SetScreenSize(720, 1560);
+        world.SetSafeArea({.left = 0, .top = 60, .right = 0, .bottom = 30});
+        world.SetDataDirectory(directory.Path());
+        world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), directory.Path() + "/preferences"));
+        engine::SceneObject& interface = world.CreateObject("Interface Input");
+        interface.KeepAcrossScenes();
+        interface.AddComponent<engine::InterfaceInput>();
+        engine::SceneObject& services = world.CreateObject("Platform Services");
+        services.KeepAcrossScenes();
+        services.AddComponent<engine::HttpService>().client = http;
+        services.AddComponent<engine::LocalAdvertService>();
+        game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
+        settings.leaderboard = game::LeaderboardSettings{"http://board.test/lb/", std::string(44, 'w'), std::string(24, 'a')};
+        game::RegisterScenes(world, settings);
+        recorder = &world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
+        recorder->onRoundFinished = [this](const game::RoundReport& report, const game::RoundRecord& record) {
+            finished.push_back(record);
+            lines.push_back(report.ToJson());
+        };
+        world.LoadSceneNow(game::GameManager::MenuScene);
+        test.RunFor(0.5);
+    }
+
+    // The bot plays one round, which becomes the best one; then the menu.
+    game::RoundRecord PlayOneRound() {
+        engine::SceneObject& bot = test.world.CreateObject("Autoplay");
+        auto& player = bot.AddComponent<game::AutoplayPlayer>();
+        player.roundsToPlay = 1;
+        player.seed = 3;
+        for (int frame = 0; frame < 200'000 && finished.empty(); ++frame) test.RunFrames(1);
+        test.world.Destroy(bot);
+        test.world.LoadScene(game::GameManager::MenuScene);
+        test.RunFor(0.5);
+        EXPECT_EQ(finished.size(), 1u);
+        return finished.empty() ? game::RoundRecord{} : finished.front();
+    }
+
+    game::RoundWatch& Watch() { return *test.world.FindFirst<game::RoundWatch>(); }
+
+    engine::Button* Control(const std::string& name) {
+        engine::SceneObject* object = test.world.FindObject(name);
+        return object && object->IsActiveInHierarchy() ? object->GetComponent<engine::Button>() : nullptr;
+    }
+    bool Press(const std::string& name) {
+        engine::Button* button = Control(name);
+        return button && button->Press();
+    }
+
+    // Runs until the watch that is starting or running is over.
+    void RunWatch() {
+        bool began = false;
+        for (int frame = 0; frame < 100'000; ++frame) {
+            test.RunFrames(1);
+            began = began || Watch().Watching();
+            if (began && !Watch().Watching()) break;
+        }
+        EXPECT_TRUE(began);
+        test.RunFrames(2);
+    }
+
+    testing_support::TemporaryDataDirectory directory;
+    testing_support::TestWorld test{11};
+    std::shared_ptr<testing_support::ScriptedHttpClient> http = std::make_shared<testing_support::ScriptedHttpClient>();
+    game::RoundRecorder* recorder = nullptr;
+    std::vector<game::RoundRecord> finished;
+    std::vector<std::string> lines;
+};
+
+int ScoresSent(const testing_support::ScriptedHttpClient& http) {
+    int sent = 0;
+    for (const std::string& url : http.Urls()) sent += url.find("/add/") != std::string::npos;
+    return sent;
+}
+
+TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndAndLeavesTheSavedStateAsItWas) {
+    Session session;
+    EXPECT_EQ(session.Control("Best Round"), nullptr) << "offered before there is a best round";
+    const game::RoundRecord best = session.PlayOneRound();
+    ASSERT_GT(best.FrameCount(), 100u);
+    ASSERT_NE(session.Control("Best Round"), nullptr) << "not offered with a best round";
+    // The player has chosen another skin since; the watched round shows the one it was played with.
+    session.test.world.Prefs().SetString("ActiveShark", "CyanShark");
+    const Files before = FilesIn(session.directory.Path());
+    const std::size_t requestsBefore = session.http->Urls().size();
+
+    ASSERT_TRUE(session.Press("Best Round"));
+    session.RunWatch();
+
+    // It played exactly as recorded, on the screen it was recorded on (its end differs only in
+    // the scene it goes on to)...
+    EXPECT_EQ(session.recorder->Record().startHash, best.startHash);
+    EXPECT_EQ(session.recorder->Record().FrameCount(), best.FrameCount());
+    EXPECT_EQ(session.Watch().LastReport().ToJson(), session.lines.front());
+    EXPECT_EQ(session.Watch().LastReport().score, best.score);
+    // ...and was neither kept, nor handed on, nor sent, nor saved.
+    EXPECT_EQ(session.finished.size(), 1u);
+    EXPECT_EQ(FilesIn(session.directory.Path()), before);
+    EXPECT_EQ(session.http->Urls().size(), requestsBefore);
+    EXPECT_EQ(session.test.world.Prefs().GetString("ActiveShark"), "CyanShark");
+    EXPECT_EQ(session.test.world.ScreenWidth(), 720);
+    EXPECT_EQ(session.test.world.SafeArea().top, 60);
+    EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
+    EXPECT_NE(session.Control("Play"), nullptr) << "not back on the menu's home page";
+
+    // The next round is the player's own again: recorded, kept and handed on.
+    session.finished.clear();
+    session.PlayOneRound();
+    EXPECT_NE(engine::ReadWholeFile(game::RoundRecorder::LastRoundPath(session.test.world)), before.at(game::RoundRecorder::LastRoundPath(session.test.world)));
+}
+
+TEST(RoundWatch, APressLeavesTheWatchAndAPauseFromOutsideIsUndone) {
+    Session session;
+    const game::RoundRecord best = session.PlayOneRound();
+    const Files before = FilesIn(session.directory.Path());
+    const int sent = ScoresSent(*session.http);
+    ASSERT_TRUE(session.Watch().WatchBestRound());
+    session.test.RunFrames(120);
+    ASSERT_TRUE(session.Watch().Watching());
+    const engine::SceneObject* banner = session.test.world.FindObject("Watch Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsActiveInHierarchy()) << "nothing tells the viewer that a press leaves";
+    // A hidden page pauses the world from outside: the watched round goes on regardless.
+    session.test.world.SetPaused(true);
+    session.test.RunFrames(2);
+    EXPECT_FALSE(session.test.world.Paused());
+    const std::uint32_t framesBefore = session.recorder->Record().FrameCount();
+    session.test.RunFrames(10);
+    EXPECT_EQ(session.recorder->Record().FrameCount(), framesBefore + 10);
+
+    session.test.TapScreen(360, 700);
+    session.test.RunFrames(3);
+    EXPECT_FALSE(session.Watch().Watching());
+    EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
+    EXPECT_LT(session.recorder->Record().FrameCount(), best.FrameCount());
+    EXPECT_EQ(FilesIn(session.directory.Path()), before);
+    EXPECT_EQ(ScoresSent(*session.http), sent);
+}
+
+TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToIt) {
+    Session session;
+    const game::RoundRecord round = session.PlayOneRound();
+    session.http->Answer("/pipe/", 200, "AAA|500\nBBB|400\nCCC|300\n");
+    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111\nBBB|400|\nCCC|300|round-cccc-3333\n");
+    session.http->Answer("/replay/round-aaaa-1111", 404, "no replay");
+    session.http->Answer("/replay/round-cccc-3333", 200, game::RoundRecord::Encode(round));
+    const Files before = FilesIn(session.directory.Path());
+    const int sent = ScoresSent(*session.http);
+
+    ASSERT_TRUE(session.Press("Scores"));
+    session.test.RunFor(0.5);
+    for (const char* control : {"Watch 1", "Watch 2", "Watch 3", "Watch 4"})
+        EXPECT_EQ(session.Control(control), nullptr) << control << " on the local tab";
+    ASSERT_TRUE(session.Press("Global Tab"));
+    session.test.RunFor(0.5);
+    EXPECT_NE(session.Control("Watch 1"), nullptr);
+    EXPECT_EQ(session.Control("Watch 2"), nullptr) << "an entry without a round";
+    EXPECT_NE(session.Control("Watch 3"), nullptr);
+    EXPECT_EQ(session.Control("Watch 4"), nullptr) << "no fourth entry";
+    // The controls stand on their lines, one font size apart, in line order.
+    const auto& first = *session.test.world.FindObject("Watch 1")->GetComponent<engine::RectTransform>();
+    const auto& third = *session.test.world.FindObject("Watch 3")->GetComponent<engine::RectTransform>();
+    EXPECT_FLOAT_EQ(first.anchoredPosition.y - third.anchoredPosition.y, 2 * 60.0f);
+
+    // A round the board no longer has: a notice, and the board stays.
+    ASSERT_TRUE(session.Press("Watch 1"));
+    session.test.RunFor(0.5);
+    EXPECT_FALSE(session.Watch().Watching());
+    EXPECT_EQ(session.test.world.FindObject("Watch Notice Text")->GetComponent<engine::Label>()->text, "That round has no replay.");
+    EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+
+    ASSERT_TRUE(session.Press("Watch 3"));
+    session.RunWatch();
+    EXPECT_EQ(session.Watch().LastReport().ToJson(), session.lines.front());
+    EXPECT_EQ(FilesIn(session.directory.Path()), before);
+    EXPECT_EQ(ScoresSent(*session.http), sent);
+    // Back on the world tab it was watched from.
+    const auto* mode = session.test.world.FindFirst<game::UIScoreBoardMode>();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->GlobalSelected());
+    EXPECT_NE(session.Control("Watch 3"), nullptr);
+}
+
+TEST(RoundWatch, ABrokenOrForeignRecordGivesANoticeAndNothingElse) {
+    Session session;
+    session.http->Answer("/replay/round-bbbb-2222", 200, "not a round record");
+    session.Watch().WatchBoardRound("round-bbbb-2222", game::RoundWatch::Return::Home);
+    session.test.RunFor(0.5);
+    EXPECT_FALSE(session.Watch().Watching());
+    EXPECT_EQ(session.Watch().Notice(), "That round can't be played back.");
+    EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+    session.test.RunFor(game::UIWatchNotice::ShownSeconds);
+    EXPECT_FALSE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+    // An id the board could not have given is not even asked for.
+    const std::size_t requests = session.http->Urls().size();
+    session.Watch().WatchBoardRound("../../pipe", game::RoundWatch::Return::Home);
+    EXPECT_EQ(session.http->Urls().size(), requests);
+    EXPECT_EQ(session.Watch().Notice(), "That round can't be found.");
+    EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
+}
+
+}  // namespace
