@@ -22,9 +22,10 @@ public:
     static constexpr std::int64_t LongestFrameTicks = engine::Clock::TicksPerSecond / 3;
 
     // At most this many presses in any stretch of one second of the round's time, and in any
-    // stretch of a tenth of a second. A fast player tapping with both thumbs keeps up about 15
-    // a second, in bursts of at most 3 in a tenth; the autoplay's rounds stay far below.
-    int maxPressesPerSecond = 30;
+    // stretch of a tenth of a second. One finger taps about 8 to 12 times a second at best; a
+    // fast player drumming with both thumbs reaches about 20 a second, 2 or 3 in a tenth. The
+    // autoplay's rounds press at most 4 times in a second and 2 in a tenth.
+    int maxPressesPerSecond = 25;
     int maxPressesPerTenthSecond = 6;
 
     enum class Breach { None, FrameLength, Taps };

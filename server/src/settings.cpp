@@ -149,7 +149,7 @@ void Settings::apply(const std::string& key, const std::string& value) {
     } else if (key == "max_waiting_replays") {
         max_waiting_replays = static_cast<std::size_t>(parse_whole_number(key, value, 1, 100000));
     } else if (key == "replay_time_limit_ms") {
-        replay_time_limit = std::chrono::milliseconds(parse_whole_number(key, value, 10, 600000));
+        replay_time_limit = std::chrono::milliseconds(parse_whole_number(key, value, 1, 600000));
     } else if (key == "assets") {
         assets_directory = value;
     } else if (key == "base_url") {
