@@ -49,8 +49,17 @@ void check_open_file_limit(const Settings& settings, Log& log) {
 
 // Reads the interface motions rounds are played with from the game's assets. A verified board
 // cannot start without them; an open one starts and takes no replays.
+std::filesystem::path assets_directory_of(const Settings& settings) {
+    if (!settings.assets_directory.empty()) return settings.assets_directory;
+    std::error_code failure;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", failure);
+    const std::filesystem::path beside = program.parent_path() / "assets";
+    if (!failure && std::filesystem::is_directory(beside, failure)) return beside;
+    return "assets";
+}
+
 bool load_motions(const Settings& settings, Log& log, engine::InterfaceMotions& motions) {
-    const std::filesystem::path file = settings.assets_directory / "animation" / "interface_motion.json";
+    const std::filesystem::path file = assets_directory_of(settings) / "animation" / "interface_motion.json";
     std::vector<engine::platform::Flipbook> flipbooks;
     std::string error;
     if (engine::platform::LoadPresentation(file.string(), motions, flipbooks, error)) return true;

@@ -237,7 +237,8 @@ std::string Settings::usage() {
            "--board-mode verified (as config/leaderboard.conf ships) takes only rounds sent with their\n"
            "replay, which the server plays itself on --replay-workers threads (default: half the\n"
            "hardware threads), each within --replay-time-limit-ms (5000); --assets names the game's\n"
-           "assets directory (default: assets), whose interface motions the rounds are played with.\n"
+           "assets directory (default: assets beside the program, else ./assets), whose interface\n"
+           "motions the rounds are played with.\n"
            "open (the default without a config file) also takes the plain add request.\n";
 }
 

@@ -46,8 +46,9 @@ public:
     std::size_t replay_workers = 0;  // 0: half the hardware threads, at least one
     std::size_t max_waiting_replays = 64;
     std::chrono::milliseconds replay_time_limit{5000};
-    // The game's assets, for the interface motions a round is played with.
-    std::filesystem::path assets_directory = "assets";
+    // The game's assets, for the interface motions a round is played with. Empty: the "assets"
+    // directory beside the program (where the build puts the game's), else ./assets.
+    std::filesystem::path assets_directory;
 
     // Parses the command line (argv without the program name). The config file named by
     // --config (or the default path when it exists) is read first, then the environment,
