@@ -209,10 +209,11 @@ else
 fi
 
 # 7. A flood of replays: real rounds to verify and noise, all at once.
+mkdir -p "$work/rounds"
 "$build/chompstop" --headless --autoplay --rounds 40 --seed 3 --data-dir "$work/autoplay" --keep-rounds "$work/rounds" \
   --assets "$root/assets" >/dev/null
 start_server "$work/replays.log" --access-log off --data-dir "$work/replay-data" --board-mode verified \
-  --assets "$root/assets" --replay-workers 2 --max-waiting-replays 16
+  --assets "$root/assets" --replay-workers 2 --max-waiting-replays 16 --max-connections-per-address 0
 hostile probe --port "$port" --source 127.0.0.3 --target "$read_target" --count 150 --interval-ms 20 >"$work/replays.probe" &
 background+=($!)
 flood="$(python3 - "$port" "$CHOMPSTOP_WRITE_CODE" "$work/rounds" <<'PYTHON'
@@ -223,9 +224,12 @@ noise = [os.urandom(1 << 20) for _ in range(8)]
 def send(item):
     kind, index, body = item
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    connection.request("POST", f"/lb/{code}/replay/{kind}{index}?round={kind}-round-{index:04d}", body,
-                       {"Content-Type": "application/octet-stream"})
-    status = connection.getresponse().status
+    try:
+        connection.request("POST", f"/lb/{code}/replay/{kind}{index}?round={kind}-round-{index:04d}", body,
+                           {"Content-Type": "application/octet-stream"})
+        status = connection.getresponse().status
+    except OSError:
+        status = "closed"
     connection.close()
     return kind, status
 items = [("real", index, body) for index, body in enumerate(real)] + \
@@ -237,7 +241,8 @@ elapsed = time.monotonic() - started
 counts = collections.Counter(answers)
 ok = counts[("real", 200)]
 print(f"real rounds: {ok} verified, {counts[('real', 503)]} answered 503 of {len(real)}; "
-      f"noise: {counts[('noise', 400)]} of 200 refused with 400, {counts[('noise', 503)]} 503; "
+      f"noise: {counts[('noise', 400)]} of 200 refused with 400, {counts[('noise', 503)]} 503, "
+      f"{counts[('noise', 'closed')] + counts[('real', 'closed')]} cut off; "
       f"{ok / elapsed:.0f} rounds verified a second")
 PYTHON
 )"

@@ -7,7 +7,9 @@
 namespace game {
 
 namespace {
-engine::Handle<PowerupManager> instance;
+// One per thread: a world runs on the thread that made it, and the leaderboard service plays
+// several recorded rounds at once, each in a world of its own on a thread of its own.
+thread_local engine::Handle<PowerupManager> instance;
 }
 
 PowerupManager* PowerupManager::Instance() { return instance.Get(); }

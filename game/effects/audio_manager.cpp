@@ -19,7 +19,9 @@
 namespace game {
 
 namespace {
-engine::Handle<AudioManager> instance;
+// One per thread: a world runs on the thread that made it, and the leaderboard service plays
+// several recorded rounds at once, each in a world of its own on a thread of its own.
+thread_local engine::Handle<AudioManager> instance;
 }
 
 AudioManager* AudioManager::Instance() { return instance.Get(); }

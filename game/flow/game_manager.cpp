@@ -25,7 +25,9 @@ namespace game {
 namespace {
 
 // The live manager; it outlives every scene change, and reads as empty once it is gone.
-engine::Handle<GameManager> instance;
+// One per thread: a world runs on the thread that made it, and the leaderboard service plays
+// several recorded rounds at once, each in a world of its own on a thread of its own.
+thread_local engine::Handle<GameManager> instance;
 
 }  // namespace
 

@@ -16,9 +16,11 @@ struct RegistryEntry {
 };
 
 // The registry of pools, keyed by template identity. Entries whose template or pool has gone
-// count as absent, so a template made later at a recycled address never finds a stale pool.
+// count as absent, so a template made later at a recycled address never finds a stale pool. One
+// per thread, like the worlds whose pools it holds: several worlds may run at once, each on its
+// own thread (the leaderboard service plays recorded rounds that way).
 std::map<const PooledBehaviour*, RegistryEntry>& dictionaryPools() {
-    static std::map<const PooledBehaviour*, RegistryEntry> registry;
+    thread_local std::map<const PooledBehaviour*, RegistryEntry> registry;
     return registry;
 }
 

@@ -143,6 +143,26 @@ TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame
     EXPECT_EQ(cache_.current()->body, "Ann|" + std::to_string(record.score) + "\n");
 }
 
+TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
+    // Worlds on several threads at once share nothing: each round verifies as it would alone.
+    ReplayVerifier verifier({.workers = 3, .maxWaiting = 16, .timeLimit = 60000ms}, ReplayRules{}, replayer_,
+                            tickets_, cache_, writer_, log_);
+    const std::vector<std::string>& rounds = recorded_rounds();
+    std::vector<std::promise<Reply>> promises(2 * rounds.size());
+    for (std::size_t index = 0; index < promises.size(); ++index) {
+        // Each round twice under two names: the copy is refused only once the first is stored,
+        // so the two play side by side.
+        ReplayVerifier::Request request{"Player" + std::to_string(index), "parallel-round-" + std::to_string(index), {},
+                                        rounds[index % rounds.size()]};
+        verifier.Submit(std::move(request), [&promises, index](Reply reply) { promises[index].set_value(std::move(reply)); });
+    }
+    for (std::size_t index = 0; index < promises.size(); ++index) {
+        const Reply reply = promises[index].get_future().get();
+        EXPECT_TRUE(reply.body == "OK\n" || reply.body == "replay refused: this round was sent before\n")
+            << index << ": " << reply.body;
+    }
+}
+
 TEST_F(ReplayVerifierTest, ReplaysBeyondTheQueueAreAnsweredBusy) {
     ReplayVerifier verifier({.workers = 1, .maxWaiting = 1, .timeLimit = 5000ms}, ReplayRules{}, replayer_, tickets_,
                             cache_, writer_, log_);
