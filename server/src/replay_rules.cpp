@@ -1,5 +1,6 @@
 #include "replay_rules.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace chompstop::server {
@@ -52,8 +53,9 @@ ReplayRules::TapCounts ReplayRules::CountTaps(const game::RoundRecord& record) {
 ReplayRules::Verdict ReplayRules::Check(const game::RoundRecord& record) const {
     for (const game::RoundRecord::FrameRun& run : record.frames) {
         if (run.ticks < ShortestFrameTicks || run.ticks > LongestFrameTicks) {
-            return {Breach::FrameLength, "replay refused: a frame of " +
-                                             std::to_string(engine::Clock::TicksToSeconds(run.ticks) * 1000) +
+            char length[32];
+            std::snprintf(length, sizeof length, "%.2f", engine::Clock::TicksToSeconds(run.ticks) * 1000);
+            return {Breach::FrameLength, std::string("replay refused: a frame of ") + length +
                                              " ms is not one a display gives (from 2 to 333 ms)"};
         }
     }
