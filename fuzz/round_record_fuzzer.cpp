@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/pointer_input.h"
 #include "fuzz/fuzz_check.h"
 #include "game/replay/round_record.h"
 
@@ -13,9 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.has_value() == game::RoundRecord::Problem(bytes).empty());
     if (record) {
         FUZZ_CHECK(record->FrameCount() <= game::RoundRecord::MaxFrames);
-        FUZZ_CHECK(record->presses.size() <= record->FrameCount());
+        // Several fingers can land in one frame, up to what a frame takes.
+        FUZZ_CHECK(record->presses.size() <= std::size_t{record->FrameCount()} * engine::PointerInput::MaxPressesPerFrame);
         for (std::size_t index = 1; index < record->presses.size(); ++index)
-            FUZZ_CHECK(record->presses[index].frame > record->presses[index - 1].frame);
+            FUZZ_CHECK(record->presses[index].frame >= record->presses[index - 1].frame);
+        for (std::size_t index = 0; index < record->pauses.size(); ++index) {
+            FUZZ_CHECK(record->pauses[index].frame < record->FrameCount());
+            if (index > 0) FUZZ_CHECK(record->pauses[index].frame >= record->pauses[index - 1].frame);
+        }
         // What was read writes and reads back the same (floats by their bits, so NaN too).
         const std::string written = game::RoundRecord::Encode(*record);
         const auto again = game::RoundRecord::Decode(written);

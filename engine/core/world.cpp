@@ -295,10 +295,16 @@ void World::RunFrame(double realSeconds) {
 }
 
 void World::RunFrameTicks(std::int64_t ticks) {
+    inFrame_ = true;
     if (paused_) {
         RunPausedFrame();
-        return;
+    } else {
+        RunOrdinaryFrame(ticks);
     }
+    inFrame_ = false;
+}
+
+void World::RunOrdinaryFrame(std::int64_t ticks) {
     input_.BeginFrame();
     input_.SnapPresses(screenWidth_, screenHeight_);
     clock_.AdvanceTicks(ticks);
@@ -311,6 +317,8 @@ void World::RunFrameTicks(std::int64_t ticks) {
 
 void World::RunPausedFrame() {
     input_.BeginFrame();
+    // A paused round is recorded too: its presses (Resume, Menu) go on the same grid.
+    input_.SnapPresses(screenWidth_, screenHeight_);
     const std::size_t count = components_.size();
     for (std::size_t index = 0; index < count; ++index) {
         Component* component = components_[index];

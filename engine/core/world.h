@@ -140,6 +140,10 @@ public:
     void SetPaused(bool paused);
     // Raised when the pause changes, with the new value.
     Event<bool> PauseChanged;
+    // Whether a frame is running. The game's own controls pause and resume inside a frame, as
+    // the press that works them is felt; a pause set while no frame runs comes from outside the
+    // game (a key, a hidden page, a turned phone) and takes effect from the next frame on.
+    bool InFrame() const { return inFrame_; }
     // Whether the loaded scene offers a pause screen (a round does, the menu does not): only then
     // does a page that is hidden pause the game.
     bool Pausable() const { return pausable_; }
@@ -212,6 +216,7 @@ private:
     void PerformSceneLoad(const SceneDefinition& scene);
     const SceneDefinition* FindScene(int buildIndex) const;
 
+    void RunOrdinaryFrame(std::int64_t ticks);
     void RunPausedFrame();
 
     // Declared first so that it outlives the routines that use it.
@@ -231,6 +236,7 @@ private:
     std::vector<Handle<SceneObject>> pendingDestroys_;
     bool paused_ = false;
     bool pausable_ = false;
+    bool inFrame_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
     // Whether anything awaiting its first-frame step may have become ready since the last walk.

@@ -11,6 +11,9 @@ struct CurlHttpClient::Transfer {
     // The sender's request; when every sender has let go the transfer is abandoned.
     std::weak_ptr<HttpRequest> request;
     std::string body;
+    // A POST's body and headers, which curl reads while the transfer runs.
+    std::string requestBody;
+    curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -37,7 +40,13 @@ CurlHttpClient::~CurlHttpClient() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) { return Start(url, nullptr, {}); }
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Post(const std::string& url, std::string body, const std::string& contentType) {
+    return Start(url, &body, contentType);
+}
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Start(const std::string& url, std::string* body, const std::string& contentType) {
     auto request = std::make_shared<HttpRequest>();
     auto transfer = std::make_unique<Transfer>();
     transfer->easy = multi_ ? curl_easy_init() : nullptr;
@@ -47,7 +56,18 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
     }
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (body) {
+        transfer->requestBody = std::move(*body);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+        transfer->headers = curl_slist_append(transfer->headers, ("Content-Type: " + contentType).c_str());
+        // Without this curl waits up to a second for the server's go-ahead before a larger body.
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -59,6 +79,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     if (curl_multi_add_handle(AsMulti(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
+        curl_slist_free_all(transfer->headers);
         request->Fail("the HTTP client could not start a request");
         return request;
     }
@@ -97,7 +118,7 @@ void CurlHttpClient::Finish(Transfer& transfer, int result) {
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
-        request->Fail("HTTP error " + std::to_string(status), status);
+        request->Fail("HTTP error " + std::to_string(status), status, std::move(transfer.body));
         return;
     }
     request->Complete(status, std::move(transfer.body));
@@ -107,6 +128,7 @@ void CurlHttpClient::Remove(std::size_t index) {
     CURL* easy = transfers_[index]->easy;
     curl_multi_remove_handle(AsMulti(multi_), easy);
     curl_easy_cleanup(easy);
+    curl_slist_free_all(transfers_[index]->headers);
     transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

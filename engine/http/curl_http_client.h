@@ -27,6 +27,7 @@ public:
     ~CurlHttpClient() override;
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType) override;
     void Poll() override;
 
     // Blocks for at most `limit` until a transfer has something to do. For tools and tests that
@@ -38,6 +39,8 @@ public:
 private:
     struct Transfer;
 
+    // A GET, or a POST of *body when there is one.
+    std::shared_ptr<HttpRequest> Start(const std::string& url, std::string* body, const std::string& contentType);
     void Finish(Transfer& transfer, int result);
     void Remove(std::size_t index);
 

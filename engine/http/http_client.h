@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// One GET request as its sender sees it. The client fills it in when the transfer ends; the sender
-// looks at it once per frame. A request that has failed is done with a non-empty error text.
+// One request as its sender sees it. The client fills it in when the transfer ends; the sender
+// looks at it once per frame. A request that has failed is done with a non-empty error text; one
+// the server refused keeps the server's answer too, which usually says why.
 class HttpRequest {
 public:
     bool IsDone() const { return done_; }
@@ -22,9 +23,10 @@ public:
         responseText_ = std::move(responseText);
         done_ = true;
     }
-    void Fail(std::string error, long statusCode = 0) {
+    void Fail(std::string error, long statusCode = 0, std::string responseText = {}) {
         statusCode_ = statusCode;
         error_ = error.empty() ? std::string("request failed") : std::move(error);
+        responseText_ = std::move(responseText);
         done_ = true;
     }
 
@@ -44,6 +46,8 @@ public:
 
     // Starts a GET of `url`, with no body and no headers of the caller's own.
     virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
+    // Starts a POST of `body` (sent byte for byte, with `contentType` as its Content-Type) to `url`.
+    virtual std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType) = 0;
     // Moves the transfers on and completes the finished ones. Never blocks.
     virtual void Poll() = 0;
 

@@ -79,17 +79,20 @@ public:
     // reader empty.
     bool Open(std::string_view bytes, std::string_view tag, std::uint16_t version) {
         payload_ = {};
-        constexpr std::size_t headerSize = 4 + 2 + 4;
-        if (tag.size() != 4 || bytes.size() < headerSize + 4) return false;
-        if (bytes.substr(0, 4) != tag) return false;
-        const std::uint16_t storedVersion = static_cast<std::uint16_t>(Byte(bytes, 4) | (Byte(bytes, 5) << 8));
-        if (storedVersion != version) return false;
-        const std::uint32_t length = Uint32At(bytes, 6);
-        if (length != bytes.size() - headerSize - 4) return false;
-        const std::uint32_t checksum = Uint32At(bytes, bytes.size() - 4);
-        if (checksum != RecordWriter::Checksum(bytes.substr(0, bytes.size() - 4))) return false;
-        payload_ = bytes.substr(headerSize, length);
+        if (FramedVersion(bytes, tag) != version) return false;
+        payload_ = bytes.substr(headerSize, bytes.size() - headerSize - 4);
         return true;
+    }
+    // The format version of a whole, sound frame with this tag (any version), or nothing: so that
+    // a reader can tell a record of another version from a damaged one.
+    static std::optional<std::uint16_t> FramedVersion(std::string_view bytes, std::string_view tag) {
+        if (tag.size() != 4 || bytes.size() < headerSize + 4) return std::nullopt;
+        if (bytes.substr(0, 4) != tag) return std::nullopt;
+        const std::uint32_t length = Uint32At(bytes, 6);
+        if (length != bytes.size() - headerSize - 4) return std::nullopt;
+        const std::uint32_t checksum = Uint32At(bytes, bytes.size() - 4);
+        if (checksum != RecordWriter::Checksum(bytes.substr(0, bytes.size() - 4))) return std::nullopt;
+        return static_cast<std::uint16_t>(Byte(bytes, 4) | (Byte(bytes, 5) << 8));
     }
 
     std::optional<std::uint32_t> ReadUint32() {
@@ -138,6 +141,9 @@ public:
     std::size_t Remaining() const { return payload_.size(); }
 
 private:
+    // Tag, version and payload length.
+    static constexpr std::size_t headerSize = 4 + 2 + 4;
+
     static std::uint32_t Byte(std::string_view bytes, std::size_t index) {
         return static_cast<unsigned char>(bytes[index]);
     }

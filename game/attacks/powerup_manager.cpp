@@ -7,8 +7,8 @@
 namespace game {
 
 namespace {
-// One per thread: a world runs on the thread that made it, and the leaderboard service plays
-// several recorded rounds at once, each in a world of its own on a thread of its own.
+// One per thread, as a world is: the service plays several recorded rounds at once, each on a
+// thread of its own, and its managers must not be seen from another.
 thread_local engine::Handle<PowerupManager> instance;
 }
 

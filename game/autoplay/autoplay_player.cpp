@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
-#include <cstdio>
 #include <thread>
 
 #include "engine/core/scene_object.h"
@@ -43,6 +43,9 @@ constexpr double roundMomentFallbackSeconds = 60;
 constexpr double busyCheckSeconds = 0.25;
 constexpr double drainMomentSeconds = 1.6;
 constexpr double secondsPerSkin = 2;
+// The last round's score may still be on its way to the service: the run waits this long for it,
+// in real time, which a headless run does not otherwise give a request.
+constexpr std::chrono::seconds uploadPatience{10};
 
 engine::Button* FindButton(engine::World& world, std::string_view objectName) {
     engine::Button* found = nullptr;
@@ -67,40 +70,171 @@ std::optional<engine::ScreenRect> ButtonRect(engine::World& world, const engine:
     return std::nullopt;
 }
 
+bool UploadingScore(const engine::World& world) {
+    const GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>();
+    return leaderboard && leaderboard->IsRoutineRunning("UploadNewHighscore");
+}
+
 }  // namespace
 
 void AutoplayPlayer::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
     GetWorld().ActiveSceneChanged.Subscribe(*this, &AutoplayPlayer::ActiveSceneChanged, "AutoplayPlayer.ActiveSceneChanged");
-    scene_ = GetWorld().ActiveSceneIndex();
+    if (const int scene = GetWorld().ActiveSceneIndex(); scene >= 0) ActiveSceneChanged(-1, scene);
 }
 
 void AutoplayPlayer::ActiveSceneChanged(int, int next) {
-    scene_ = next;
-    Pause(0.6f, 1.2f);
-    if (next == GameManager::RoundScene) {
-        roundStarted_ = reviveDecided_ = false;
-        handSeenAt_ = reviveSeenAt_ = gunTakenAt_ = -1;
-        handMarked_ = roundMarked_ = gunMarked_ = reviveMarked_ = false;
-        nextSkinAt_ = nextBusyCheckAt_ = 0;
-    } else if (next == GameManager::PostRoundScene) {
-        postRoundAt_ = GetWorld().Time();
-        postRoundMarked_ = false;
-    }
+    // Whatever was being done in the scene before ends with it.
+    StopAllRoutines();
     if (next != GameManager::RoundScene) PutBackSkin();
-    if (next == GameManager::PostRoundScene && !finishing_) {
-        ++roundsFinished_;
-        if (roundsFinished_ >= roundsToPlay) {
-            finishing_ = true;
-            finishingSince_ = std::chrono::steady_clock::now();
+    switch (next) {
+        case GameManager::MenuScene: StartRoutine("PlayMenu", PlayMenu()); break;
+        case GameManager::RoundScene: StartRoutine("PlayRound", PlayRound()); break;
+        case GameManager::PostRoundScene:
+            ++roundsFinished_;
+            StartRoutine("PlayPostRound", PlayPostRound());
+            break;
+        default: break;
+    }
+}
+
+void AutoplayPlayer::OnFrame() {
+    // Through the pointer, as a player would: the press is part of the round's record, so that a
+    // played-back round is resumed where this one was.
+    if (!GetWorld().Paused()) return;
+    if (engine::Button* resume = FindButton(GetWorld(), "Resume")) TapButton(*resume);
+}
+
+engine::Routine AutoplayPlayer::PlayMenu() {
+    co_await Hesitation(0.6f, 1.2f);
+    // A tap that finds nothing to press is tried again at the next frame, and Play is pressed
+    // again if the menu is still there a while later.
+    for (;;) {
+        if (TapButtonNamed("Play")) {
+            co_await Hesitation(2, 3);
+        } else {
+            co_await engine::WaitFrame{};
         }
     }
 }
 
-bool AutoplayPlayer::Ready() const { return GetWorld().Time() >= nextActionTime_; }
+engine::Routine AutoplayPlayer::PlayRound() {
+    engine::World& world = GetWorld();
+    GameManager* manager = GameManager::Instance();
+    if (!manager) co_return;
+    co_await Hesitation(0.6f, 1.2f);
 
-engine::Random& AutoplayPlayer::Choices() const {
+    // The hand of cards: wait for it, take it in, pick one. Once a card is picked the hand takes
+    // no more presses; a tap that landed on nothing is tried again.
+    while (!HandDealt()) co_await engine::WaitFrame{};
+    StartRoutine("Moment", MarkAfter("card-hand", settleSeconds));
+    co_await engine::WaitSeconds{readingSeconds};
+    while (!manager->GameStarted()) {
+        if (HandDealt() && TapACard()) {
+            co_await Hesitation(0.5f, 1.0f);
+        } else {
+            co_await engine::WaitFrame{};
+        }
+    }
+
+    // The sharks, one tap at a time.
+    const double startedAt = world.Time();
+    StartRoutine("Moment", MarkBusyScreen());
+    if (!skins.empty()) StartRoutine("ParadeSkins", ParadeSkins());
+    bool gunTaken = false;
+    bool offerAnswered = false;
+    for (;;) {
+        if (manager->switchingScene && !offerAnswered) {
+            // A shark bit: the revive offer comes up. Read it, then take it or leave it.
+            while (manager->switchingScene && !ReviveOffered()) co_await engine::WaitFrame{};
+            if (!ReviveOffered()) continue;
+            StartRoutine("Moment", MarkAfter("revive-offer", settleSeconds));
+            co_await engine::WaitSeconds{readingSeconds};
+            offerAnswered = true;
+            TapButtonNamed(Choices().Range(0, 2) == 0 ? "Watch Advert" : "No Thanks");
+            continue;
+        }
+        if (manager->Frozen || world.Time() - startedAt > giveUpAfterSeconds) {
+            co_await engine::WaitFrame{};
+            continue;
+        }
+        if (ActivateGun* gun = OfferedGun()) {
+            TapWorldPoint(gun->Object().Position());
+            if (!gunTaken) StartRoutine("Moment", MarkAfter("gun", settleSeconds));
+            gunTaken = true;
+            co_await Hesitation(0.3f, 0.5f);
+            continue;
+        }
+        Shark* target = PickTarget();
+        if (!target) {
+            co_await engine::WaitFrame{};
+            continue;
+        }
+        CameraFlash* flash = ReadyFlash();
+        if (flash && target->inPosition && target->Object().LocalScale().x >= aboutToBiteScale) {
+            TapWorldPoint(flash->Object().Position());
+            co_await Hesitation(0.3f, 0.6f);
+            continue;
+        }
+        engine::Vector3 aim = target->Object().Position();
+        // One tap in five lands beside the shark.
+        if (Choices().Range(0, 5) == 0) aim += engine::Vector3{Choices().Range(-1.0f, 1.0f), 0.9f, 0};
+        TapWorldPoint(aim);
+        co_await Hesitation(0.35f, 0.8f);
+    }
+}
+
+engine::Routine AutoplayPlayer::PlayPostRound() {
+    if (roundsFinished_ < roundsToPlay) {
+        StartRoutine("Moment", MarkAfter("post-round", drainMomentSeconds));
+        co_await Hesitation(0.6f, 1.2f);
+        for (;;) {
+            if (TapButtonNamed("Play Again")) {
+                co_await Hesitation(2, 3);
+            } else {
+                co_await engine::WaitFrame{};
+            }
+        }
+    }
+    // The last round: watch the experience drain, then end the run once the score is sent and
+    // the drain has written all of the level file.
+    const auto finishingSince = std::chrono::steady_clock::now();
+    co_await engine::WaitSeconds{drainMomentSeconds};
+    Mark("post-round");
+    while (UploadingScore(GetWorld()) && std::chrono::steady_clock::now() - finishingSince < uploadPatience) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        co_await engine::WaitFrame{};
+    }
+    while (Draining()) co_await engine::WaitFrame{};
+    Mark("finished");
+    GetWorld().Quit();
+}
+
+engine::Routine AutoplayPlayer::MarkAfter(std::string_view moment, double seconds) {
+    co_await engine::WaitSeconds{seconds};
+    Mark(moment);
+}
+
+engine::Routine AutoplayPlayer::MarkBusyScreen() {
+    const double startedAt = GetWorld().Time();
+    while (!BusyScreen() && GetWorld().Time() - startedAt < roundMomentFallbackSeconds)
+        co_await engine::WaitSeconds{busyCheckSeconds};
+    Mark("round");
+}
+
+engine::Routine AutoplayPlayer::ParadeSkins() {
+    for (;;) {
+        ShowNextSkin();
+        co_await engine::WaitSeconds{secondsPerSkin};
+    }
+}
+
+engine::WaitSeconds AutoplayPlayer::Hesitation(float minimum, float maximum) {
+    return engine::WaitSeconds{Choices().Range(minimum, maximum)};
+}
+
+engine::Random& AutoplayPlayer::Choices() {
     // Seeded at first use: the seed is set after the component is made.
     if (!choicesSeeded_) {
         choices_.Seed(seed ^ 0x5DEECE66Dull);
@@ -109,149 +243,31 @@ engine::Random& AutoplayPlayer::Choices() const {
     return choices_;
 }
 
-void AutoplayPlayer::Pause(float minimum, float maximum) {
-    nextActionTime_ = GetWorld().Time() + Choices().Range(minimum, maximum);
-}
-
-void AutoplayPlayer::Mark(std::string_view moment, bool& marked) {
-    if (marked) return;
-    marked = true;
-    if (onMoment) onMoment(moment);
-}
-
-void AutoplayPlayer::FinishUploads() {
-    // The post-round scene sends the round's score as it begins; the request needs real time to
-    // reach the service, which a headless run does not otherwise wait for.
-    const GlobalHighscores* leaderboard = GetWorld().FindFirst<GlobalHighscores>();
-    const bool sending = leaderboard && leaderboard->IsRoutineRunning("UploadNewHighscore");
-    if (sending && std::chrono::steady_clock::now() - finishingSince_ < std::chrono::seconds(10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
-    }
-    // The drain writes the level file slide by slide: the run ends once all of it is written.
-    const UIDrainExp* drain = GetWorld().FindFirst<UIDrainExp>();
-    if (drain && drain->Draining) return;
-    Mark("finished", finishedMarked_);
-    GetWorld().Quit();
-}
-
-void AutoplayPlayer::ParadeSkins() {
-    engine::World& world = GetWorld();
-    if (skins.empty() || world.Time() < nextSkinAt_) return;
-    engine::Preferences& preferences = world.Prefs();
-    // The recorder cannot know of the changes: this round's record would not play back.
-    if (RoundRecorder* recorder = world.FindFirst<RoundRecorder>()) recorder->LeaveRoundUnkept();
-    if (!skinChanged_) {
-        playersSkin_ = preferences.GetString(SelectSharkType::SharkPlayerPref);
-        skinChanged_ = true;
-    }
-    preferences.SetString(SelectSharkType::SharkPlayerPref, skins[nextSkin_ % skins.size()]);
-    ++nextSkin_;
-    nextSkinAt_ = world.Time() + secondsPerSkin;
-}
-
-void AutoplayPlayer::PutBackSkin() {
-    if (!skinChanged_) return;
-    skinChanged_ = false;
-    GetWorld().Prefs().SetString(SelectSharkType::SharkPlayerPref, playersSkin_);
-}
-
-void AutoplayPlayer::OnFrame() {
-    if (GetWorld().Paused()) {
-        // Through the pointer, as a player would: the press is part of the round's record, so
-        // that a played-back round is resumed where this one was.
-        if (engine::Button* resume = FindButton(GetWorld(), "Resume")) TapButton(*resume);
-        return;
-    }
-    if (scene_ == GameManager::PostRoundScene && GetWorld().Time() - postRoundAt_ >= drainMomentSeconds)
-        Mark("post-round", postRoundMarked_);
-    if (finishing_) {
-        FinishUploads();
-        return;
-    }
-    switch (scene_) {
-        case GameManager::MenuScene: PlayMenu(); break;
-        case GameManager::RoundScene: PlayRound(); break;
-        case GameManager::PostRoundScene: PlayPostRound(); break;
-        default: break;
-    }
-}
-
-void AutoplayPlayer::PlayMenu() {
-    if (!Ready()) return;
-    if (engine::Button* play = FindButton(GetWorld(), "Play"); play && TapButton(*play)) Pause(2, 3);
-}
-
-void AutoplayPlayer::PlayCardPhase() {
-    if (!Ready()) return;
+bool AutoplayPlayer::HandDealt() const {
     const std::vector<CardOption*> cards = GetWorld().FindAll<CardOption>();
-    if (cards.size() < 3) return;
-    // Once a card is picked the hand takes no more presses.
-    engine::Button* first = cards.front()->Object().GetComponentInChildren<engine::Button>();
-    if (!first || !first->AcceptsPresses()) return;
-    const double now = GetWorld().Time();
-    if (handSeenAt_ < 0) handSeenAt_ = now;
-    if (now - handSeenAt_ >= settleSeconds) Mark("card-hand", handMarked_);
-    if (now - handSeenAt_ < readingSeconds) return;
-    CardOption* chosen = cards[static_cast<std::size_t>(Choices().Range(0, static_cast<int>(cards.size())))];
-    // A tap that lands on nothing is tried again after a moment.
-    if (engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>(); press && TapButton(*press))
-        Pause(0.5f, 1.0f);
+    if (cards.size() < 3) return false;
+    const engine::Button* first = cards.front()->Object().GetComponentInChildren<engine::Button>();
+    return first && first->AcceptsPresses();
 }
 
-void AutoplayPlayer::PlayRound() {
-    engine::World& world = GetWorld();
-    GameManager* manager = GameManager::Instance();
-    if (!manager) return;
-    if (!manager->GameStarted()) {
-        PlayCardPhase();
-        return;
-    }
-    if (!roundStarted_) {
-        roundStarted_ = true;
-        roundStartedAt_ = world.Time();
-    }
-    const double now = world.Time();
-    if (!roundMarked_ && now >= nextBusyCheckAt_) {
-        nextBusyCheckAt_ = now + busyCheckSeconds;
-        if (BusyScreen() || now - roundStartedAt_ >= roundMomentFallbackSeconds) Mark("round", roundMarked_);
-    }
-    if (gunTakenAt_ >= 0 && now - gunTakenAt_ >= settleSeconds) Mark("gun", gunMarked_);
-    ParadeSkins();
-    if (manager->switchingScene && !reviveDecided_) {
-        UIRevive* revive = world.FindFirst<UIRevive>();
-        if (revive && revive->activated && reviveSeenAt_ < 0) reviveSeenAt_ = now;
-        if (revive && revive->activated && now - reviveSeenAt_ >= settleSeconds) Mark("revive-offer", reviveMarked_);
-        if (revive && revive->activated && Ready() && now - reviveSeenAt_ >= readingSeconds) {
-            reviveDecided_ = true;
-            const bool watch = Choices().Range(0, 2) == 0;
-            if (engine::Button* button = FindButton(world, watch ? "Watch Advert" : "No Thanks")) TapButton(*button);
-        }
-        return;
-    }
-    if (manager->Frozen || !Ready() || world.Time() - roundStartedAt_ > giveUpAfterSeconds) return;
+bool AutoplayPlayer::ReviveOffered() const {
+    const UIRevive* revive = GetWorld().FindFirst<UIRevive>();
+    return revive && revive->activated;
+}
 
-    if (UIGunText* offer = world.FindFirst<UIGunText>(); offer && offer->IsOffered()) {
-        if (ActivateGun* button = offer->gunObject.Get()) {
-            TapWorldPoint(button->Object().Position());
-            if (gunTakenAt_ < 0) gunTakenAt_ = now;
-            Pause(0.3f, 0.5f);
-            return;
-        }
-    }
-    Shark* target = PickTarget();
-    if (!target) return;
-    CameraFlash* flash = world.FindFirst<CameraFlash>();
-    if (flash && flash->cameraFlashes > 0 && target->inPosition && target->Object().LocalScale().x >= aboutToBiteScale) {
-        TapWorldPoint(flash->Object().Position());
-        Pause(0.3f, 0.6f);
-        return;
-    }
-    engine::Vector3 aim = target->Object().Position();
-    // One tap in five lands beside the shark.
-    if (Choices().Range(0, 5) == 0) aim += engine::Vector3{Choices().Range(-1.0f, 1.0f), 0.9f, 0};
-    TapWorldPoint(aim);
-    Pause(0.35f, 0.8f);
+ActivateGun* AutoplayPlayer::OfferedGun() const {
+    const UIGunText* offer = GetWorld().FindFirst<UIGunText>();
+    return offer && offer->IsOffered() ? offer->gunObject.Get() : nullptr;
+}
+
+CameraFlash* AutoplayPlayer::ReadyFlash() const {
+    CameraFlash* flash = GetWorld().FindFirst<CameraFlash>();
+    return flash && flash->cameraFlashes > 0 ? flash : nullptr;
+}
+
+bool AutoplayPlayer::Draining() const {
+    const UIDrainExp* drain = GetWorld().FindFirst<UIDrainExp>();
+    return drain && drain->Draining;
 }
 
 bool AutoplayPlayer::BusyScreen() const {
@@ -270,7 +286,7 @@ bool AutoplayPlayer::BusyScreen() const {
     return onScreen >= busyScreenSharks && kinds >= kindsWanted;
 }
 
-Shark* AutoplayPlayer::PickTarget() const {
+Shark* AutoplayPlayer::PickTarget() {
     // Half the time the player goes for the oldest shark on screen, the one closest to biting;
     // otherwise for whichever caught the eye.
     engine::World& world = GetWorld();
@@ -298,6 +314,13 @@ bool AutoplayPlayer::OnScreen(engine::Vector3 point) const {
            screen.y <= static_cast<float>(camera->PixelHeight());
 }
 
+bool AutoplayPlayer::TapACard() {
+    const std::vector<CardOption*> cards = GetWorld().FindAll<CardOption>();
+    CardOption* chosen = cards[static_cast<std::size_t>(Choices().Range(0, static_cast<int>(cards.size())))];
+    engine::Button* press = chosen->Object().GetComponentInChildren<engine::Button>();
+    return press && TapButton(*press);
+}
+
 void AutoplayPlayer::TapWorldPoint(engine::Vector3 point) {
     const engine::Camera* camera = GetWorld().MainCamera();
     if (!camera) return;
@@ -313,9 +336,32 @@ bool AutoplayPlayer::TapButton(engine::Button& button) {
     return true;
 }
 
-void AutoplayPlayer::PlayPostRound() {
-    if (!Ready()) return;
-    if (engine::Button* again = FindButton(GetWorld(), "Play Again"); again && TapButton(*again)) Pause(2, 3);
+bool AutoplayPlayer::TapButtonNamed(std::string_view objectName) {
+    engine::Button* button = FindButton(GetWorld(), objectName);
+    return button && TapButton(*button);
+}
+
+void AutoplayPlayer::Mark(std::string_view moment) {
+    if (onMoment) onMoment(moment);
+}
+
+void AutoplayPlayer::ShowNextSkin() {
+    engine::World& world = GetWorld();
+    engine::Preferences& preferences = world.Prefs();
+    // The recorder cannot know of the changes: this round's record would not play back.
+    if (RoundRecorder* recorder = world.FindFirst<RoundRecorder>()) recorder->LeaveRoundUnkept();
+    if (!skinChanged_) {
+        playersSkin_ = preferences.GetString(SelectSharkType::SharkPlayerPref);
+        skinChanged_ = true;
+    }
+    preferences.SetString(SelectSharkType::SharkPlayerPref, skins[nextSkin_ % skins.size()]);
+    ++nextSkin_;
+}
+
+void AutoplayPlayer::PutBackSkin() {
+    if (!skinChanged_) return;
+    skinChanged_ = false;
+    GetWorld().Prefs().SetString(SelectSharkType::SharkPlayerPref, playersSkin_);
 }
 
 }  // namespace game

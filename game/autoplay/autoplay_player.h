@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/random.h"
+#include "engine/core/routine.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
@@ -17,6 +17,8 @@ class Button;
 
 namespace game {
 
+class ActivateGun;
+class CameraFlash;
 class Shark;
 
 // Plays the game as a person would: presses Play, picks a card after a moment's thought, taps the
@@ -27,6 +29,11 @@ class Shark;
 // rectangle, so the world needs an InterfaceInput), and its choices come from a random source of
 // its own: the rounds it plays are recorded and played back like anyone's. It lives on a
 // persistent object, outside the simulation's state, and counts the finished rounds.
+//
+// Each scene is played by one routine, started as the scene begins and ended with it: PlayMenu,
+// PlayRound (the hand of cards, the sharks, the gun, the flash and the revive offer) and
+// PlayPostRound. Routines stand still while the world is paused, so the frame step does one thing
+// only: it taps Resume on a paused round, as a player back at the screen would.
 //
 // For the attract mode and the screenshot tests it also names the moments worth a picture, once
 // per round: "card-hand" (the full hand on the table), "round" (a busy screen), "gun" (just after
@@ -58,48 +65,47 @@ protected:
 
 private:
     void ActiveSceneChanged(int previous, int next);
-    void PlayMenu();
-    void PlayCardPhase();
-    void PlayRound();
-    void PlayPostRound();
-    bool Ready() const;
-    void Pause(float minimum, float maximum);
+
+    // The scenes, one routine each.
+    engine::Routine PlayMenu();
+    engine::Routine PlayRound();
+    engine::Routine PlayPostRound();
+    // Beside the play: the moments' pictures and the parade of skins.
+    engine::Routine MarkAfter(std::string_view moment, double seconds);
+    engine::Routine MarkBusyScreen();
+    engine::Routine ParadeSkins();
+
+    // The moment's thought before the next step, for `co_await`.
+    engine::WaitSeconds Hesitation(float minimum, float maximum);
+    engine::Random& Choices();
+
+    // What the player sees.
+    bool HandDealt() const;
+    bool ReviveOffered() const;
+    ActivateGun* OfferedGun() const;
+    CameraFlash* ReadyFlash() const;
+    Shark* PickTarget();
+    bool BusyScreen() const;
+    bool OnScreen(engine::Vector3 point) const;
+    bool Draining() const;
+
+    // What the player does.
+    bool TapACard();
     void TapWorldPoint(engine::Vector3 point);
     // Taps the middle of the control's rectangle on screen; false if it is not on screen or takes no presses.
     bool TapButton(engine::Button& button);
-    engine::Random& Choices() const;
-    Shark* PickTarget() const;
-    bool BusyScreen() const;
-    bool OnScreen(engine::Vector3 point) const;
-    void FinishUploads();
-    // Names a moment once per round.
-    void Mark(std::string_view moment, bool& marked);
-    void ParadeSkins();
+    bool TapButtonNamed(std::string_view objectName);
+
+    void Mark(std::string_view moment);
+    void ShowNextSkin();
     void PutBackSkin();
 
-    mutable engine::Random choices_;
-    mutable bool choicesSeeded_ = false;
+    engine::Random choices_;
+    bool choicesSeeded_ = false;
     int roundsFinished_ = 0;
-    double nextActionTime_ = 0;
-    double roundStartedAt_ = 0;
-    bool roundStarted_ = false;
-    bool reviveDecided_ = false;
-    // When the full hand and the revive offer were first seen (below 0: not yet).
-    double handSeenAt_ = -1;
-    double reviveSeenAt_ = -1;
-    double gunTakenAt_ = -1;
-    double postRoundAt_ = 0;
-    double nextBusyCheckAt_ = 0;
-    bool handMarked_ = false, roundMarked_ = false, gunMarked_ = false, reviveMarked_ = false, postRoundMarked_ = false;
-    bool finishedMarked_ = false;
     std::size_t nextSkin_ = 0;
-    double nextSkinAt_ = 0;
     std::string playersSkin_;
     bool skinChanged_ = false;
-    int scene_ = -1;
-    // After the last round: waiting (in real time, for the network) until its score is sent.
-    bool finishing_ = false;
-    std::chrono::steady_clock::time_point finishingSince_;
 };
 
 }  // namespace game

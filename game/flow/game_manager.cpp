@@ -18,6 +18,7 @@
 #include "game/progression/rounding.h"
 #include "game/progression/ui_drain_exp.h"
 #include "game/progression/ui_score_script.h"
+#include "game/replay/round_recorder.h"
 #include "game/sharks/pool.h"
 #include "game/sharks/shark.h"
 
@@ -25,8 +26,8 @@ namespace game {
 namespace {
 
 // The live manager; it outlives every scene change, and reads as empty once it is gone.
-// One per thread: a world runs on the thread that made it, and the leaderboard service plays
-// several recorded rounds at once, each in a world of its own on a thread of its own.
+// One per thread, as a world is: the service plays several recorded rounds at once, each on a
+// thread of its own, and its managers must not be seen from another.
 thread_local engine::Handle<GameManager> instance;
 
 }  // namespace
@@ -105,8 +106,17 @@ void GameManager::EnterPostRound() {
     engine::World& world = GetWorld();
     const std::string storedName = world.Prefs().GetString("PlayerName");
     const std::string leaderboardName = storedName.empty() ? "N/A" : storedName;
-    if (GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>()) {
-        leaderboard->AddNewHighscore(leaderboardName, localScore);
+    const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
+    if (recorder && recorder->PlayingBack()) {
+        // A round watched again is no new score.
+    } else if (GlobalHighscores* leaderboard = world.FindFirst<GlobalHighscores>()) {
+        // The board takes the round itself, and stores the score its own playback of it gives.
+        if (recorder && recorder->RoundSendable()) {
+            leaderboard->AddNewRound(leaderboardName, localScore, RoundRecord::Encode(recorder->Record()),
+                                     recorder->RoundTicketId());
+        } else {
+            leaderboard->AddNewHighscore(leaderboardName, localScore);
+        }
     } else {
         world.GetLog().Error("The post-round scene has no GlobalHighscores");
     }

@@ -58,9 +58,20 @@ void GlobalHighscores::StorePending() {
 }
 
 void GlobalHighscores::AddNewHighscore(const std::string& username, int score) {
+    Queue({PendingScores::NewRoundId(), username, score, {}, {}});
+}
+
+void GlobalHighscores::AddNewRound(const std::string& username, int score, std::string record, std::string ticket) {
+    Queue({PendingScores::NewRoundId(), username, score, std::move(record), std::move(ticket)});
+}
+
+void GlobalHighscores::Queue(PendingScores::Entry entry) {
     LoadPending();
-    pending_.entries.push_back({PendingScores::NewRoundId(), username, score});
-    if (pending_.entries.size() > PendingScores::MaximumEntries) {
+    pending_.entries.push_back(std::move(entry));
+    // Rounds' records make the list's size count as well as its length; the round just finished
+    // is kept whatever it takes (a record is far below the file's limit).
+    while (pending_.entries.size() > 1 && (pending_.entries.size() > PendingScores::MaximumEntries ||
+                                           PendingScores::Encode(pending_).size() > PendingScores::MaximumFileBytes)) {
         const PendingScores::Entry& oldest = pending_.entries.front();
         GetWorld().GetLog().Error("Too many scores are waiting for the leaderboard; the oldest (" +
                                   std::to_string(oldest.score) + ") is given up");
@@ -93,6 +104,20 @@ bool GlobalHighscores::IsWorthRetrying(const engine::HttpRequest& request) {
     return status == 0 || status == 408 || status == 429 || status >= 500;
 }
 
+std::string GlobalHighscores::RefusalReason(const engine::HttpRequest& request) {
+    constexpr std::size_t longest = 160;
+    std::string_view line = request.ResponseText();
+    line = line.substr(0, line.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::string reason;
+    for (const char character : line.substr(0, longest)) {
+        // The answer comes from the network: nothing in it may forge a log line of its own.
+        reason += character >= ' ' && character <= '~' ? character : '?';
+    }
+    while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+    return reason.empty() ? request.Error() : reason;
+}
+
 void GlobalHighscores::SetUnreachable(bool unreachable) {
     boardUnreachable_ = unreachable;
     ++boardRevision_;
@@ -101,6 +126,15 @@ void GlobalHighscores::SetUnreachable(bool unreachable) {
 void GlobalHighscores::FormatHighscores(std::string_view textStream) {
     highscores_ = ParseBoard(textStream);
     ++boardRevision_;
+}
+
+std::shared_ptr<engine::HttpRequest> GlobalHighscores::Send(engine::HttpClient& client, const PendingScores::Entry& entry) const {
+    const std::string name = engine::HttpClient::EscapePathSegment(entry.name);
+    if (entry.record.empty())
+        return client.Get(webURL + privateCode + "/add/" + name + "/" + std::to_string(entry.score) + "?round=" + entry.roundId);
+    std::string url = webURL + privateCode + "/replay/" + name + "?round=" + entry.roundId;
+    if (!entry.ticket.empty()) url += "&ticket=" + entry.ticket;
+    return client.Post(url, entry.record, "application/octet-stream");
 }
 
 engine::Routine GlobalHighscores::UploadNewHighscore() {
@@ -115,9 +149,7 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
     while (!pending_.entries.empty()) {
         const PendingScores::Entry entry = pending_.entries.front();
         // The address carries the write code, so it is never written to the log.
-        const std::shared_ptr<engine::HttpRequest> request =
-            client->Get(webURL + privateCode + "/add/" + engine::HttpClient::EscapePathSegment(entry.name) + "/" +
-                        std::to_string(entry.score) + "?round=" + entry.roundId);
+        const std::shared_ptr<engine::HttpRequest> request = Send(*client, entry);
         while (true) {
             client->Poll();
             if (request->IsDone()) break;
@@ -131,17 +163,37 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             uploadRetryDelay_ = std::min(uploadRetryDelay_ * 2, LongestRetryDelay);
             co_return;
         }
+        // Scores only join at the back, so the one sent is still the first, unless the list
+        // overflowed meanwhile and gave it up.
+        PendingScores::Entry* sent = !pending_.entries.empty() && pending_.entries.front().roundId == entry.roundId
+                                         ? &pending_.entries.front()
+                                         : nullptr;
+        const long status = request->StatusCode();
         if (request->Error().empty()) {
             log.Info("Upload Succesful");
             taken = true;
+        } else if (sent && status == 409 && !entry.record.empty() && !entry.ticket.empty()) {
+            // The round is still the round; it only loses the proof of when it was played.
+            log.Info("The leaderboard refused the round's ticket (" + RefusalReason(*request) +
+                     "); the round is sent again without it");
+            sent->ticket.clear();
+            StorePending();
+            continue;
+        } else if (sent && (status == 404 || status == 413) && !entry.record.empty()) {
+            // A service from before rounds were sent knows no such request, and refuses any body
+            // it was not made for as too large (a record is far below the limit of one that
+            // takes rounds). The bare score is what it takes; a verified board refuses that.
+            log.Info("The leaderboard does not take rounds (" + RefusalReason(*request) + "); the score is sent alone");
+            sent->record.clear();
+            sent->ticket.clear();
+            StorePending();
+            continue;
         } else {
             log.Error("Error uploading " + request->Error());
-            log.Error("The leaderboard refused the score " + std::to_string(entry.score) + "; it is not sent again");
+            log.Error("The leaderboard refused the score " + std::to_string(entry.score) + " (" + RefusalReason(*request) +
+                      "); it is not sent again");
         }
-        // Scores only join at the back, so the one sent is still the first.
-        if (!pending_.entries.empty() && pending_.entries.front().roundId == entry.roundId) {
-            pending_.entries.erase(pending_.entries.begin());
-        }
+        if (sent) pending_.entries.erase(pending_.entries.begin());
         StorePending();
     }
     uploadRetryDelay_ = FirstRetryDelay;

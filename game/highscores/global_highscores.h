@@ -18,17 +18,23 @@ class HttpRequest;
 
 namespace game {
 
-// The client of the web leaderboard: one GET adds a score, one reads the board. Each request is
-// carried by a timed routine that polls it once per frame until it is done; a request still in
-// flight when the scene ends is abandoned.
+// The client of the web leaderboard: a POST sends a finished round's record (the service plays it
+// and stores the score its own playback gives), one GET reads the board, and another GET adds a
+// bare score, which only a round without a record is sent with. Each request is carried by a
+// timed routine that polls it once per frame until it is done; a request still in flight when
+// the scene ends is abandoned.
 //
 // A score is first written to the list of scores waiting for the board (PendingScores, in the data
 // directory) and leaves it once the service has taken it, so a round finished while the service
 // cannot be reached, or whose request was cut off with the scene, is sent later: at the first
 // frame of the next scene that holds one of these, and meanwhile every few seconds, the pause
 // doubling after each failure. Scores go out oldest first, one at a time, each with its round's
-// id so that one sent again after a lost answer is stored once. A read that fails is tried again
-// in the same way until the board answers.
+// id so that one sent again after a lost answer is stored once. A round whose ticket the service no
+// longer knows (409) is sent once more without it rather than lost; a service that does not know
+// the round request at all (one from before rounds were sent: 404, or 413 for the body) gets the
+// bare score, which a verified board refuses. Any other
+// refusal drops the score with a log line that gives the service's reason. A read that fails is
+// tried again in the same way until the board answers.
 //
 // Scene: set webURL, privateCode and publicCode from the build's LeaderboardSettings (the program
 // reads config/leaderboard.conf at start; ApplySettings copies them). The HTTP client comes from
@@ -64,6 +70,9 @@ public:
     // Queues one finished round's score (a negative one with its minus sign) under a name, which
     // is escaped as one path segment, and starts sending the queue.
     void AddNewHighscore(const std::string& username, int score);
+    // The same for a round with its record (RoundRecord::Encode's bytes) and the id of the round
+    // ticket it was played on (empty for none): the record is what is sent.
+    void AddNewRound(const std::string& username, int score, std::string record, std::string ticket);
     // Sends the waiting scores in order until the list is empty or the service cannot be
     // reached; then the next attempt is timed.
     engine::Routine UploadNewHighscore();
@@ -78,6 +87,9 @@ public:
     // Whether a failed request is worth sending again: no answer at all, a time-out, too many
     // requests or a fault of the service. Any other refusal would be refused again.
     static bool IsWorthRetrying(const engine::HttpRequest& request);
+    // Why the service refused a request, for the log: the first line of its answer (at most a
+    // short line of printable text), or the client's error when it gave none.
+    static std::string RefusalReason(const engine::HttpRequest& request);
 
 protected:
     void OnCreate() override;
@@ -88,6 +100,8 @@ private:
     std::shared_ptr<engine::HttpClient> FindClient() const;
     void LoadPending();
     void StorePending();
+    void Queue(PendingScores::Entry entry);
+    std::shared_ptr<engine::HttpRequest> Send(engine::HttpClient& client, const PendingScores::Entry& entry) const;
     void StartUploads();
     engine::Routine RetryUploads(double delay);
     engine::Routine RetryDownload(double delay);

@@ -5,13 +5,16 @@
 #include "engine/core/world.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/binary_record.h"
+#include "game/replay/round_record.h"
 
 namespace game {
 namespace {
 
 // "CSPS" marks the file; the version changes whenever the payload's layout does.
 constexpr std::string_view pendingTag = "CSPS";
-constexpr std::uint16_t pendingVersion = 1;
+constexpr std::uint16_t pendingVersion = 2;
+// Scores alone, before rounds went with them.
+constexpr std::uint16_t scoresOnlyVersion = 1;
 
 }  // namespace
 
@@ -22,6 +25,8 @@ std::string PendingScores::Encode(const PendingScores& record) {
         writer.AppendString(entry.roundId);
         writer.AppendString(entry.name);
         writer.AppendInt32(entry.score);
+        writer.AppendString(entry.record);
+        writer.AppendString(entry.ticket);
     }
     return writer.Finish();
 }
@@ -29,7 +34,11 @@ std::string PendingScores::Encode(const PendingScores& record) {
 std::optional<PendingScores> PendingScores::Decode(std::string_view bytes) {
     if (bytes.size() > MaximumFileBytes) return std::nullopt;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, pendingTag, pendingVersion)) return std::nullopt;
+    bool withRounds = true;
+    if (!reader.Open(bytes, pendingTag, pendingVersion)) {
+        if (!reader.Open(bytes, pendingTag, scoresOnlyVersion)) return std::nullopt;
+        withRounds = false;
+    }
     const auto count = reader.ReadUint32();
     if (!count || *count > MaximumEntries) return std::nullopt;
     PendingScores record;
@@ -39,7 +48,16 @@ std::optional<PendingScores> PendingScores::Decode(std::string_view bytes) {
         auto name = reader.ReadString();
         const auto score = reader.ReadInt32();
         if (!roundId || !name || !score || roundId->empty()) return std::nullopt;
-        record.entries.push_back({std::move(*roundId), std::move(*name), *score});
+        Entry entry{std::move(*roundId), std::move(*name), *score, {}, {}};
+        if (withRounds) {
+            auto round = reader.ReadString();
+            auto ticket = reader.ReadString();
+            if (!round || !ticket || round->size() > RoundRecord::MaxBytes || ticket->size() > MaximumTicketLength)
+                return std::nullopt;
+            entry.record = std::move(*round);
+            entry.ticket = std::move(*ticket);
+        }
+        record.entries.push_back(std::move(entry));
     }
     if (!reader.AtEnd()) return std::nullopt;
     return record;

@@ -33,6 +33,9 @@ std::optional<std::int64_t> RoundPlayback::NextFrame(engine::World& world) {
         inRun_ = 0;
     }
     if (run_ >= record_.frames.size()) return std::nullopt;
+    // Between frames, where they came when the round was played.
+    while (pause_ < record_.pauses.size() && record_.pauses[pause_].frame == framesGiven_)
+        world.SetPaused(record_.pauses[pause_++].paused);
     // Several fingers can land in one frame: each is its own press again.
     while (press_ < record_.presses.size() && record_.presses[press_].frame == framesGiven_) {
         const RoundRecord::Press& press = record_.presses[press_++];

@@ -18,7 +18,8 @@ class RoundRecorder;
 // objects before the scenes: the interface input, the platform services, the recorder), with its
 // scenes registered and nothing loaded yet. Begin writes the recorded level into the world's data
 // directory, hands the record to the recorder, loads the menu and then the round, whose start the
-// recorder puts back; each NextFrame then queues the frame's press and answers its length for
+// recorder puts back; each NextFrame then pauses or resumes the world where that came from
+// outside before the frame, queues the frame's presses and answers its length for
 // World::RunFrameTicks. When every frame has run, the round has ended exactly where it ended.
 class RoundPlayback {
 public:
@@ -37,6 +38,7 @@ private:
     std::size_t run_ = 0;
     std::uint32_t inRun_ = 0;
     std::size_t press_ = 0;
+    std::size_t pause_ = 0;
     std::uint32_t framesGiven_ = 0;
 };
 

@@ -12,7 +12,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view recordTag = "CSRP";
-constexpr std::uint16_t formatVersion = 1;
+// 2: the pauses from outside follow the presses.
+constexpr std::uint16_t formatVersion = 2;
 
 std::uint32_t FloatBits(float value) {
     std::uint32_t bits;
@@ -63,7 +64,11 @@ enum class Refusal { None, TooLarge, NotARecord, OtherVersion, Damaged };
 Refusal Read(std::string_view bytes, RoundRecord& record) {
     if (bytes.size() > RoundRecord::MaxBytes) return Refusal::TooLarge;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, recordTag, formatVersion)) return Refusal::NotARecord;
+    if (!reader.Open(bytes, recordTag, formatVersion)) {
+        // A whole record of another format is another version's, which is worth saying.
+        const std::optional<std::uint16_t> format = engine::RecordReader::FramedVersion(bytes, recordTag);
+        return format && *format != formatVersion ? Refusal::OtherVersion : Refusal::NotARecord;
+    }
     const auto version = reader.ReadVarint();
     if (!version) return Refusal::Damaged;
     if (*version != RoundRecord::SimulationVersion) return Refusal::OtherVersion;
@@ -163,6 +168,19 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
             return Refusal::Damaged;
         record.presses.push_back(press);
     }
+    const auto pauseCount = reader.ReadVarint();
+    if (!pauseCount || *pauseCount > reader.Remaining()) return Refusal::Damaged;
+    record.pauses.clear();
+    record.pauses.reserve(static_cast<std::size_t>(*pauseCount));
+    frame = 0;
+    for (std::uint64_t index = 0; index < *pauseCount; ++index) {
+        // The frames since the change before, and whether this one pauses, in one number.
+        const auto change = reader.ReadVarint();
+        if (!change || (*change >> 1) >= frameTotal) return Refusal::Damaged;
+        frame += *change >> 1;
+        if (frame >= frameTotal) return Refusal::Damaged;
+        record.pauses.push_back({static_cast<std::uint32_t>(frame), (*change & 1) != 0});
+    }
     if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
     const auto endHash = reader.ReadUint64();
     if (!endHash) return Refusal::Damaged;
@@ -225,6 +243,12 @@ std::string RoundRecord::Encode(const RoundRecord& record) {
         writer.AppendSignedVarint(press.y);
         next = press.frame;
     }
+    writer.AppendVarint(record.pauses.size());
+    next = 0;
+    for (const PauseChange& change : record.pauses) {
+        writer.AppendVarint((static_cast<std::uint64_t>(change.frame - next) << 1) | (change.paused ? 1u : 0u));
+        next = change.frame;
+    }
     writer.AppendSignedVarint(record.score);
     writer.AppendUint64(record.endHash);
     return writer.Finish();
@@ -264,7 +288,7 @@ bool RoundRecord::operator==(const RoundRecord& other) const {
            level == other.level && experience == other.experience && unlockedPump == other.unlockedPump &&
            skin == other.skin && background == other.background && game == other.game && gunActive == other.gunActive &&
            advert == other.advert && startHash == other.startHash && frames == other.frames &&
-           presses == other.presses && score == other.score && endHash == other.endHash;
+           presses == other.presses && pauses == other.pauses && score == other.score && endHash == other.endHash;
 }
 
 }  // namespace game

@@ -20,8 +20,9 @@ namespace game {
 //
 // On disk it is a framed record (engine/storage/binary_record.h), tag "CSRP": counts and
 // numbers as variable-length integers, frame lengths as runs of equal lengths, presses as the
-// frames between them and their place in eighths of a reference unit. A four-minute round at a
-// steady frame rate takes a few hundred bytes plus about six a press.
+// frames between them and their place in eighths of a reference unit, then the pauses from
+// outside. A four-minute round at a steady frame rate takes a few hundred bytes plus about six a
+// press.
 struct RoundRecord {
     // Changes whenever the game's rules change what a record plays to, so that an old record is
     // refused instead of played to a different end.
@@ -78,8 +79,18 @@ struct RoundRecord {
 
     std::uint64_t startHash = 0;
 
+    // A pause or resume that came from outside the round (a key, a hidden page, a turned phone),
+    // in force from the frame `frame` on. The pause button and Resume are presses: they need none.
+    struct PauseChange {
+        std::uint32_t frame = 0;
+        bool paused = false;
+        bool operator==(const PauseChange&) const = default;
+    };
+
     std::vector<FrameRun> frames;
     std::vector<Press> presses;
+    // In the order they came; several can come before one frame.
+    std::vector<PauseChange> pauses;
 
     // How it ended: the score and the state hash after the last frame.
     int score = 0;
@@ -90,7 +101,8 @@ struct RoundRecord {
     void AddFrame(std::int64_t ticks);
 
     static std::string Encode(const RoundRecord& record);
-    // Nothing for bytes that are not a whole, sound record of this format and simulation version.
+    // Nothing for bytes that are not a whole, sound record of this format and simulation version
+    // (records of an earlier format are refused as another version's, not read as this one).
     static std::optional<RoundRecord> Decode(std::string_view bytes);
     // Why Decode refused the bytes, for an error message.
     static std::string Problem(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "game/replay/round_recorder.h"
 
+#include <chrono>
+
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -35,10 +37,21 @@ std::string RoundRecorder::BestRoundPath(const engine::World& world) { return wo
 
 void RoundRecorder::PlayBack(RoundRecord record) { playBack_ = std::move(record); }
 
+bool RoundRecorder::WantsTicket() const { return !ticket_ || !ticket_->FreshAt(wallClock()); }
+
+void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
+
 void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
     GetWorld().SceneBuildStarting.Subscribe(*this, &RoundRecorder::SceneBuildStarting, "RoundRecorder.SceneBuildStarting");
+    GetWorld().PauseChanged.Subscribe(*this, &RoundRecorder::PauseHeard, "RoundRecorder.PauseHeard");
+}
+
+void RoundRecorder::PauseHeard(bool paused) {
+    // Inside a frame the pause is the game's own (its pause button, Resume, Menu), worked by a
+    // recorded press; between frames it came from outside and is an input of its own.
+    if (inRound_ && !GetWorld().InFrame()) record_.pauses.push_back({record_.FrameCount(), paused});
 }
 
 void RoundRecorder::SceneBuildStarting(int, int next) {
@@ -48,7 +61,19 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
-    if (playBack_) RestoreStart(*playBack_);
+    roundTicketId_.clear();
+    if (playBack_) {
+        RestoreStart(*playBack_);
+    } else if (ticket_) {
+        // Nothing of the round has drawn from the random source yet: the record's state below is
+        // the ticket's seed's own. A ticket is used once, and an old one not at all.
+        if (ticket_->FreshAt(wallClock())) {
+            world.GetRandom().Seed(ticket_->seed);
+            roundTicketId_ = ticket_->id;
+            roundTicketReceived_ = ticket_->received;
+        }
+        ticket_.reset();
+    }
     ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = playBack_ ? playBack_->seed : seed;
@@ -80,6 +105,8 @@ void RoundRecorder::BeginRound() {
     record_.startHash = world.StateHash();
     record_.frames.reserve(16);
     record_.presses.reserve(512);
+    // A round loaded while the game is paused starts so.
+    if (world.Paused()) record_.pauses.push_back({0, true});
 
     report_ = RoundReport{};
     report_.round = record_.round;
@@ -158,6 +185,18 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
+    // A change after the last frame (a round ended from outside a frame) holds for nothing of it.
+    const std::uint32_t frames = record_.FrameCount();
+    std::erase_if(record_.pauses, [frames](const RoundRecord::PauseChange& change) { return change.frame >= frames; });
+    if (!roundTicketId_.empty()) {
+        std::int64_t ticks = 0;
+        for (const RoundRecord::FrameRun& run : record_.frames) ticks += run.ticks * run.count;
+        const auto gameTime = std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks));
+        if (wallClock() - roundTicketReceived_ < gameTime) {
+            world.GetLog().Info("The round ran faster than real time; it goes to the board without its ticket");
+            roundTicketId_.clear();
+        }
+    }
     if (keepFiles && !playBack_ && !unkept_) KeepFiles();
     if (onRoundFinished) onRoundFinished(report_, record_);
 }

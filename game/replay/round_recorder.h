@@ -9,6 +9,7 @@
 #include "engine/core/handle.h"
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
+#include "game/replay/round_ticket.h"
 
 namespace game {
 
@@ -19,8 +20,9 @@ class CameraFlash;
 //
 // A round begins when the round scene starts to be built: the recorder notes the clock, the
 // random source, the screen, the saved state and what the long-lived objects carry, and the state
-// hash over all of that. Every frame after it adds the frame's length and its press, if any, in
-// eighths of a reference unit. The round ends when the post-round scene starts to be built; then
+// hash over all of that. Every frame after it adds the frame's length and its presses, if any, in
+// eighths of a reference unit; a pause or resume from outside the round (World::InFrame) is noted
+// with the frame from which it holds. The round ends when the post-round scene starts to be built; then
 // the record gets the score and the final state hash, is handed to onRoundFinished with the
 // report and, when `keepFiles` is set, is kept in the data directory as the last round and, if
 // no kept round scored more, as the best one.
@@ -28,6 +30,14 @@ class CameraFlash;
 // To play a record back, give it to PlayBack before the round scene is loaded: at the start of
 // the round the recorder puts that start back instead of noting it, and records the round again
 // as it is played, so that the copy can be compared with the original.
+//
+// The leaderboard service hands out round tickets (see RoundTicket); the recorder keeps the
+// latest one it was given. A round that begins while it holds one younger than the ticket's
+// lifetime seeds the world's random source from the ticket before noting the start, so that the
+// record's random source is exactly that seed's, and the ticket goes with the round to the board.
+// Without one the round goes on from the session's random source. The service takes a ticket
+// only for a round that took at least its game time in real time; a round that ran faster (a tool
+// stepping the clock) goes without its ticket, as a round played offline does.
 class RoundRecorder : public engine::ComponentOf<RoundRecorder> {
 public:
     static constexpr const char* LastRoundFileName = "/LastRound.replay";
@@ -40,7 +50,21 @@ public:
     std::string everyRoundDirectory;
     std::function<void(const RoundReport&, const RoundRecord&)> onRoundFinished;
 
+    // The real time, for the age of a ticket.
+    std::function<RoundTicket::Clock::time_point()> wallClock = [] { return RoundTicket::Clock::now(); };
+
     void PlayBack(RoundRecord record);
+    // Whether a ticket is worth asking for: none is held, or the one held is too old to use.
+    bool WantsTicket() const;
+    // Keeps a ticket for the next round, in place of any held before.
+    void TakeTicket(RoundTicket ticket);
+    // The id of the ticket the round being recorded (or the last one) started from; empty when it
+    // played on the session's random source.
+    const std::string& RoundTicketId() const { return roundTicketId_; }
+    // Whether the last round was played, not played back, and its record plays back to its end:
+    // only such a record stands for the round on the board.
+    bool RoundSendable() const { return !inRound_ && roundsBegun_ > 0 && !playBack_ && !unkept_; }
+    bool PlayingBack() const { return playBack_.has_value(); }
     // A tool that changes the round from outside the game (the autoplay's skin parade) calls
     // this: the record would not play back to the same end, so it is not kept.
     void LeaveRoundUnkept() { unkept_ = true; }
@@ -61,6 +85,7 @@ protected:
 
 private:
     void SceneBuildStarting(int previous, int next);
+    void PauseHeard(bool paused);
     void BeginRound();
     void RestoreStart(const RoundRecord& start);
     void EndRound();
@@ -68,6 +93,9 @@ private:
     void KillHeard(float timeToKill, bool clicked);
 
     std::optional<RoundRecord> playBack_;
+    std::optional<RoundTicket> ticket_;
+    std::string roundTicketId_;
+    RoundTicket::Clock::time_point roundTicketReceived_;
     RoundRecord record_;
     RoundReport report_;
     bool inRound_ = false;

@@ -186,6 +186,7 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     PageWiring(layout, "Backgrounds", "Background Page");
     ScoresPage(world, layout, settings);
     PageWiring(layout, "Scores", "Scores Page");
+    scene_parts::TicketRequest(world, settings);
 
     scene_parts::FadePanelOver(layout);
 }

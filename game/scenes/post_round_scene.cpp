@@ -33,6 +33,7 @@ void BuildPostRoundScene(engine::World& world, const SceneSettings& settings) {
 
     auto& leaderboard = world.CreateObject("Leaderboard").AddComponent<GlobalHighscores>();
     if (settings.leaderboard) leaderboard.ApplySettings(*settings.leaderboard);
+    scene_parts::TicketRequest(world, settings);
 
     const LayoutObjects layout = settings.layouts->postRound.Build(world, canvas);
     layout.Object("Score").AddComponent<ScorePanele>();

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "game/effects/camera_shake.h"
 #include "game/effects/fade_panel.h"
+#include "game/highscores/round_ticket_request.h"
 #include "game/menus/cosmetics.h"
 #include "game/menus/display_active_background.h"
 #include "game/scenes/scene_layout.h"
@@ -53,6 +54,14 @@ void FadePanelOver(const LayoutObjects& layout) {
     // The curtain is the layout's last element, so it is drawn over everything and, reaching
     // under the notch, fades the whole screen.
     layout.Object("Fade Panel").AddComponent<FadePanel>();
+}
+
+void TicketRequest(engine::World& world, const SceneSettings& settings) {
+    engine::SceneObject& object = world.CreateObject("Round Ticket");
+    // It talks to the service between rounds and is no part of what a round plays to.
+    object.ExcludeFromStateHash();
+    auto& request = object.AddComponent<RoundTicketRequest>();
+    if (settings.leaderboard) request.ApplySettings(*settings.leaderboard);
 }
 
 }  // namespace scene_parts

@@ -22,12 +22,14 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings);
 void BuildPostRoundScene(engine::World& world, const SceneSettings& settings);
 
 // Parts that several scenes share: the main camera, the background, the canvas (the interface's
-// root, which lies in the screen's safe area) and the fade panel's wiring.
+// root, which lies in the screen's safe area), the fade panel's wiring, and the request for the
+// next round's ticket (in the scenes from which a round is started).
 namespace scene_parts {
 engine::SceneObject& MainCamera(engine::World& world);
 engine::SceneObject& Background(engine::World& world);
 engine::SceneObject& Canvas(engine::World& world);
 void FadePanelOver(const LayoutObjects& layout);
+void TicketRequest(engine::World& world, const SceneSettings& settings);
 }  // namespace scene_parts
 
 }  // namespace game

@@ -16,10 +16,9 @@ struct RegistryEntry {
 };
 
 // The registry of pools, keyed by template identity. Entries whose template or pool has gone
-// count as absent, so a template made later at a recycled address never finds a stale pool. One
-// per thread, like the worlds whose pools it holds: several worlds may run at once, each on its
-// own thread (the leaderboard service plays recorded rounds that way).
+// count as absent, so a template made later at a recycled address never finds a stale pool.
 std::map<const PooledBehaviour*, RegistryEntry>& dictionaryPools() {
+    // One per thread, as a world is: the service plays several recorded rounds at once.
     thread_local std::map<const PooledBehaviour*, RegistryEntry> registry;
     return registry;
 }

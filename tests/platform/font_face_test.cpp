@@ -35,7 +35,7 @@ protected:
         std::string error;
         ASSERT_TRUE(face.Load(std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/fonts/Dosis-ExtraBold.otf", {48, 96, 160}, error))
             << error;
-        for (auto& bake : face.Bakes()) bake.texture = bake.pixelSize;
+        for (auto& bake : face.Bakes()) bake.texture = {static_cast<unsigned>(bake.pixelSize)};
     }
     FontFace face;
 };
@@ -88,7 +88,7 @@ TEST_F(ShippedFontTest, LabelsWrapAtSpacesAndKeepTheirAlignment) {
     float rightmost = 0;
     for (const DrawVertex& vertex : right.Vertices()) rightmost = std::max(rightmost, vertex.x);
     EXPECT_NEAR(rightmost, 1000, 12);
-    EXPECT_EQ(right.Batches()[0].texture, 160) << "120 px text comes from the 160 px bake";
+    EXPECT_EQ(right.Batches()[0].texture, TextureId{160}) << "120 px text comes from the 160 px bake";
 }
 
 // An outline is the glyphs stamped in its colour around them, all before the first glyph, so that
@@ -171,13 +171,13 @@ TEST_F(ShippedFontTest, ALabelsOutlineScalesWithTheScreenAndFadesWithTheLabel) {
 // A platform that makes font textures as text needs them is asked for exactly the bakes that
 // text picks, each until it has a texture.
 TEST_F(ShippedFontTest, OnlyPickedBakesWithoutATextureAreHandedOut) {
-    for (auto& bake : face.Bakes()) bake.texture = -1;
+    for (auto& bake : face.Bakes()) bake.texture = {};
     std::vector<int> asked;
     face.onUntextured = [&](FontFace::Bake& bake) {
         asked.push_back(bake.pixelSize);
-        bake.texture = bake.pixelSize;
+        bake.texture = {static_cast<unsigned>(bake.pixelSize)};
     };
-    EXPECT_EQ(face.PickBake(80).texture, 96);
+    EXPECT_EQ(face.PickBake(80).texture, TextureId{96});
     face.PickBake(90);
     face.PickBake(300);
     EXPECT_EQ(asked, (std::vector<int>{96, 160}));

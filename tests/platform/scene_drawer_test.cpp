@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/platform/render/part_rig.h"
 #include "engine/platform/render/sprite_catalog.h"
 #include "engine/rendering/animator.h"
 #include "engine/rendering/particle_system.h"
@@ -27,6 +28,7 @@ namespace engine::platform {
 void PrintTo(const DrawClip& clip, std::ostream* out) {
     *out << "{" << clip.x << ", " << clip.y << ", " << clip.width << ", " << clip.height << "}";
 }
+void PrintTo(TextureId texture, std::ostream* out) { *out << "texture " << texture.value; }
 void PrintTo(const ScissorBox& box, std::ostream* out) {
     *out << "{" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << "}";
 }
@@ -43,15 +45,15 @@ public:
         std::string error;
         rig_.Load(std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/art/shark_parts.json",
                   std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/animation/shark_motion.json", error);
-        white_.texture = 1;
-        disc_.texture = 2;
+        white_.texture = {1};
+        disc_.texture = {2};
     }
     const SpriteFrame* FindSprite(std::string_view name) override {
         auto known = frames_.find(std::string(name));
         if (known == frames_.end()) {
             if (name.starts_with("missing")) return nullptr;
             SpriteFrame frame;
-            frame.texture = 100 + static_cast<int>(frames_.size());
+            frame.texture = {100 + static_cast<unsigned>(frames_.size())};
             frame.designWidth = 240;
             frame.designHeight = 120;
             if (name == "ui/button") frame.borderLeft = frame.borderRight = frame.borderTop = frame.borderBottom = 48;
@@ -64,7 +66,7 @@ public:
     }
     const SpriteFrame& White() override { return white_; }
     const SpriteFrame& Disc() override { return disc_; }
-    int TextureOf(const std::string& name) { return FindSprite(name)->texture; }
+    TextureId TextureOf(const std::string& name) { return FindSprite(name)->texture; }
 
 private:
     std::map<std::string, SpriteFrame> frames_;
@@ -283,7 +285,7 @@ TEST_F(SceneDrawerTest, ASharkIsDrawnFromItsPartsAndItsEyeFollowsTheTriggers) {
     shark.height = 0.7f;
     auto& animator = shark.Object().AddComponent<engine::Animator>();
     auto textures = [&] {
-        std::vector<int> drawn;
+        std::vector<TextureId> drawn;
         for (const DrawBatch& batch : Draw().field.Batches()) drawn.push_back(batch.texture);
         return drawn;
     };

@@ -9,10 +9,10 @@
 
 namespace testing_support {
 
-// An HTTP client for tests that never touches the network: it keeps every URL asked for and
-// answers each request at the next Poll, with the reply of the first rule whose text the URL
-// contains, or with "OK" when no rule matches. A rule with status 0 stands for a service that cannot
-// be reached: the request fails with no answer at all.
+// An HTTP client for tests that never touches the network: it keeps every request made (its URL,
+// and a POST's body and type) and answers each at the next Poll, with the reply of the first rule
+// whose text the URL contains, or with "OK" when no rule matches. A rule with status 0 stands for
+// a service that cannot be reached: the request fails with no answer at all.
 class ScriptedHttpClient : public engine::HttpClient {
 public:
     struct Rule {
@@ -28,11 +28,16 @@ public:
     // Forgets every rule, as when the service comes back.
     void ClearAnswers() { rules_.clear(); }
 
-    std::shared_ptr<engine::HttpRequest> Get(const std::string& url) override {
-        urls_.push_back(url);
-        auto request = std::make_shared<engine::HttpRequest>();
-        pending_.push_back({url, request});
-        return request;
+    struct Sent {
+        std::string method;
+        std::string url;
+        std::string body;
+        std::string contentType;
+    };
+
+    std::shared_ptr<engine::HttpRequest> Get(const std::string& url) override { return Start({"GET", url, {}, {}}); }
+    std::shared_ptr<engine::HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType) override {
+        return Start({"POST", url, std::move(body), contentType});
     }
 
     void Poll() override {
@@ -48,7 +53,7 @@ public:
             if (status == 0) {
                 request->Fail("Could not connect to the server");
             } else if (status >= 400) {
-                request->Fail("HTTP " + std::to_string(status), status);
+                request->Fail("HTTP " + std::to_string(status), status, rule->responseText);
             } else {
                 request->Complete(status, rule ? rule->responseText : "OK\n");
             }
@@ -57,11 +62,27 @@ public:
     }
 
     const std::vector<std::string>& Urls() const { return urls_; }
+    // The requests whose URL contains `urlContains`, in the order made.
+    std::vector<Sent> SentTo(const std::string& urlContains) const {
+        std::vector<Sent> found;
+        for (const Sent& sent : sent_)
+            if (sent.url.find(urlContains) != std::string::npos) found.push_back(sent);
+        return found;
+    }
 
 private:
+    std::shared_ptr<engine::HttpRequest> Start(Sent sent) {
+        urls_.push_back(sent.url);
+        auto request = std::make_shared<engine::HttpRequest>();
+        pending_.push_back({sent.url, request});
+        sent_.push_back(std::move(sent));
+        return request;
+    }
+
     std::vector<Rule> rules_;
     std::vector<std::pair<std::string, std::shared_ptr<engine::HttpRequest>>> pending_;
     std::vector<std::string> urls_;
+    std::vector<Sent> sent_;
 };
 
 }  // namespace testing_support

@@ -7,7 +7,8 @@
 // the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
 // reload keeps the level and the highscore list; the name field looks the same while typing and
 // after, and stays in view above the keyboard; every screen is kept at five screen shapes
-// (screens.js). Screenshots go to SHOT_DIR.
+// (screens.js); two more attract rounds reach the board as their records. Screenshots go to
+// SHOT_DIR.
 //
 // usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
 'use strict';
@@ -155,6 +156,39 @@ async function resumeAfterHidden(page) {
   assert(resumedAt - hiddenAt < 0.5, `the round jumped ${(resumedAt - hiddenAt).toFixed(3)} s on resuming`);
   await page.waitForTimeout(300);
   assert(await gameTime() > resumedAt, 'the round did not go on after Resume');
+}
+
+// Rounds played in the browser go to the board as their records: the attract mode (without the
+// skin parade, which changes a round from outside the game) plays two rounds; each is posted as
+// the bytes of a round record under its round id, the first with the ticket the menu asked for
+// when the service gave one, and the service takes each. Answers the rounds as
+// { round, ticket, bytes, score }, in the order played, for the check against the board.
+async function recordedRounds(context) {
+  const { page, log } = await openPage(context, '?autoplay=7&rounds=2&steps=20');
+  const posts = [];
+  page.on('request', (request) => {
+    if (request.method() !== 'POST' || !request.url().includes('/replay/')) return;
+    const query = new URL(request.url()).searchParams;
+    posts.push({ round: query.get('round'), ticket: query.get('ticket'), bytes: request.postDataBuffer() });
+  });
+  await waitForLine(log, /Autoplay moment: finished/, 240000);
+  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  await page.close();
+  const reports = log.filter((line) => /^\{"round":/.test(line)).map((line) => JSON.parse(line));
+  assert.strictEqual(reports.length, 2, 'the attract mode did not report two rounds');
+  // A round sent again (its ticket refused) keeps its round id: one entry a round.
+  const rounds = [];
+  for (const post of posts) if (!rounds.some((round) => round.round === post.round)) rounds.push(post);
+  assert.strictEqual(rounds.length, 2, 'the two rounds were not posted: ' + JSON.stringify(posts.map((post) => post.round)));
+  for (const [index, round] of rounds.entries()) {
+    assert(/^[0-9a-f]{32}$/.test(round.round), 'a round went without its round id');
+    assert(round.bytes && round.bytes.subarray(0, 4).toString('latin1') === 'CSRP', 'a round was posted without its record');
+    round.score = reports[index].score;
+  }
+  assert.strictEqual(log.filter((line) => /Upload Succesful/.test(line)).length, 2, 'the service did not take both rounds');
+  console.log('web end-to-end: rounds posted with ' + rounds.map((round) => (round.ticket ? 'a ticket' : 'no ticket')).join(', ') +
+              ', ' + rounds.map((round) => round.bytes.length + ' bytes').join(' and '));
+  return rounds;
 }
 
 async function main() {
@@ -320,6 +354,19 @@ async function main() {
     const change = png.difference(editing, entered, fieldRegion);
     assert(change < 0.03, `the name field looks different after typing (${(change * 100).toFixed(1)} % of it changed)`);
     firstScore = report.score;
+    await attract.page.close();
+
+    const rounds = await recordedRounds(context);
+    // The board keeps a name's best round, as the score its own playback of the record gives.
+    const replays = await get(`${baseUrl}/lb/${readCode}/replays/`);
+    const bestRound = rounds.reduce((a, b) => (b.score > a.score ? b : a));
+    if (replays.status === 404) {
+      console.log('web end-to-end: the service lists no replays; the rounds were not checked against the board');
+    } else {
+      assert.strictEqual(replays.status, 200);
+      assert(replays.body.split('\n').some((line) => line.endsWith(`|${bestRound.score}|${bestRound.round}`)),
+             `the board has no round ${bestRound.round} with the score ${bestRound.score}:\n${replays.body}`);
+    }
   } finally {
     await close();
   }

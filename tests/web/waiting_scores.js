@@ -53,12 +53,15 @@ async function main() {
     const page = context.pages()[0] || await context.newPage();
     const log = [];
     page.on('console', (message) => log.push(message.text()));
+    // The round goes as its record (a POST to /replay/); a service that does not take rounds
+    // answers that with 404 and gets the bare score (/add/). `adds` holds every answer to either.
+    const isScore = (url) => url.includes('/add/') || url.includes('/replay/');
     const adds = [];
     page.on('response', (response) => {
-      if (response.url().includes('/add/')) adds.push(response.status());
+      if (isScore(response.url())) adds.push(response.status());
     });
     page.on('requestfailed', (request) => {
-      if (request.url().includes('/add/')) adds.push('failed');
+      if (isScore(request.url())) adds.push('failed');
     });
     await page.goto(base + '/');
     await firstFrame(page);
@@ -94,7 +97,8 @@ async function main() {
     await firstFrame(page);
     await openScores(page, log);
     await page.waitForTimeout(1500);
-    assert.deepStrictEqual(adds, [200], 'the waiting score was not sent exactly once: ' + adds.join(', '));
+    assert.deepStrictEqual(adds.filter((status) => status === 200), [200],
+                           'the waiting score was not sent exactly once: ' + adds.join(', '));
     console.log(`web waiting scores: passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } finally {
     await close();

@@ -258,8 +258,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             result = 1;
         }
         if (result == 0) {
-            Gles2Renderer::UploadFont(display);
-            Gles2Renderer::UploadFont(small);
+            renderer.UploadFont(display);
+            renderer.UploadFont(small);
             if (options.sound) {
                 std::string audioError;
                 if (auto audio = OpenAlAudioOutput::Open(assets + "/sounds", world.GetLog(), audioError)) {
@@ -269,7 +269,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                     world.GetLog().Info("Playing without sound: " + audioError);
                 }
             }
-            ArtCatalog catalog(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
+            ArtCatalog catalog(ArtIndex(assets + "/art", assets + "/animation", assets + "/interface_slices.json"),
+                               renderer.Textures());
             InterfaceMotions motions;
             std::vector<Flipbook> flipbooks;
             if (std::string motionError; !LoadPresentation(assets + "/animation/interface_motion.json", motions, flipbooks, motionError))

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/platform/gles2/art_catalog.h"
-
 namespace engine::platform {
 
 namespace {
@@ -111,10 +109,10 @@ void Gles2Renderer::UploadFont(FontFace& face) {
 }
 
 void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
-    if (bake.alpha.empty() || bake.texture >= 0) return;
+    if (bake.alpha.empty() || bake.texture) return;
     std::vector<unsigned char> rgba(bake.alpha.size() * 4);
     for (std::size_t index = 0; index < bake.alpha.size(); ++index) std::memset(&rgba[index * 4], bake.alpha[index], 4);
-    bake.texture = ArtCatalog::MakeTexture(bake.width, bake.height, rgba.data(), true);
+    bake.texture = textures_.Make(bake.width, bake.height, rgba.data(), Mipmaps::Build);
 }
 
 void Gles2Renderer::EnsureTarget(int width, int height) {
@@ -166,7 +164,7 @@ void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int 
             glDisable(GL_SCISSOR_TEST);
         }
         scissoring = batch.clip.has_value();
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
+        glBindTexture(GL_TEXTURE_2D, batch.texture.value);
         glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     }
     // The scissor also cuts clears, so it is never left on.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/gles2/texture_store.h"
 #include "engine/platform/render/scene_drawer.h"
 
 namespace engine::platform {
@@ -12,7 +13,8 @@ namespace engine::platform {
 // triangles with premultiplied alpha, and, when the play field has chromatic aberration, a pass
 // that draws the field into a texture first and splits its colour channels outwards from the
 // centre on the way to the screen. The interface is drawn after that pass, unsplit. Batches with a
-// clip are cut to it with the scissor.
+// clip are cut to it with the scissor. The renderer owns the context's textures (`Textures()`):
+// the art catalog and the fonts make theirs there.
 //
 // Needs a current GL context from construction to destruction.
 class Gles2Renderer {
@@ -31,10 +33,11 @@ public:
     // The pixels of the framebuffer as RGBA rows from the top, for screenshots.
     static void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
 
+    TextureStore& Textures() { return textures_; }
     // Uploads the baked bitmaps of a font as textures (white, with the coverage as alpha).
-    static void UploadFont(FontFace& face);
+    void UploadFont(FontFace& face);
     // Uploads one bake, unless it is already a texture or has no bitmap.
-    static void UploadBake(FontFace::Bake& bake);
+    void UploadBake(FontFace::Bake& bake);
 
 private:
     // Draws a list whose pixels are those of the viewport at (`x`, `y`), where its clips are cut.
@@ -43,6 +46,7 @@ private:
     // Fills the vertex buffer and points the three attributes (position, texture, colour) at it.
     void UploadVertices(const DrawVertex* vertices, std::size_t count);
 
+    TextureStore textures_;
     unsigned program_ = 0;
     unsigned aberrationProgram_ = 0;
     unsigned buffer_ = 0;

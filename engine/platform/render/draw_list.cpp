@@ -20,7 +20,7 @@ ScissorBox ScissorOf(const DrawClip& clip, int x, int y, int width, int height) 
     return {x + left, y + bottom, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
-void DrawList::AddTriangle(int texture, const Corner& a, const Corner& b, const Corner& c, Color color) {
+void DrawList::AddTriangle(TextureId texture, const Corner& a, const Corner& b, const Corner& c, Color color) {
     if (color.a <= 0) return;
     if (clip_) {
         if (clip_->width <= 0 || clip_->height <= 0) return;

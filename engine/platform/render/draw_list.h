@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/platform/render/texture_id.h"
 
 namespace engine::platform {
 
@@ -35,7 +36,7 @@ ScissorBox ScissorOf(const DrawClip& clip, int x, int y, int width, int height);
 
 // Triangles that share one texture and one clip, in drawing order.
 struct DrawBatch {
-    int texture;
+    TextureId texture;
     int firstVertex;
     int vertexCount;
     // None: drawn wherever the triangles reach.
@@ -66,9 +67,9 @@ public:
         float x, y, u, v;
     };
 
-    void AddTriangle(int texture, const Corner& a, const Corner& b, const Corner& c, Color color);
+    void AddTriangle(TextureId texture, const Corner& a, const Corner& b, const Corner& c, Color color);
     // Corners in order around the quad.
-    void AddQuad(int texture, const Corner (&corners)[4], Color color) {
+    void AddQuad(TextureId texture, const Corner (&corners)[4], Color color) {
         AddTriangle(texture, corners[0], corners[1], corners[2], color);
         AddTriangle(texture, corners[0], corners[2], corners[3], color);
     }

@@ -108,7 +108,7 @@ const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
             break;
         }
     }
-    if (picked->texture < 0 && onUntextured) onUntextured(*picked);
+    if (!picked->texture && onUntextured) onUntextured(*picked);
     return *picked;
 }
 

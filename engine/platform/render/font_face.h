@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/render/texture_id.h"
+
 namespace engine::platform {
 
 // One glyph of a baked size: its box relative to the pen on the baseline (pixels, y up), its
@@ -38,7 +40,7 @@ public:
         std::array<Glyph, codepointCount> glyphs;
         float ascent = 0, descent = 0, lineGap = 0;
         // Set by the renderer once the bitmap is a texture.
-        int texture = -1;
+        TextureId texture;
     };
 
     // Reads the font file and bakes it at the given sizes. False, with `error` set, when the

@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "engine/platform/render/texture_id.h"
+
 namespace engine::platform {
 
 class PartRig;
 
 // A picture of the art, as the renderer has loaded it.
 struct SpriteFrame {
-    int texture = 0;
+    TextureId texture;
     // Texture coordinates of the picture, origin at the top left.
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     // Size in reference pixels of the 1080 × 1920 screen that the art is drawn for.

@@ -15,6 +15,10 @@ struct FetchHttpClient::Transfer {
     long status = 0;
     std::string body;
     std::string error;
+    // A POST's body and its headers ("Content-Type", type, end), kept until the answer.
+    std::string requestBody;
+    std::string contentType;
+    const char* headers[3] = {};
 };
 
 namespace {
@@ -46,13 +50,30 @@ FetchHttpClient::~FetchHttpClient() {
     }
 }
 
-std::shared_ptr<HttpRequest> FetchHttpClient::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> FetchHttpClient::Get(const std::string& url) { return Start(url, nullptr, {}); }
+
+std::shared_ptr<HttpRequest> FetchHttpClient::Post(const std::string& url, std::string body, const std::string& contentType) {
+    return Start(url, &body, contentType);
+}
+
+std::shared_ptr<HttpRequest> FetchHttpClient::Start(const std::string& url, std::string* body, const std::string& contentType) {
     auto request = std::make_shared<HttpRequest>();
     auto* transfer = new Transfer;
     transfer->request = request;
     emscripten_fetch_attr_t attributes;
     emscripten_fetch_attr_init(&attributes);
-    std::strcpy(attributes.requestMethod, "GET");
+    if (body) {
+        std::strcpy(attributes.requestMethod, "POST");
+        transfer->requestBody = std::move(*body);
+        transfer->contentType = contentType;
+        transfer->headers[0] = "Content-Type";
+        transfer->headers[1] = transfer->contentType.c_str();
+        attributes.requestHeaders = transfer->headers;
+        attributes.requestData = transfer->requestBody.data();
+        attributes.requestDataSize = transfer->requestBody.size();
+    } else {
+        std::strcpy(attributes.requestMethod, "GET");
+    }
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attributes.timeoutMSecs = timeout_;
     attributes.userData = transfer;
@@ -73,7 +94,7 @@ void FetchHttpClient::Poll() {
         if (!transfer->finished) return false;
         if (transfer->request) {
             if (transfer->error.empty()) transfer->request->Complete(transfer->status, std::move(transfer->body));
-            else transfer->request->Fail(std::move(transfer->error), transfer->status);
+            else transfer->request->Fail(std::move(transfer->error), transfer->status, std::move(transfer->body));
         }
         delete transfer;
         return true;

@@ -23,12 +23,16 @@ public:
     ~FetchHttpClient() override;
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType) override;
     void Poll() override;
     std::size_t TransfersInFlight() const { return transfers_.size(); }
 
     struct Transfer;
 
 private:
+    // A GET, or a POST of *body when there is one.
+    std::shared_ptr<HttpRequest> Start(const std::string& url, std::string* body, const std::string& contentType);
+
     unsigned long timeout_;
     std::vector<Transfer*> transfers_;
 };

@@ -545,7 +545,7 @@ void ContinueSound() {
 // A font bake as a texture of two channels, coverage in both: sampled, it reads as the white
 // premultiplied RGBA the renderer expects (L, L, L, A), from half the bytes of an RGBA copy.
 void UploadFontBake(FontFace::Bake& bake) {
-    if (bake.alpha.empty() || bake.texture >= 0) return;
+    if (bake.alpha.empty() || bake.texture) return;
     std::vector<unsigned char> pairs(bake.alpha.size() * 2);
     for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
     GLuint texture = 0;
@@ -559,7 +559,7 @@ void UploadFontBake(FontFace::Bake& bake) {
     // The bakes are powers of two: WebGL 1 mipmaps them.
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    bake.texture = static_cast<int>(texture);
+    bake.texture = {texture};
 }
 
 // A few pictures a frame: asking for one reads its size from its file and makes its texture.
@@ -575,7 +575,7 @@ void UploadSpareFontSize() {
     if (state->fontsUploaded) return;
     for (FontFace* face : {&state->display, &state->small}) {
         for (FontFace::Bake& bake : face->Bakes()) {
-            if (bake.texture >= 0) continue;
+            if (bake.texture) continue;
             UploadFontBake(bake);
             return;
         }
@@ -702,7 +702,8 @@ bool MakeGraphics() {
     state->renderer = std::make_unique<Gles2Renderer>();
     if (!state->renderer->Ready()) return Fail(state->renderer->Error());
     const std::string& assets = state->options.assetDirectory;
-    state->catalog = std::make_unique<ArtCatalog>(assets + "/art", assets + "/animation", assets + "/interface_slices.json");
+    state->catalog = std::make_unique<ArtCatalog>(ArtIndex(assets + "/art", assets + "/animation", assets + "/interface_slices.json"),
+                                                  state->renderer->Textures());
     state->catalog->SetPictureSource(BrowserPictures());
     state->drawer = std::make_unique<SceneDrawer>(*state->catalog, InterfaceFonts{&state->display, &state->small, 40},
                                                   &state->motions, state->flipbooks);
@@ -719,7 +720,7 @@ void DropGraphics() {
     state->catalog.reset();
     state->renderer.reset();
     for (FontFace* face : {&state->display, &state->small})
-        for (FontFace::Bake& bake : face->Bakes()) bake.texture = -1;
+        for (FontFace::Bake& bake : face->Bakes()) bake.texture = {};
     state->fontsUploaded = false;
 }
 

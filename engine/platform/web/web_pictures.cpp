@@ -124,7 +124,7 @@ bool ReadSize(std::string_view svg, std::string_view name, int& value) {
     return true;
 }
 
-bool LoadPicture(const std::string& path, int& texture, int& width, int& height) {
+bool LoadPicture(const std::string& path, TextureStore& textures, TextureId& texture, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     // The root element comes first; its attributes are within the first kilobyte.
@@ -134,8 +134,8 @@ bool LoadPicture(const std::string& path, int& texture, int& width, int& height)
     if (!ReadSize(head, "width", width) || !ReadSize(head, "height", height)) return false;
     // Transparent until the browser has drawn the picture into it.
     const unsigned char clear[4] = {0, 0, 0, 0};
-    texture = ArtCatalog::MakeTexture(1, 1, clear, false);
-    chompstop_picture_request(texture, path.c_str(), loadingAhead ? 0 : 1);
+    texture = textures.Make(1, 1, clear, Mipmaps::None);
+    chompstop_picture_request(static_cast<int>(texture.value), path.c_str(), loadingAhead ? 0 : 1);
     return true;
 }
 
@@ -144,7 +144,7 @@ class EarlyPictures : public SpriteCatalog {
 public:
     explicit EarlyPictures(std::string artDirectory) : artDirectory_(std::move(artDirectory)) {}
     const SpriteFrame* FindSprite(std::string_view name) override {
-        const std::string path = ArtCatalog::PicturePath(artDirectory_, std::string(name), ".svg");
+        const std::string path = ArtIndex::PicturePath(artDirectory_, name, ".svg");
         std::error_code failure;
         if (std::filesystem::is_regular_file(path, failure)) chompstop_picture_draw_early(path.c_str());
         // A stand-in frame: this drawing is thrown away, and the real one reports missing art.

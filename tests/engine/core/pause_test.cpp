@@ -11,10 +11,15 @@ class Counter : public engine::ComponentOf<Counter> {
 public:
     int frames = 0;
     bool whilePaused = false;
+    // Whether every frame step it had was inside a frame (World::InFrame).
+    bool alwaysInFrame = true;
     bool RunsWhilePaused() const override { return whilePaused; }
 
 protected:
-    void OnFrame() override { ++frames; }
+    void OnFrame() override {
+        ++frames;
+        alwaysInFrame = alwaysInFrame && GetWorld().InFrame();
+    }
 };
 
 class Waiter : public engine::ComponentOf<Waiter> {
@@ -57,6 +62,10 @@ TEST(PauseTest, OnlyWhatRunsWhilePausedStepsAndTheClockGoesOnWhereItStopped) {
     ASSERT_EQ(waiter.resumedAt.size(), 1u);
     EXPECT_NEAR(waiter.resumedAt[0], pausedAt + 0.5, 1.0 / 60.0 + 1e-9);
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    // Between frames the world is not in one: a pause set there came from outside the game.
+    EXPECT_FALSE(test.world.InFrame());
+    EXPECT_TRUE(ordinary.alwaysInFrame);
+    EXPECT_TRUE(interface.alwaysInFrame);
 }
 
 }  // namespace

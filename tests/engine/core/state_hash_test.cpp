@@ -54,6 +54,12 @@ TEST(StateHash, PressesAreFeltOnTheGridOfRecordedPresses) {
     EXPECT_EQ(y, 4000);
     EXPECT_EQ(engine::ReferenceUnits::ToPixels(x, scale), felt.x);
     EXPECT_EQ(engine::ReferenceUnits::ToPixels(y, scale), felt.y);
+    // A paused frame's presses (Resume, Menu) are recorded too, on the same grid.
+    test.world.SetPaused(true);
+    test.TapScreen(100.04f, 333.3f);
+    test.RunFrames(1);
+    EXPECT_EQ(test.world.Input().Position(), felt);
+    test.world.SetPaused(false);
     // Whole pixels on the reference screen stay where they are.
     test.world.SetScreenSize(1080, 1920);
     test.TapScreen(517, 1201);

@@ -55,6 +55,25 @@ TEST(CurlHttpClient, AnHttpErrorStatusIsAFailure) {
     ASSERT_TRUE(PollUntilDone(client, *request));
     EXPECT_EQ(request->Error(), "HTTP error 404");
     EXPECT_EQ(request->StatusCode(), 404);
+    EXPECT_EQ(request->ResponseText(), "Not Found\n") << "the server's reason is kept";
+}
+
+// A body of every byte value, larger than curl sends in one piece, arrives exactly.
+TEST(CurlHttpClient, PostsABinaryBodyWithItsType) {
+    LocalHttpServer server([](const std::string&) { return LocalHttpServer::Reply{200, "OK\n"}; });
+    engine::CurlHttpClient client;
+    std::string body;
+    for (int index = 0; index < 70000; ++index) body += static_cast<char>(index * 7 % 256);
+    auto request = client.Post(server.Origin() + "/lb/code/replay/Ann?round=abcdefgh", body, "application/octet-stream");
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(request->ResponseText(), "OK\n");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const LocalHttpServer::Received received = server.Requests()[0];
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.target, "/lb/code/replay/Ann?round=abcdefgh");
+    EXPECT_EQ(received.contentType, "application/octet-stream");
+    EXPECT_TRUE(received.body == body) << "the body arrived with " << received.body.size() << " of " << body.size() << " bytes";
 }
 
 TEST(CurlHttpClient, AClosedPortFailsWithAnErrorText) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/binary_record.h"
+#include "game/replay/round_record.h"
 #include "game/highscores/global_highscores.h"
 #include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
@@ -49,6 +52,16 @@ struct GameRun {
 };
 
 std::string RoundOf(const std::string& url) { return url.substr(url.find("?round=") + 7); }
+
+// Stands for a round's record: every byte value, zeros included, so that nothing on the way may
+// treat it as text.
+std::string RecordBytes() {
+    std::string bytes;
+    for (int index = 0; index < 600; ++index) bytes += static_cast<char>(index * 37 % 256);
+    return bytes;
+}
+
+const std::string ticket = "00112233445566778899aabbccddeeff";
 
 PendingScores StoredList(const testing_support::TemporaryDataDirectory& directory) {
     const auto bytes = engine::ReadWholeFile(directory.File(PendingScores::FileName + 1));
@@ -116,6 +129,100 @@ TEST(PendingScoresTest, WaitingScoresSurviveARestartAndGoOutInOrder) {
     EXPECT_TRUE(StoredList(directory).entries.empty());
 }
 
+// A round that could not be sent is kept with its record and ticket across a restart, and goes
+// out as a POST of exactly those bytes, naming its round and ticket; no bare score is sent.
+TEST(PendingScoresTest, AWaitingRoundSurvivesARestartAndIsPostedWithItsRecordAndTicket) {
+    testing_support::TemporaryDataDirectory directory;
+    {
+        GameRun offline(directory.Path(), std::make_shared<ScriptedHttpClient>());
+        offline.http->Answer("/replay/", 0, "");
+        offline.AddLeaderboard().AddNewRound("N/A", 7, RecordBytes(), ticket);
+        offline.test.RunFrames(3);
+    }
+    const std::vector<PendingScores::Entry> stored = StoredList(directory).entries;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].record == RecordBytes());
+    EXPECT_EQ(stored[0].ticket, ticket);
+
+    GameRun online(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    online.AddLeaderboard();
+    online.test.RunFrames(5);
+    const std::vector<ScriptedHttpClient::Sent> posts = online.http->SentTo("/replay/");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].url, "http://board.test/lb/write/replay/N%2FA?round=" + stored[0].roundId + "&ticket=" + ticket);
+    EXPECT_TRUE(posts[0].body == RecordBytes());
+    EXPECT_EQ(posts[0].contentType, "application/octet-stream");
+    EXPECT_TRUE(online.Adds().empty());
+    EXPECT_TRUE(StoredList(directory).entries.empty());
+}
+
+// How the service's refusals of a round are met: a ticket it no longer takes costs the round its
+// ticket, once, not its score; a service that does not know the request gets the bare score;
+// anything else drops the round, saying why in the service's words.
+TEST(PendingScoresTest, ARefusedRoundIsSentWithoutItsTicketAsABareScoreOrDropped) {
+    struct Case {
+        const char* what;
+        const char* refusedUrl;
+        long status;
+        const char* reason;
+        // The requests made, each as "replay+ticket", "replay" or "add".
+        std::vector<std::string> sent;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a used ticket", "ticket=", 409, "ticket already used\n", {"replay+ticket", "replay"}, "sent again without it"},
+        {"refused with and without the ticket", "/replay/", 409, "no\n", {"replay+ticket", "replay"}, "(no); it is not sent again"},
+        {"a service without rounds", "/replay/", 404, "Not Found\n", {"replay+ticket", "add"}, "the score is sent alone"},
+        {"a service that takes no body", "/replay/", 413, "", {"replay+ticket", "add"}, "(HTTP 413); the score is sent alone"},
+        {"another version", "/replay/", 422, "replay refused: this board plays version 2\r\nmore\n", {"replay+ticket"},
+         "The leaderboard refused the score 7 (replay refused: this board plays version 2); it is not sent again"},
+        {"a control character", "/replay/", 400, "bad\x1b[2J round\n", {"replay+ticket"}, "(bad?[2J round)"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        testing_support::TemporaryDataDirectory directory;
+        GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+        run.http->Answer(testCase.refusedUrl, testCase.status, testCase.reason);
+        run.AddLeaderboard().AddNewRound("Ann", 7, RecordBytes(), ticket);
+        run.test.RunFor(GlobalHighscores::LongestRetryDelay);
+        std::vector<std::string> sent;
+        std::string roundId;
+        for (const std::string& url : run.http->Urls()) {
+            if (roundId.empty()) roundId = RoundOf(url).substr(0, 32);
+            EXPECT_NE(url.find("?round=" + roundId), std::string::npos) << "one round id throughout: " << url;
+            if (url.find("/add/Ann/7?") != std::string::npos) sent.push_back("add");
+            else if (url.find("/replay/Ann?") != std::string::npos)
+                sent.push_back(url.find("&ticket=" + ticket) != std::string::npos ? "replay+ticket" : "replay");
+            else sent.push_back(url);
+        }
+        EXPECT_EQ(sent, testCase.sent);
+        for (const ScriptedHttpClient::Sent& post : run.http->SentTo("/replay/")) EXPECT_TRUE(post.body == RecordBytes());
+        EXPECT_TRUE(StoredList(directory).entries.empty());
+        const std::vector<std::string> lines = run.test.GetLog().Texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(testCase.logged) != std::string::npos;
+        }));
+    }
+}
+
+// Records make the list's size matter: the oldest rounds are given up before the file would
+// outgrow its limit, and the round just finished is always kept.
+TEST(PendingScoresTest, TheOldestRoundsAreGivenUpBeforeTheFileOutgrowsItsLimit) {
+    testing_support::TemporaryDataDirectory directory;
+    GameRun run(directory.Path(), std::make_shared<ScriptedHttpClient>());
+    run.http->Answer("/replay/", 0, "");
+    GlobalHighscores& leaderboard = run.AddLeaderboard();
+    const std::string large(game::RoundRecord::MaxBytes, 'r');
+    const std::size_t fitting = PendingScores::MaximumFileBytes / large.size();
+    for (std::size_t round = 0; round <= fitting; ++round) leaderboard.AddNewRound("Ann", static_cast<int>(round), large, "");
+    const PendingScores stored = StoredList(directory);
+    ASSERT_EQ(stored.entries.size(), fitting - 1) << "the list and its framing take a little more than the records";
+    EXPECT_EQ(stored.entries.back().score, static_cast<int>(fitting));
+    EXPECT_EQ(stored.entries.front().score, 2);
+    EXPECT_TRUE(run.test.GetLog().Contains("Too many scores are waiting for the leaderboard; the oldest (1) is given up"));
+}
+
 // A refusal that would come again (a bad request, a wrong code) drops the score instead of
 // holding up every later one.
 TEST(PendingScoresTest, ARefusedScoreIsDroppedAndTheNextOneSent) {
@@ -151,16 +258,30 @@ TEST(PendingScoresTest, ADamagedFileIsSetAsideAndANewListBegun) {
 
 TEST(PendingScoresTest, DecodeTakesOnlyOneWholeRecordWithinTheLimits) {
     PendingScores list;
-    list.entries = {{"0123456789abcdef", "Ann", -3}, {"fedcba9876543210", "", 2147483647}};
+    list.entries = {{"0123456789abcdef", "Ann", -3, RecordBytes(), ticket}, {"fedcba9876543210", "", 2147483647, {}, {}}};
     const std::string bytes = PendingScores::Encode(list);
     EXPECT_EQ(PendingScores::Decode(bytes), list);
 
+    // The first format, from before rounds were kept: its scores read as rounds without a record.
+    engine::RecordWriter first("CSPS", 1);
+    first.AppendUint32(1);
+    first.AppendString("0123456789abcdef");
+    first.AppendString("Ann");
+    first.AppendInt32(-3);
+    EXPECT_EQ(PendingScores::Decode(first.Finish()), (PendingScores{{{"0123456789abcdef", "Ann", -3, {}, {}}}}));
+
+    PendingScores oversized;
+    oversized.entries = {{"0123456789abcdef", "Ann", 1, std::string(game::RoundRecord::MaxBytes + 1, 'r'), {}}};
+    PendingScores longTicket;
+    longTicket.entries = {{"0123456789abcdef", "Ann", 1, {}, std::string(PendingScores::MaximumTicketLength + 1, 'a')}};
+
     PendingScores tooMany;
-    tooMany.entries.assign(PendingScores::MaximumEntries + 1, {"0123456789abcdef", "A", 1});
+    tooMany.entries.assign(PendingScores::MaximumEntries + 1, {"0123456789abcdef", "A", 1, {}, {}});
     std::string flipped = bytes;
     flipped[12] ^= 1;
     for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + "x", flipped, std::string(),
-                                       PendingScores::Encode(tooMany),
+                                       PendingScores::Encode(tooMany), PendingScores::Encode(oversized),
+                                       PendingScores::Encode(longTicket),
                                        std::string(PendingScores::MaximumFileBytes + 1, 'x')}) {
         EXPECT_FALSE(PendingScores::Decode(damaged));
     }

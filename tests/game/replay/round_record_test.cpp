@@ -6,6 +6,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/input/pointer_input.h"
+#include "engine/storage/binary_record.h"
 
 namespace {
 
@@ -40,9 +41,20 @@ RoundRecord FourMinuteRound() {
         record.presses.push_back({frame, static_cast<std::int32_t>(frame % 8640), static_cast<std::int32_t>(15360 - frame % 15360)});
     // Two thumbs landing in one frame are two presses of that frame.
     record.presses.insert(record.presses.begin() + 2, {record.presses[1].frame, 4000, 7000});
+    // The page hidden and shown again, then P pressed twice before one frame.
+    record.pauses = {{600, true}, {601, false}, {9000, true}, {9000, false}};
     record.score = 9120;
     record.endHash = 0xFEDCBA9876543210ull;
     return record;
+}
+
+// The same record framed as another format version.
+std::string WithFormatVersion(std::string bytes, std::uint16_t version) {
+    bytes[4] = static_cast<char>(version & 0xFF);
+    bytes[5] = static_cast<char>(version >> 8);
+    const std::uint32_t checksum = engine::RecordWriter::Checksum(std::string_view(bytes).substr(0, bytes.size() - 4));
+    for (int index = 0; index < 4; ++index) bytes[bytes.size() - 4 + index] = static_cast<char>((checksum >> (8 * index)) & 0xFF);
+    return bytes;
 }
 
 TEST(RoundRecord, ReadsBackWhatItWroteInAFewKilobytes) {
@@ -70,6 +82,8 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
     endlessFrame.frames.front().ticks = engine::Clock::TicksPerSecond;
     RoundRecord tooManyFrames = FourMinuteRound();
     tooManyFrames.frames.push_back({sixtieth, RoundRecord::MaxFrames});
+    RoundRecord pauseAfterTheEnd = FourMinuteRound();
+    pauseAfterTheEnd.pauses.push_back({pauseAfterTheEnd.FrameCount(), true});
     RoundRecord noScreen = FourMinuteRound();
     noScreen.screenWidth = 0;
     RoundRecord longName = FourMinuteRound();
@@ -89,7 +103,10 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
         {"one byte changed", flipped, "not a round's record, or cut off or damaged"},
         {"another kind of file", otherTag, "not a round's record, or cut off or damaged"},
         {"another version of the game", RoundRecord::Encode(otherVersion), "recorded by another version of the game"},
+        {"an earlier format", WithFormatVersion(good, 1), "recorded by another version of the game"},
+        {"a later format", WithFormatVersion(good, 3), "recorded by another version of the game"},
         {"a press after the last frame", RoundRecord::Encode(pressAfterTheEnd), "damaged (a value out of its range)"},
+        {"a pause after the last frame", RoundRecord::Encode(pauseAfterTheEnd), "damaged (a value out of its range)"},
         {"more presses in a frame than a frame takes", RoundRecord::Encode(crowdedFrame), "damaged (a value out of its range)"},
         {"a frame longer than the clock allows", RoundRecord::Encode(endlessFrame), "damaged (a value out of its range)"},
         {"too many frames", RoundRecord::Encode(tooManyFrames), "damaged (a value out of its range)"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
+#include "engine/core/random.h"
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
@@ -16,6 +17,7 @@
 #include "game/replay/round_playback.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
+#include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
 
@@ -27,10 +29,12 @@ struct FinishedRound {
 };
 
 // A world built as the game builds one, on a phone-sized screen that is not the reference one:
-// the interface input, the platform services (no network), the recorder, then the scenes.
+// the interface input, the platform services (no network unless a fake service is given), the
+// recorder, then the scenes.
 class Session {
 public:
-    explicit Session(std::uint64_t seed) : test(seed) {
+    explicit Session(std::uint64_t seed, std::shared_ptr<testing_support::ScriptedHttpClient> client = nullptr)
+        : test(seed), http(std::move(client)) {
         game::Pool::ResetRegistry();
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
@@ -40,7 +44,7 @@ public:
         interface.AddComponent<engine::InterfaceInput>();
         engine::SceneObject& services = world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
-        services.AddComponent<engine::HttpService>();
+        services.AddComponent<engine::HttpService>().client = http;
         services.AddComponent<engine::LocalAdvertService>();
         game::RegisterScenes(world, game::SceneSettings::Embedded(test.GetLog()));
         recorder = &world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
@@ -52,11 +56,23 @@ public:
 
     // The autoplay plays `rounds` rounds from the menu.
     void Autoplay(int rounds) {
+        StartAutoplay(rounds);
+        RunUntil([&] { return static_cast<int>(finished.size()) >= rounds; });
+    }
+    void StartAutoplay(int rounds) {
         auto& player = test.world.CreateObject("Autoplay").AddComponent<game::AutoplayPlayer>();
         player.roundsToPlay = rounds;
         player.seed = 99;
         test.world.LoadSceneNow(game::GameManager::MenuScene);
-        for (int frame = 0; frame < 200'000 && static_cast<int>(finished.size()) < rounds; ++frame) test.RunFrames(1);
+    }
+    // Runs frames until `done` holds (false if it never did).
+    template <class Done>
+    bool RunUntil(Done done) {
+        for (int frame = 0; frame < 200'000; ++frame) {
+            if (done()) return true;
+            test.RunFrames(1);
+        }
+        return false;
     }
 
     // Plays a record back; answers the frame hashes.
@@ -74,6 +90,7 @@ public:
 
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test;
+    std::shared_ptr<testing_support::ScriptedHttpClient> http;
     game::RoundRecorder* recorder = nullptr;
     std::vector<FinishedRound> finished;
 };
@@ -129,6 +146,146 @@ TEST(RoundRecorder, APlaybackFromAnotherStartOrWithAnotherPressPartsFromTheRecor
         EXPECT_EQ(playback.recorder->Record().startHash, rounds[0].record.startHash);
         EXPECT_NE(playback.recorder->Record().endHash, rounds[0].record.endHash);
     }
+}
+
+// The round's ticket: asked for as the menu shows, the round seeded from it before anything draws
+// from the random source, and sent with the round's record, byte for byte, as the round's score.
+// A round that ran faster than real time (as the autoplay runs here) cannot pass the service's
+// check of the ticket, and goes without it.
+TEST(RoundTickets, ARoundStartsFromItsTicketAndGoesToTheBoardAsItsRecordWithTheTicket) {
+    const std::string ticket = "0123456789abcdef0123456789abcdef";
+    const std::uint64_t seed = 9876543210123ull;
+    for (const bool realTime : {true, false}) {
+        SCOPED_TRACE(realTime ? "played in real time" : "played faster than real time");
+        auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+        http->Answer("/ticket/", 200, ticket + "|" + std::to_string(seed) + "\n");
+        Session session(5, http);
+        if (realTime) {
+            // A wall clock that keeps pace with the game's.
+            session.recorder->wallClock = [&world = session.test.world] {
+                using namespace std::chrono;
+                return game::RoundTicket::Clock::time_point{hours(1000)} +
+                       duration_cast<game::RoundTicket::Clock::duration>(duration<double>(world.Time()));
+            };
+        }
+        session.Autoplay(1);
+        ASSERT_EQ(session.finished.size(), 1u);
+        session.test.RunFrames(2);
+        const game::RoundRecord& record = session.finished[0].record;
+        EXPECT_EQ(record.random, engine::Random(seed).GetState());
+        const std::vector<testing_support::ScriptedHttpClient::Sent> posts = http->SentTo("/replay/");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_NE(posts[0].url.find("/replay/N%2FA?round="), std::string::npos) << posts[0].url;
+        EXPECT_EQ(posts[0].url.ends_with("&ticket=" + ticket), realTime) << posts[0].url;
+        EXPECT_EQ(posts[0].url.find("ticket=") == std::string::npos, !realTime) << posts[0].url;
+        EXPECT_TRUE(posts[0].body == game::RoundRecord::Encode(record));
+        EXPECT_TRUE(http->SentTo("/add/").empty());
+        // The post-round screen asks for the next round's ticket.
+        EXPECT_EQ(http->SentTo("/ticket/").size(), 2u);
+    }
+}
+
+// Without a ticket (the service cannot be reached, or answers something else) the round is the
+// one a game without a network plays, and goes without a ticket.
+TEST(RoundTickets, WithoutATicketTheRoundPlaysOnTheSessionsOwnRandomSource) {
+    std::string offlineRecord;
+    {
+        // One session at a time: the game's long-lived objects are one of a kind.
+        Session offline(5);
+        offline.Autoplay(1);
+        ASSERT_EQ(offline.finished.size(), 1u);
+        offlineRecord = game::RoundRecord::Encode(offline.finished[0].record);
+    }
+    for (const long status : {0L, 503L, 200L}) {
+        SCOPED_TRACE("ticket answered with " + std::to_string(status));
+        auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+        http->Answer("/ticket/", status, "not a ticket\n");
+        Session session(5, http);
+        session.Autoplay(1);
+        ASSERT_EQ(session.finished.size(), 1u);
+        EXPECT_TRUE(game::RoundRecord::Encode(session.finished[0].record) == offlineRecord);
+        ASSERT_EQ(http->SentTo("/replay/").size(), 1u);
+        EXPECT_EQ(http->SentTo("/replay/")[0].url.find("ticket="), std::string::npos);
+    }
+}
+
+// A ticket serves one round, and none once it is an hour old.
+TEST(RoundTickets, ATicketIsUsedOnceAndNotAtAllWhenItIsOld) {
+    using namespace std::chrono_literals;
+    const game::RoundTicket::Clock::time_point start{1000h};
+    game::RoundTicket::Clock::time_point now = start;
+    Session session(5);
+    session.recorder->wallClock = [&now] { return now; };
+    engine::World& world = session.test.world;
+    EXPECT_TRUE(session.recorder->WantsTicket());
+    session.recorder->TakeTicket({"0123456789abcdef0123456789abcdef", 77, start});
+    EXPECT_FALSE(session.recorder->WantsTicket());
+    now = start + 59min;
+    world.LoadSceneNow(game::GameManager::RoundScene);
+    EXPECT_EQ(session.recorder->Record().random, engine::Random(77).GetState());
+    EXPECT_EQ(session.recorder->RoundTicketId(), "0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(session.recorder->WantsTicket());
+
+    world.LoadSceneNow(game::GameManager::MenuScene);
+    world.LoadSceneNow(game::GameManager::RoundScene);
+    EXPECT_EQ(session.recorder->RoundTicketId(), "");
+
+    session.recorder->TakeTicket({"ffffffffffffffffffffffffffffffff", 78, now});
+    now += 1h;
+    EXPECT_TRUE(session.recorder->WantsTicket());
+    world.LoadSceneNow(game::GameManager::MenuScene);
+    world.LoadSceneNow(game::GameManager::RoundScene);
+    EXPECT_EQ(session.recorder->RoundTicketId(), "");
+    EXPECT_NE(session.recorder->Record().random, engine::Random(78).GetState());
+}
+
+}  // namespace
+
+namespace {
+
+// A round is paused from outside (a hidden page, the P key) and resumed, once by a tap on Resume
+// and once from outside again: the record keeps the outside changes with the frames they came
+// before, and the round plays back to the same end; without them it would not.
+TEST(RoundRecorder, PausesFromOutsidePlayBackWhereTheyCame) {
+    FinishedRound played;
+    {
+        // One world at a time: the pools' registry is shared.
+        Session session(5);
+        engine::World& world = session.test.world;
+        session.StartAutoplay(1);
+        ASSERT_TRUE(session.RunUntil([&] { return session.recorder->InRound() && session.recorder->Record().FrameCount() >= 900; }));
+        world.SetPaused(true);
+        // The bot, back at the screen, taps Resume: a press, not a change from outside.
+        ASSERT_TRUE(session.RunUntil([&] { return !world.Paused(); }));
+        session.test.RunFrames(300);
+        world.SetPaused(true);
+        session.test.RunFrames(1);
+        world.SetPaused(false);
+        ASSERT_TRUE(session.RunUntil([&] { return !session.finished.empty(); }));
+        played = session.finished.front();
+    }
+    const game::RoundRecord& original = played.record;
+    ASSERT_EQ(original.pauses.size(), 3u);
+    EXPECT_EQ(original.pauses[0], (game::RoundRecord::PauseChange{900, true}));
+    EXPECT_TRUE(original.pauses[1].paused);
+    EXPECT_EQ(original.pauses[2], (game::RoundRecord::PauseChange{original.pauses[1].frame + 1, false}));
+
+    // Through the file, as a replay is watched or sent.
+    const std::optional<game::RoundRecord> decoded = game::RoundRecord::Decode(game::RoundRecord::Encode(original));
+    ASSERT_TRUE(decoded);
+    {
+        Session playback(1);
+        playback.PlayBack(*decoded);
+        ASSERT_EQ(playback.finished.size(), 1u);
+        EXPECT_EQ(playback.finished.front().line, played.line);
+        EXPECT_EQ(playback.finished.front().record.endHash, original.endHash);
+        EXPECT_EQ(playback.finished.front().record.pauses, original.pauses);
+    }
+    game::RoundRecord withoutPauses = original;
+    withoutPauses.pauses.clear();
+    Session parted(1);
+    parted.PlayBack(withoutPauses);
+    EXPECT_NE(parted.recorder->Record().endHash, original.endHash);
 }
 
 }  // namespace

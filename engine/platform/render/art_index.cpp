@@ -1,0 +1,109 @@
+#include "engine/platform/render/art_index.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::platform {
+
+namespace {
+
+using Json = nlohmann::json;
+
+float ReadArtScale(const std::string& artDirectory) {
+    std::ifstream manifest(artDirectory + "/shark/shark_parts.json");
+    if (!manifest) return 1;
+    const Json json = Json::parse(manifest, nullptr, false);
+    return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
+}
+
+std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath) {
+    std::map<std::string, SpriteFrame, std::less<>> slices;
+    std::ifstream file(slicesPath);
+    if (!file) return slices;
+    const Json json = Json::parse(file, nullptr, false);
+    if (!json.is_object() || !json.contains("borders")) return slices;
+    for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
+        if (!entry->is_array() || entry->size() != 4) continue;
+        SpriteFrame borders;
+        borders.borderLeft = (*entry)[0].get<float>();
+        borders.borderBottom = (*entry)[1].get<float>();
+        borders.borderRight = (*entry)[2].get<float>();
+        borders.borderTop = (*entry)[3].get<float>();
+        slices.emplace(entry.key(), borders);
+    }
+    return slices;
+}
+
+}  // namespace
+
+ArtIndex::ArtIndex(std::string artDirectory, std::string animationDirectory, const std::string& slicesPath)
+    : artDirectory_(std::move(artDirectory)),
+      animationDirectory_(std::move(animationDirectory)),
+      artScale_(ReadArtScale(artDirectory_)),
+      slices_(ReadSliceBorders(slicesPath)) {}
+
+std::string ArtIndex::PicturePath(std::string_view name, std::string_view extension) const {
+    return PicturePath(artDirectory_, name, extension);
+}
+
+std::string ArtIndex::PicturePath(const std::string& artDirectory, std::string_view name, std::string_view extension) {
+    std::string direct = artDirectory;
+    direct.append("/").append(name).append(extension);
+    std::error_code failure;
+    if (std::filesystem::is_regular_file(direct, failure)) return direct;
+    // A bare name ("Dawn") is looked for one folder down ("backgrounds/Dawn"), folders in
+    // alphabetical order, so the same name always finds the same picture.
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(artDirectory, failure))
+        if (entry.is_directory()) folders.push_back(entry.path().string());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders) {
+        std::string candidate = folder;
+        candidate.append("/").append(name).append(extension);
+        if (std::filesystem::is_regular_file(candidate, failure)) return candidate;
+    }
+    return direct;
+}
+
+SpriteFrame ArtIndex::FrameOf(std::string_view name, int width, int height, TextureId texture) const {
+    SpriteFrame frame;
+    frame.texture = texture;
+    frame.designWidth = static_cast<float>(width) / artScale_;
+    frame.designHeight = static_cast<float>(height) / artScale_;
+    if (auto slice = slices_.find(name); slice != slices_.end()) {
+        frame.borderLeft = slice->second.borderLeft;
+        frame.borderBottom = slice->second.borderBottom;
+        frame.borderRight = slice->second.borderRight;
+        frame.borderTop = slice->second.borderTop;
+    }
+    return frame;
+}
+
+const PartRig* ArtIndex::FindRig(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) return nullptr;
+    const std::string_view rigName = name.substr(0, slash);
+    auto known = rigs_.find(rigName);
+    if (known == rigs_.end()) {
+        std::unique_ptr<PartRig> loaded;
+        const std::string base(rigName);
+        const std::string partsPath = artDirectory_ + "/" + base + "/" + base + "_parts.json";
+        if (std::ifstream parts(partsPath); parts) {
+            auto rig = std::make_unique<PartRig>();
+            std::string error;
+            if (rig->Load(partsPath, animationDirectory_ + "/" + base + "_motion.json", error))
+                loaded = std::move(rig);
+            else
+                lastError_ = error;
+        }
+        known = rigs_.emplace(base, std::move(loaded)).first;
+    }
+    const PartRig* rig = known->second.get();
+    return rig && rig->HasSkin(name.substr(slash + 1)) ? rig : nullptr;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,54 @@
+#include "game/replay/round_ticket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::RoundTicket;
+using namespace std::chrono_literals;
+
+const std::string id = "0123456789abcdef0123456789abcdef";
+
+TEST(RoundTicket, ReadsOnlyAnIdOfThirtyTwoHexDigitsAndAnUnsignedSeed) {
+    const RoundTicket::Clock::time_point now{1000h};
+    struct Case {
+        std::string answer;
+        std::optional<std::uint64_t> seed;
+    };
+    const Case cases[] = {
+        {id + "|42\n", 42},
+        {id + "|18446744073709551615", 18446744073709551615ull},
+        {id + "|0\n", 0},
+        {id + "|18446744073709551616\n", std::nullopt},
+        {id + "|-1\n", std::nullopt},
+        {id + "|+1\n", std::nullopt},
+        {id + "| 1\n", std::nullopt},
+        {id + "|\n", std::nullopt},
+        {id + "|1|2\n", std::nullopt},
+        {id + "|1\n\n", std::nullopt},
+        {id + "|1\r\n", std::nullopt},
+        {"0123456789ABCDEF0123456789abcdef|1\n", std::nullopt},
+        {id.substr(1) + "|1\n", std::nullopt},
+        {id + "0|1\n", std::nullopt},
+        {"", std::nullopt},
+        {"Not Found\n", std::nullopt},
+    };
+    for (const Case& testCase : cases) {
+        const std::optional<RoundTicket> ticket = RoundTicket::Parse(testCase.answer, now);
+        ASSERT_EQ(ticket.has_value(), testCase.seed.has_value()) << testCase.answer;
+        if (!ticket) continue;
+        EXPECT_EQ(ticket->id, id);
+        EXPECT_EQ(ticket->seed, *testCase.seed);
+        EXPECT_EQ(ticket->received, now);
+    }
+}
+
+TEST(RoundTicket, IsFreshForLessThanAnHourFromItsArrival) {
+    const RoundTicket ticket{id, 1, RoundTicket::Clock::time_point{1000h}};
+    EXPECT_TRUE(ticket.FreshAt(ticket.received));
+    EXPECT_TRUE(ticket.FreshAt(ticket.received + 59min + 59s));
+    EXPECT_FALSE(ticket.FreshAt(ticket.received + 1h));
+    EXPECT_FALSE(ticket.FreshAt(ticket.received - 1s)) << "a clock set back makes the age unknown";
+}
+
+}  // namespace
