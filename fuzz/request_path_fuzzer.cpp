@@ -38,6 +38,8 @@ class EmptyStore : public server::BoardStore {
 public:
     void add_all(const std::vector<server::Submission>&) override {}
     std::vector<server::BoardEntry> best(std::size_t) override { return {}; }
+    ReplayUse replay_use(const std::string&, const std::string&) override { return ReplayUse::none; }
+    std::optional<std::string> replay(const std::string&) override { return std::nullopt; }
 };
 
 struct Service {
@@ -99,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(method == http::verb::get);
         FUZZ_CHECK(target.find(writeCode) != std::string_view::npos);
         FUZZ_CHECK(IsSafeName(submission->name()));
+    } else if (std::holds_alternative<server::RequestRouter::Deferred>(outcome)) {
+        // Only a stored replay is looked up later, and only with the read code.
+        FUZZ_CHECK(target.find(readCode) != std::string_view::npos);
     } else {
         const auto& reply = std::get<server::Reply>(outcome);
         if (reply.file) FUZZ_CHECK(reply.file->size() != secretSize && reply.file->size() != hiddenSize);

@@ -11,7 +11,10 @@
 #   4. reads with the access log on and off, 4 threads (goal: within 10 %);
 #   5. request smuggling with Transfer-Encoding: every one refused with 400, nothing stored;
 #   6. PostgreSQL restarted under a load of adds: every add answered OK is stored (once), and
-#      at most the adds in flight (one per connection) got 503.
+#      at most the adds in flight (one per connection) got 503;
+#   7. a flood of replays on a verified board (40 real rounds and 200 bodies of 1 MiB of noise
+#      from 64 connections at once, 2 verifier threads, 16 waiting at most): every real round
+#      verified or answered 503, the noise refused, the readers from 127.0.0.3 unharmed.
 #
 #   bench/server/hostile.sh [BUILD_DIR]        (default: build; built here when missing)
 # Environment: SERVER_THREADS (2), CLIENT_THREADS (2).
@@ -21,9 +24,10 @@ build="${1:-$root/build}"
 server_threads="${SERVER_THREADS:-2}"
 client_threads="${CLIENT_THREADS:-2}"
 
-if [[ ! -x "$build/chompstop-server" || ! -x "$build/chompstop-loadtest" || ! -x "$build/chompstop-hostile" ]]; then
+if [[ ! -x "$build/chompstop-server" || ! -x "$build/chompstop-loadtest" || ! -x "$build/chompstop-hostile" ||
+      ! -x "$build/chompstop" ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target chompstop-server chompstop-loadtest chompstop-hostile
+  cmake --build "$build" -j "$(nproc)" --target chompstop-server chompstop-loadtest chompstop-hostile chompstop
 fi
 command -v nginx >/dev/null || { echo "hostile.sh: nginx is missing (tools/install-packages.sh installs it)" >&2; exit 1; }
 # 8,000 connections need more descriptors than a common default; the client and nginx inherit this.
@@ -203,6 +207,51 @@ if [[ -x /usr/lib/postgresql/15/bin/initdb ]]; then
 else
   row "PostgreSQL restarted under 64 connections of adds" "not run (PostgreSQL 15 missing)"
 fi
+
+# 7. A flood of replays: real rounds to verify and noise, all at once.
+mkdir -p "$work/rounds"
+"$build/chompstop" --headless --autoplay --rounds 40 --seed 3 --data-dir "$work/autoplay" --keep-rounds "$work/rounds" \
+  --assets "$root/assets" >/dev/null
+start_server "$work/replays.log" --access-log off --data-dir "$work/replay-data" --board-mode verified \
+  --assets "$root/assets" --replay-workers 2 --max-waiting-replays 16 --max-connections-per-address 0
+hostile probe --port "$port" --source 127.0.0.3 --target "$read_target" --count 150 --interval-ms 20 >"$work/replays.probe" &
+background+=($!)
+flood="$(python3 - "$port" "$CHOMPSTOP_WRITE_CODE" "$work/rounds" <<'PYTHON'
+import collections, concurrent.futures, http.client, os, sys, time
+port, code, rounds = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+real = [open(os.path.join(rounds, name), "rb").read() for name in sorted(os.listdir(rounds))]
+noise = [os.urandom(1 << 20) for _ in range(8)]
+def send(item):
+    kind, index, body = item
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    try:
+        connection.request("POST", f"/lb/{code}/replay/{kind}{index}?round={kind}-round-{index:04d}", body,
+                           {"Content-Type": "application/octet-stream"})
+        status = connection.getresponse().status
+    except OSError:
+        status = "closed"
+    connection.close()
+    return kind, status
+items = [("real", index, body) for index, body in enumerate(real)] + \
+        [("noise", index, noise[index % len(noise)]) for index in range(200)]
+started = time.monotonic()
+with concurrent.futures.ThreadPoolExecutor(64) as pool:
+    answers = list(pool.map(send, items))
+elapsed = time.monotonic() - started
+counts = collections.Counter(answers)
+ok = counts[("real", 200)]
+print(f"real rounds: {ok} verified, {counts[('real', 503)]} answered 503 of {len(real)}; "
+      f"noise: {counts[('noise', 400)]} of 200 refused with 400, {counts[('noise', 503)]} 503, "
+      f"{counts[('noise', 'closed')] + counts[('real', 'closed')]} cut off; "
+      f"{ok / elapsed:.0f} rounds verified a second")
+PYTHON
+)"
+wait_background
+board="$(curl -sS "http://127.0.0.1:$port$read_target")"
+probe="$(cat "$work/replays.probe")"
+stop_server
+row "replay flood (40 rounds + 200 x 1 MiB noise, 64 conns)" \
+  "$flood; $(grep -c . <<<"$board" || true) entries stored; reads from 127.0.0.3: p99 $(field p99_ms "$probe") ms, statuses $(field statuses "$probe")"
 
 echo
 echo "Leaderboard under attack: server/nginx threads $server_threads, client threads $client_threads"

@@ -1,6 +1,8 @@
 #include "game/replay/round_record.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/clock.h"
 #include "engine/input/pointer_input.h"
@@ -271,6 +273,15 @@ std::string RoundRecord::Problem(std::string_view bytes) {
         case Refusal::Damaged: break;
     }
     return "damaged (a value out of its range)";
+}
+
+std::optional<std::uint32_t> RoundRecord::SimulationVersionOf(std::string_view bytes) {
+    if (bytes.size() > MaxBytes) return std::nullopt;
+    engine::RecordReader reader;
+    if (!reader.Open(bytes, recordTag, formatVersion)) return std::nullopt;
+    const auto version = reader.ReadVarint();
+    if (!version || *version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(*version);
 }
 
 bool RoundRecord::operator==(const RoundRecord& other) const {

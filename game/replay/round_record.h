@@ -108,6 +108,9 @@ struct RoundRecord {
     static std::optional<RoundRecord> Decode(std::string_view bytes);
     // Why Decode refused the bytes, for an error message.
     static std::string Problem(std::string_view bytes);
+    // The simulation version a sound record was made by, whichever it is; nothing when the bytes
+    // are not a record of this format. Tells a record of another game version from a damaged one.
+    static std::optional<std::uint32_t> SimulationVersionOf(std::string_view bytes);
 
     bool operator==(const RoundRecord& other) const;
 };

@@ -45,6 +45,28 @@ void GroupCommitWriter::submit(Submission submission, Completion done) {
     wake_.notify_one();
 }
 
+void GroupCommitWriter::run_on_store(StoreJob job) {
+    std::unique_lock lock(mutex_);
+    if (stopping_ || jobs_.size() >= limits_.max_pending_adds) {
+        lock.unlock();
+        job(nullptr);
+        return;
+    }
+    jobs_.push_back(std::move(job));
+    lock.unlock();
+    wake_.notify_one();
+}
+
+void GroupCommitWriter::run_jobs(std::unique_lock<std::mutex>& lock) {
+    while (!jobs_.empty()) {
+        StoreJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job(store_.get());
+        lock.lock();
+    }
+}
+
 void GroupCommitWriter::stop() {
     {
         const std::lock_guard lock(mutex_);
@@ -58,8 +80,9 @@ void GroupCommitWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         const bool woken = wake_.wait_for(lock, limits_.board_refresh, [this] {
-            return !pending_.empty() || stopping_ || refresh_requested_;
+            return !pending_.empty() || !jobs_.empty() || stopping_ || refresh_requested_;
         });
+        run_jobs(lock);
         if (pending_.empty()) {
             if (stopping_) return;
             if (!woken || refresh_requested_) {

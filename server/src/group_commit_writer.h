@@ -48,6 +48,12 @@ public:
     // Re-reads the board soon, from the writer thread; for news of another process's commit.
     void request_refresh();
 
+    // Runs `job` on the writer thread, before the next batch, with the store; with nullptr
+    // instead when the writer is stopping or too much is waiting. A lookup costs far less than a
+    // commit, so jobs go ahead of waiting adds.
+    using StoreJob = std::function<void(BoardStore*)>;
+    void run_on_store(StoreJob job);
+
 private:
     struct PendingAdd {
         Submission submission;
@@ -55,6 +61,7 @@ private:
     };
 
     void run();
+    void run_jobs(std::unique_lock<std::mutex>& lock);
     void commit(std::vector<PendingAdd>& batch, bool refresh_requested);
     void refresh_board();
     void publish(std::vector<BoardEntry> board);
@@ -68,6 +75,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<PendingAdd> pending_;
+    std::deque<StoreJob> jobs_;
     bool stopping_ = false;
     bool refresh_requested_ = false;
     bool refresh_failing_ = false;

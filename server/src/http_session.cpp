@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include "game/replay/round_record.h"
 #include "request_head.h"
 
 namespace chompstop::server {
@@ -62,9 +63,11 @@ void HttpSession::read_request(bool fresh_connection) {
         return;
     }
     parser_.emplace();
+    body_parser_.reset();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.max_header_bytes));
-    // The two requests and the web files are plain GETs; a request body is never needed.
-    parser_->body_limit(0);
+    // Only a round's replay has a body. Anything announcing more than a record can hold is
+    // answered 413 as soon as its head is in, without reading on.
+    parser_->body_limit(game::RoundRecord::MaxBytes);
     waiting_for_request_ = true;
     if (fresh_connection || buffer_.size() > 0) {
         read_head();
@@ -121,32 +124,73 @@ void HttpSession::on_head(beast::error_code error) {
              false, request.version());
         return;
     }
+    if (router_.takes_body(request.method(), head.target())) {
+        read_body();
+        return;
+    }
     if (!parser_->is_done()) {
         send(Reply::text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
         return;
     }
+    route(request, head.target(), head.host(), {});
+}
+
+void HttpSession::read_body() {
+    body_parser_.emplace(std::move(*parser_));
+    body_parser_->body_limit(game::RoundRecord::MaxBytes);
+    // The body has the same time to arrive as a head.
+    stream_.expires_after(limits_.request_timeout);
+    http::async_read(stream_, buffer_, *body_parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->stream_.expires_never();
+        if (error == beast::error::timeout || error == asio::error::operation_aborted ||
+            error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
+            self->closed_) {
+            self->body_parser_.reset();
+            self->close();
+            return;
+        }
+        const auto& request = self->body_parser_->get();
+        if (error) {
+            const bool too_large = error == http::error::body_limit;
+            self->send(too_large ? Reply::text(http::status::payload_too_large, "Payload Too Large\n")
+                                 : Reply::text(http::status::bad_request, "Bad Request\n"),
+                       false, false, request.version());
+            return;
+        }
+        // The request's target and host are re-read from the request now held by the body parser.
+        const RequestHead head(request);
+        self->route(request, head.target(), head.host(), request.body());
+    });
+}
+
+template <class Request>
+void HttpSession::route(const Request& request, std::string_view target, std::string_view host, std::string_view body) {
     const bool keep_alive = request.keep_alive();
     const bool head_request = request.method() == http::verb::head;
     const unsigned version = request.version();
     std::optional<std::string_view> origin;
     if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    auto outcome = router_.route(request.method(), head.target(), client_address_, StaticFiles::Request::of(request),
-                                 origin, head.host());
+    auto outcome = router_.route(request.method(), target, client_address_, StaticFiles::Request::of(request), origin,
+                                 host, body);
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         send(std::move(*reply), keep_alive, head_request, version);
         return;
     }
     auto executor = stream_.get_executor();
-    // The work guard keeps the I/O threads running while an add waits for its commit, so a
-    // graceful shutdown still answers it.
-    router_.submit(std::move(std::get<Submission>(outcome)),
-                   [self = shared_from_this(), executor, guard = asio::make_work_guard(executor), keep_alive,
-                    version](Reply reply) mutable {
-                       asio::dispatch(executor, [self, reply = std::move(reply), keep_alive, version]() mutable {
-                           self->send(std::move(reply), keep_alive, false, version);
-                       });
-                       guard.reset();
-                   });
+    // The work guard keeps the I/O threads running while an add waits for its commit (or a
+    // replay for its verification), so a graceful shutdown still answers it.
+    RequestRouter::Deliver deliver = [self = shared_from_this(), executor, guard = asio::make_work_guard(executor),
+                                      keep_alive, head_request, version](Reply reply) mutable {
+        asio::dispatch(executor, [self, reply = std::move(reply), keep_alive, head_request, version]() mutable {
+            self->send(std::move(reply), keep_alive, head_request, version);
+        });
+        guard.reset();
+    };
+    if (auto* deferred = std::get_if<RequestRouter::Deferred>(&outcome)) {
+        (*deferred)(std::move(deliver));
+        return;
+    }
+    router_.submit(std::move(std::get<Submission>(outcome)), std::move(deliver));
 }
 
 void HttpSession::answer_bad_request(beast::error_code error) {

@@ -49,6 +49,9 @@ private:
     void read_request(bool fresh_connection);
     void read_head();
     void on_head(boost::beast::error_code error);
+    void read_body();
+    template <class Request>
+    void route(const Request& request, std::string_view target, std::string_view host, std::string_view body);
     void answer_bad_request(boost::beast::error_code error);
     void send(Reply reply, bool keep_alive, bool head_request, unsigned version);
     void send_board(std::shared_ptr<const RenderedBoard> board, bool keep_alive);
@@ -59,6 +62,8 @@ private:
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+    // Takes over from parser_ for a request with a body (a round's replay).
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> body_parser_;
     std::variant<std::monostate, TextResponse, FileResponse> response_;
     const RequestRouter& router_;
     const ClientAddress& client_addresses_;

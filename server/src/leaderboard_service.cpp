@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "engine/platform/render/scene_drawer.h"
 
 namespace chompstop::server {
 namespace {
@@ -41,6 +47,43 @@ void check_open_file_limit(const Settings& settings, Log& log) {
     }
 }
 
+// Reads the interface motions rounds are played with from the game's assets. A verified board
+// cannot start without them; an open one starts and takes no replays.
+std::filesystem::path assets_directory_of(const Settings& settings) {
+    if (!settings.assets_directory.empty()) return settings.assets_directory;
+    std::error_code failure;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", failure);
+    const std::filesystem::path beside = program.parent_path() / "assets";
+    if (!failure && std::filesystem::is_directory(beside, failure)) return beside;
+    return "assets";
+}
+
+bool load_motions(const Settings& settings, Log& log, engine::InterfaceMotions& motions) {
+    const std::filesystem::path file = assets_directory_of(settings) / "animation" / "interface_motion.json";
+    std::vector<engine::platform::Flipbook> flipbooks;
+    std::string error;
+    if (engine::platform::LoadPresentation(file.string(), motions, flipbooks, error)) return true;
+    if (settings.board_mode == Settings::BoardMode::verified) {
+        throw std::invalid_argument("--assets: the game's interface motions, which replays are played with, "
+                                    "cannot be read: " + error);
+    }
+    log.line("warning: replays are not taken: the game's interface motions cannot be read (" + error +
+             "); give the game's assets directory with --assets");
+    return false;
+}
+
+std::size_t replay_worker_count(const Settings& settings) {
+    if (settings.replay_workers > 0) return settings.replay_workers;
+    return std::max(1u, std::thread::hardware_concurrency() / 2);
+}
+
+std::filesystem::path scratch_root_of() {
+    std::error_code failure;
+    std::filesystem::path base = std::filesystem::temp_directory_path(failure);
+    if (failure) base = "/tmp";
+    return base / ("chompstop-server-" + std::to_string(::getpid()));
+}
+
 }  // namespace
 
 LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
@@ -48,9 +91,21 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       log_(log),
       writer_(BoardStore::open(settings), cache_, log,
               {settings.max_batch_size, settings.max_pending_adds, settings.board_refresh}),
+      motions_(),
+      can_verify_(load_motions(settings, log, motions_)),
+      scratch_root_(scratch_root_of()),
+      tickets_(TicketBook::Limits{}),
+      replayer_(motions_, scratch_root_),
+      verifier_(can_verify_ ? std::make_unique<ReplayVerifier>(
+                                  ReplayVerifier::Limits{replay_worker_count(settings), settings.max_waiting_replays,
+                                                         settings.replay_time_limit},
+                                  ReplayRules{}, replayer_, tickets_, cache_, writer_, log)
+                            : nullptr),
       rate_limiter_(settings.rate_limit_per_second, settings.rate_limit_burst),
       router_(settings.write_code, settings.read_code, cache_, writer_, rate_limiter_, static_files_of(settings),
-              OriginPolicy(settings.allowed_origins)),
+              OriginPolicy(settings.allowed_origins),
+              {settings.board_mode == Settings::BoardMode::verified, verifier_.get(),
+               can_verify_ ? &tickets_ : nullptr}),
       client_addresses_(settings.trusted_proxies),
       contexts_(io_thread_count(settings)),
       access_log_(settings.access_log ? std::make_unique<AccessLog>(log, contexts_.size()) : nullptr),
@@ -63,6 +118,12 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
     check_open_file_limit(settings, log);
 }
 
+LeaderboardService::~LeaderboardService() {
+    if (verifier_) verifier_->Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_root_, ignored);
+}
+
 void LeaderboardService::run() {
     signals_.async_wait([this](const boost::system::error_code& error, int) {
         if (!error) on_signal();
@@ -71,9 +132,13 @@ void LeaderboardService::run() {
     const bool postgres = settings_.database.rfind("postgres", 0) == 0;
     log_.line("listening on " + server_.address() + " (storage: " +
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
-              (settings_.web_directory ? settings_.web_directory->string() : std::string("none")) + ")");
+              (settings_.web_directory ? settings_.web_directory->string() : std::string("none")) + ", board: " +
+              (settings_.board_mode == Settings::BoardMode::verified ? "verified rounds only" : "open") + ")");
 
     contexts_.run();
+    // Every replay in progress has been answered by now; the verifier goes before the writer
+    // it stores through.
+    if (verifier_) verifier_->Stop();
     writer_.stop();
     if (access_log_) access_log_->stop();
     log_.line("stopped");

@@ -3,7 +3,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <filesystem>
 #include <memory>
+
+#include "engine/ui/interface_motion.h"
 
 #include "access_log.h"
 #include "board_cache.h"
@@ -13,8 +16,11 @@
 #include "io_context_pool.h"
 #include "log.h"
 #include "rate_limiter.h"
+#include "replay_verifier.h"
 #include "request_router.h"
+#include "round_replayer.h"
 #include "settings.h"
+#include "ticket_book.h"
 
 namespace chompstop::server {
 
@@ -23,6 +29,7 @@ namespace chompstop::server {
 class LeaderboardService {
 public:
     LeaderboardService(const Settings& settings, Log& log);
+    ~LeaderboardService();
 
     // Serves until SIGTERM or SIGINT, then stops accepting, answers the requests in progress
     // (adds included, after their commit) and returns. A second signal ends the process.
@@ -35,6 +42,14 @@ private:
     Log& log_;
     BoardCache cache_;
     GroupCommitWriter writer_;
+    // Replays: the interface motions they are played with (empty when the game's assets could
+    // not be read: then replays are not taken), the tickets, the verifier's workers.
+    engine::InterfaceMotions motions_;
+    bool can_verify_ = false;
+    std::filesystem::path scratch_root_;
+    TicketBook tickets_;
+    RoundReplayer replayer_;
+    std::unique_ptr<ReplayVerifier> verifier_;
     RateLimiter rate_limiter_;
     RequestRouter router_;
     ClientAddress client_addresses_;

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 
 namespace chompstop::server {
@@ -35,20 +37,57 @@ CREATE TABLE IF NOT EXISTS best_scores (
 CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submission_id ASC);
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS round_id TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id);
+ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay BYTEA;
+ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay_fingerprint TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint);
 SELECT pg_advisory_unlock(727372);
 )sql";
 
-// A round already stored (its id is taken) inserts nothing and returns no row; scores without an
-// id (NULL) never collide.
+// A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
+// no row; scores without an id (NULL) never collide. The replay travels as hexadecimal text.
 constexpr const char* insert_submission_sql =
-    "INSERT INTO submissions (name, score, round_id) VALUES ($1::text, $2::integer, NULLIF($3::text, '')) "
-    "ON CONFLICT (round_id) DO NOTHING RETURNING id";
+    "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
+    "VALUES ($1::text, $2::integer, NULLIF($3::text, ''), NULLIF(decode($4::text, 'hex'), ''::bytea), "
+    "NULLIF($5::text, '')) ON CONFLICT DO NOTHING RETURNING id";
 constexpr const char* upsert_best_sql =
     "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
     "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
     "WHERE EXCLUDED.score > best_scores.score";
 constexpr const char* select_best_sql =
-    "SELECT name, score FROM best_scores ORDER BY score DESC, submission_id ASC LIMIT $1::integer";
+    "SELECT best_scores.name, best_scores.score, "
+    "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
+    "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
+    "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT $1::integer";
+
+std::string hex_of(const std::string& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        text += digits[(static_cast<unsigned char>(byte) >> 4) & 0xF];
+        text += digits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return text;
+}
+
+int hex_digit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> bytes_of_hex(std::string_view text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t index = 0; index < text.size(); index += 2) {
+        const int high = hex_digit(text[index]);
+        const int low = hex_digit(text[index + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>((high << 4) | low);
+    }
+    return bytes;
+}
 
 std::string random_token() {
     std::random_device device;
@@ -120,6 +159,10 @@ void PostgresBoardStore::prepare_statements() {
         {"select_best", select_best_sql},
         {"notify_change", "SELECT pg_notify($1::text, $2::text)"},
         {"submission_exists", "SELECT 1 FROM submissions WHERE id = $1::bigint"},
+        {"round_exists", "SELECT 1 FROM submissions WHERE round_id = $1::text"},
+        {"fingerprint_exists", "SELECT 1 FROM submissions WHERE replay_fingerprint = $1::text"},
+        {"select_replay",
+         "SELECT encode(replay, 'hex') FROM submissions WHERE round_id = $1::text AND replay IS NOT NULL"},
     };
     for (const auto& [name, sql] : statements) {
         Result result(PQprepare(connection_, name, sql, 0, nullptr));
@@ -194,7 +237,8 @@ PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Su
     for (const Submission& submission : submissions) {
         inserts.push_back({"insert_submission",
                            nullptr,
-                           {submission.name(), std::to_string(submission.score()), submission.round_id()}});
+                           {submission.name(), std::to_string(submission.score()), submission.round_id(),
+                            hex_of(submission.replay()), submission.replay_fingerprint()}});
     }
     const PipelineResults inserted = run_pipeline(inserts);
     if (!inserted.ok) return give_up(inserted, error);
@@ -323,9 +367,43 @@ std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
         std::from_chars(score_text, score_text + PQgetlength(result.get(), row, 1), score);
         entries.push_back({std::string(PQgetvalue(result.get(), row, 0),
                                        static_cast<std::size_t>(PQgetlength(result.get(), row, 0))),
-                           score});
+                           score,
+                           std::string(PQgetvalue(result.get(), row, 2),
+                                       static_cast<std::size_t>(PQgetlength(result.get(), row, 2)))});
     }
     return entries;
+}
+
+PGresult* PostgresBoardStore::run_lookup(const char* statement, const std::string& value) {
+    ensure_connected();
+    const char* values[] = {value.c_str()};
+    const int lengths[] = {static_cast<int>(value.size())};
+    Result result = run_prepared(connection_, statement, 1, values, lengths);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK && PQstatus(connection_) != CONNECTION_OK) {
+        reconnect_patiently();
+        result = run_prepared(connection_, statement, 1, values, lengths);
+    }
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+    return result.release();
+}
+
+BoardStore::ReplayUse PostgresBoardStore::replay_use(const std::string& round_id, const std::string& fingerprint) {
+    if (!round_id.empty() && PQntuples(Result(run_lookup("round_exists", round_id)).get()) > 0) {
+        return ReplayUse::round_stored;
+    }
+    if (!fingerprint.empty() && PQntuples(Result(run_lookup("fingerprint_exists", fingerprint)).get()) > 0) {
+        return ReplayUse::replay_stored;
+    }
+    return ReplayUse::none;
+}
+
+std::optional<std::string> PostgresBoardStore::replay(const std::string& round_id) {
+    const Result result(run_lookup("select_replay", round_id));
+    if (PQntuples(result.get()) == 0) return std::nullopt;
+    const auto bytes = bytes_of_hex(std::string_view(PQgetvalue(result.get(), 0, 0),
+                                                     static_cast<std::size_t>(PQgetlength(result.get(), 0, 0))));
+    if (!bytes) throw Failure("PostgreSQL: a stored replay is not hexadecimal");
+    return bytes;
 }
 
 }  // namespace chompstop::server

@@ -9,6 +9,7 @@
 #include "postgres_change_listener.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace chompstop::server {
 
@@ -26,6 +27,8 @@ public:
     void add_all(const std::vector<Submission>& submissions) override;
     std::vector<BoardEntry> best(std::size_t limit) override;
     void watch_changes(std::function<void()> on_change) override;
+    ReplayUse replay_use(const std::string& round_id, const std::string& fingerprint) override;
+    std::optional<std::string> replay(const std::string& round_id) override;
 
 private:
     void connect();
@@ -54,6 +57,9 @@ private:
     Attempt give_up(const PipelineResults& results, std::string& error);
     void reconnect_patiently();
     bool is_stored(const std::string& submission_id);
+    // Runs a prepared statement of one value that answers rows; once more on a fresh connection
+    // when the first found it dead. The caller owns the result.
+    struct pg_result* run_lookup(const char* statement, const std::string& value);
 
     std::string address_;
     pg_conn* connection_ = nullptr;

@@ -23,7 +23,15 @@ RenderedBoard::RenderedBoard(const std::vector<BoardEntry>& entries) {
         body += '|';
         body += std::to_string(entry.score);
         body += '\n';
+        replays_body += entry.name;
+        replays_body += '|';
+        replays_body += std::to_string(entry.score);
+        replays_body += '|';
+        replays_body += entry.replay_round_id;
+        replays_body += '\n';
     }
+    entry_count = entries.size();
+    if (!entries.empty()) lowest_score = entries.back().score;
     keep_alive_response = response_with(body, true);
     closing_response = response_with(body, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct RenderedBoard {
     std::string body;
     std::string keep_alive_response;
     std::string closing_response;
+    // The same entries for watching: "name|score|round id" lines, the id empty for an entry
+    // without a stored replay.
+    std::string replays_body;
+    std::size_t entry_count = 0;
+    std::int32_t lowest_score = 0;  // of the last entry, when there is one
 };
 
 }  // namespace chompstop::server

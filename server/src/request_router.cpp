@@ -55,11 +55,38 @@ Reply reply_for(AddOutcome outcome) {
     return leaderboard_reply(std::move(reply));
 }
 
+// The value of one query parameter: absent, present once (with its value), or repeated.
+struct QueryValue {
+    bool found = false;
+    bool repeated = false;
+    std::string_view value;
+};
+
+QueryValue query_value(std::string_view query, std::string_view key) {
+    QueryValue result;
+    while (!query.empty()) {
+        const auto ampersand = query.find('&');
+        const std::string_view parameter = query.substr(0, ampersand);
+        query = ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
+        const auto equals = parameter.find('=');
+        if (parameter.substr(0, equals) != key) continue;
+        result.repeated = result.found;
+        result.found = true;
+        result.value = equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
+    }
+    return result;
+}
+
+Reply bad_request(const std::string& problem) {
+    return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + problem + "\n"));
+}
+
 }  // namespace
 
 RequestRouter::RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache,
                              GroupCommitWriter& writer, RateLimiter& rate_limiter,
-                             std::optional<StaticFiles> static_files, OriginPolicy origin_policy)
+                             std::optional<StaticFiles> static_files, OriginPolicy origin_policy,
+                             ReplayDesk replay_desk)
     : write_code_(write_code),
       write_code_text_(write_code),
       read_code_(read_code),
@@ -67,12 +94,22 @@ RequestRouter::RequestRouter(const std::string& write_code, const std::string& r
       writer_(writer),
       rate_limiter_(rate_limiter),
       static_files_(std::move(static_files)),
-      origin_policy_(std::move(origin_policy)) {}
+      origin_policy_(std::move(origin_policy)),
+      replay_desk_(replay_desk) {}
+
+bool RequestRouter::takes_body(http::verb method, std::string_view target) const {
+    if (method != http::verb::post || !replay_desk_.verifier) return false;
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.substr(0, leaderboard_prefix.size()) != leaderboard_prefix) return false;
+    const Segments split = split_segments(path.substr(leaderboard_prefix.size()));
+    return split.size == 3 && split.parts[1] == "replay" && write_code_.matches(split.parts[0]);
+}
 
 RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
                                              const std::string& client_address,
                                              const StaticFiles::Request& file_request,
-                                             std::optional<std::string_view> origin, std::string_view host) const {
+                                             std::optional<std::string_view> origin, std::string_view host,
+                                             std::string_view body) const {
     if (!rate_limiter_.allow(client_address)) {
         Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
@@ -83,7 +120,8 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
     const std::string_view query =
         question_mark == std::string_view::npos ? std::string_view() : target.substr(question_mark + 1);
     if (path.substr(0, leaderboard_prefix.size()) == leaderboard_prefix) {
-        return route_leaderboard(method, path.substr(leaderboard_prefix.size()), query, origin, host);
+        return route_leaderboard(method, path.substr(leaderboard_prefix.size()), query, origin, host, client_address,
+                                 body);
     }
     if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
     return static_files_ ? static_files_->serve(target, file_request) : not_found();
@@ -91,36 +129,107 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
 
 RequestRouter::Outcome RequestRouter::route_leaderboard(http::verb method, std::string_view path,
                                                          std::string_view query, std::optional<std::string_view> origin,
-                                                         std::string_view host) const {
-    if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
+                                                         std::string_view host, const std::string& client_address,
+                                                         std::string_view body) const {
     const Segments split = split_segments(path);
     const auto& segments = split.parts;
-    const bool is_read = split.size >= 2 && split.size <= 3 && segments[1] == "pipe" &&
-                         (split.size == 2 || segments[2].empty());
-    if (is_read) {
+    // "/lb/<code>/<request>" or "/lb/<code>/<request>/": a request without an argument.
+    const auto is_bare = [&](std::string_view request) {
+        return split.size >= 2 && split.size <= 3 && segments[1] == request && (split.size == 2 || segments[2].empty());
+    };
+    const bool reading = method == http::verb::get || method == http::verb::head;
+    if (is_bare("pipe") || is_bare("replays")) {
         if (!read_code_.matches(segments[0])) return not_found();
+        if (!reading) return method_not_allowed("GET, HEAD");
+        if (segments[1] == "replays") {
+            return leaderboard_reply(Reply::text(http::status::ok, cache_.current()->replays_body));
+        }
         // The board's ready-made responses carry their own headers.
         Reply reply;
         reply.board = cache_.current();
         return reply;
     }
+    if (split.size == 3 && segments[1] == "replay" && read_code_.matches(segments[0])) {
+        if (!reading) return method_not_allowed("GET, HEAD");
+        return replay_bytes(segments[2]);
+    }
     const bool is_add = split.size == 4 && segments[1] == "add";
-    if (!is_add || !write_code_.matches(segments[0])) return not_found();
-    // An add changes the board, so it is never done for a HEAD request.
-    if (method != http::verb::get) return method_not_allowed("GET");
+    const bool is_ticket = replay_desk_.tickets && is_bare("ticket");
+    const bool is_replay = replay_desk_.verifier && split.size == 3 && segments[1] == "replay";
+    if ((!is_add && !is_ticket && !is_replay) || !write_code_.matches(segments[0])) return not_found();
+    // These change the board (or hand out a ticket), so they are never done for a HEAD request.
+    if (is_replay && method != http::verb::post) return method_not_allowed("POST");
+    if (!is_replay && method != http::verb::get) return method_not_allowed("GET");
     if (!origin_policy_.allows(origin, host)) {
         return leaderboard_reply(Reply::text(http::status::forbidden, "Forbidden: adds are not taken from this site\n"));
     }
+    if (is_ticket) {
+        const TicketBook::Ticket ticket = replay_desk_.tickets->Issue(client_address);
+        return leaderboard_reply(Reply::text(http::status::ok, ticket.code + "|" + std::to_string(ticket.seed) + "\n"));
+    }
+    if (is_replay) return route_replay(segments[2], query, body);
+    if (replay_desk_.verifiedOnly) {
+        return leaderboard_reply(Reply::text(http::status::forbidden,
+                                             "This board takes verified rounds only: send the round's replay\n"));
+    }
     auto parsed = Submission::parse(segments[2], segments[3]);
-    if (auto* problem = std::get_if<std::string>(&parsed)) {
-        return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + *problem + "\n"));
-    }
+    if (auto* problem = std::get_if<std::string>(&parsed)) return bad_request(*problem);
     Submission::RoundId round = Submission::parse_round_id(query);
-    if (!round.problem.empty()) {
-        return leaderboard_reply(Reply::text(http::status::bad_request, "Bad Request: " + round.problem + "\n"));
-    }
+    if (!round.problem.empty()) return bad_request(round.problem);
     const Submission& checked = std::get<Submission>(parsed);
     return Submission(checked.name(), checked.score(), std::move(round.id));
+}
+
+RequestRouter::Outcome RequestRouter::route_replay(std::string_view name_segment, std::string_view query,
+                                                    std::string_view body) const {
+    Submission::Name name = Submission::parse_name(name_segment);
+    if (!name.problem.empty()) return bad_request(name.problem);
+    Submission::RoundId round = Submission::parse_round_id(query);
+    if (!round.problem.empty()) return bad_request(round.problem);
+    // The id is what makes a replay sent again (after a lost answer) a repeat.
+    if (round.id.empty()) return bad_request("a replay needs its round id (round=…)");
+    const QueryValue ticket = query_value(query, "ticket");
+    if (ticket.repeated) return bad_request("the ticket is given more than once");
+    if (ticket.found && !TicketBook::IsWellFormed(ticket.value)) {
+        return bad_request("the ticket must be 32 lowercase hexadecimal digits");
+    }
+    ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
+                                    std::string(body)};
+    ReplayVerifier* verifier = replay_desk_.verifier;
+    return Deferred([verifier, request = std::move(request)](Deliver deliver) mutable {
+        verifier->Submit(std::move(request), std::move(deliver));
+    });
+}
+
+RequestRouter::Outcome RequestRouter::replay_bytes(std::string_view round_id) const {
+    const std::string id(round_id);
+    if (Submission::parse_round_id("round=" + id).problem.size() > 0) return not_found();
+    GroupCommitWriter& writer = writer_;
+    return Deferred([&writer, id](Deliver deliver) {
+        writer.run_on_store([id, deliver = std::move(deliver)](BoardStore* store) {
+            if (!store) {
+                Reply reply = Reply::text(http::status::service_unavailable, "Busy; try again shortly.\n");
+                reply.headers.emplace_back(http::field::retry_after, "1");
+                deliver(leaderboard_reply(std::move(reply)));
+                return;
+            }
+            std::optional<std::string> bytes;
+            try {
+                bytes = store->replay(id);
+            } catch (const std::exception&) {
+                deliver(leaderboard_reply(
+                    Reply::text(http::status::service_unavailable, "The replay could not be read; try again.\n")));
+                return;
+            }
+            if (!bytes) {
+                deliver(leaderboard_reply(Reply::text(http::status::not_found, "No replay for this round\n")));
+                return;
+            }
+            Reply reply = Reply::text(http::status::ok, std::move(*bytes));
+            reply.content_type = "application/octet-stream";
+            deliver(leaderboard_reply(std::move(reply)));
+        });
+    });
 }
 
 void RequestRouter::submit(Submission submission, Deliver deliver) const {

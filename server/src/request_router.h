@@ -11,31 +11,50 @@
 #include "group_commit_writer.h"
 #include "origin_policy.h"
 #include "rate_limiter.h"
+#include "replay_verifier.h"
 #include "reply.h"
 #include "static_files.h"
+#include "ticket_book.h"
 
 namespace chompstop::server {
 
+// What the board does with replays. Without a verifier there is no ticket or replay request.
+struct ReplayDesk {
+    bool verifiedOnly = false;
+    ReplayVerifier* verifier = nullptr;
+    TicketBook* tickets = nullptr;
+};
+
 // Decides what each request gets:
-//   GET /lb/<write code>/add/<name>/<score>   stores a score, answered once it is committed
-//   GET /lb/<read code>/pipe/                 the board, "name|score" lines, best first
-//   GET /<file>                               the web build, when a web directory is set
+//   GET  /lb/<write code>/add/<name>/<score>      stores a score, answered once it is committed
+//   GET  /lb/<write code>/ticket/                 a round ticket, "<ticket>|<seed>"
+//   POST /lb/<write code>/replay/<name>?round=…   a round's record, verified by playing it
+//   GET  /lb/<read code>/pipe/                    the board, "name|score" lines, best first
+//   GET  /lb/<read code>/replays/                 the board with each entry's replay, if any
+//   GET  /lb/<read code>/replay/<round id>        a stored round's record
+//   GET  /<file>                                  the web build, when a web directory is set
 // A wrong code is answered exactly like a path that does not exist.
 class RequestRouter {
 public:
     using Deliver = std::function<void(Reply)>;
-    // A checked add, for submit(); everything else is answered at once.
-    using Outcome = std::variant<Reply, Submission>;
+    // Work answered later, off the I/O thread: it calls `deliver` once.
+    using Deferred = std::function<void(Deliver deliver)>;
+    // A checked add, for submit(); deferred work; everything else is answered at once.
+    using Outcome = std::variant<Reply, Submission, Deferred>;
 
     RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
                   RateLimiter& rate_limiter, std::optional<StaticFiles> static_files,
-                  OriginPolicy origin_policy = OriginPolicy({}));
+                  OriginPolicy origin_policy = OriginPolicy({}), ReplayDesk replay_desk = {});
+
+    // Whether the request's body is to be read (up to RoundRecord::MaxBytes) before routing it:
+    // only a replay POST with the write code has one.
+    bool takes_body(boost::beast::http::verb method, std::string_view target) const;
 
     // `target` is in origin form ("/path?query"); `origin` is the request's Origin header if it
     // has one, `host` the authority the client addressed.
     Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
                   const StaticFiles::Request& file_request = {}, std::optional<std::string_view> origin = std::nullopt,
-                  std::string_view host = {}) const;
+                  std::string_view host = {}, std::string_view body = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).
@@ -50,7 +69,10 @@ public:
 
 private:
     Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
-                              std::optional<std::string_view> origin, std::string_view host) const;
+                              std::optional<std::string_view> origin, std::string_view host,
+                              const std::string& client_address, std::string_view body) const;
+    Outcome route_replay(std::string_view name_segment, std::string_view query, std::string_view body) const;
+    Outcome replay_bytes(std::string_view round_id) const;
 
     AccessCode write_code_;
     std::string write_code_text_;
@@ -60,6 +82,7 @@ private:
     RateLimiter& rate_limiter_;
     std::optional<StaticFiles> static_files_;
     OriginPolicy origin_policy_;
+    ReplayDesk replay_desk_;
 };
 
 }  // namespace chompstop::server

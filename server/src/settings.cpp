@@ -136,6 +136,22 @@ void Settings::apply(const std::string& key, const std::string& value) {
         board_refresh = std::chrono::milliseconds(parse_whole_number(key, value, 10, 3600000));
     } else if (key == "access_log") {
         access_log = parse_switch(key, value);
+    } else if (key == "board_mode") {
+        if (value == "open") {
+            board_mode = BoardMode::open;
+        } else if (value == "verified") {
+            board_mode = BoardMode::verified;
+        } else {
+            throw std::invalid_argument(key + ": expected open or verified, got \"" + value + "\"");
+        }
+    } else if (key == "replay_workers") {
+        replay_workers = static_cast<std::size_t>(parse_whole_number(key, value, 0, 256));
+    } else if (key == "max_waiting_replays") {
+        max_waiting_replays = static_cast<std::size_t>(parse_whole_number(key, value, 1, 100000));
+    } else if (key == "replay_time_limit_ms") {
+        replay_time_limit = std::chrono::milliseconds(parse_whole_number(key, value, 1, 600000));
+    } else if (key == "assets") {
+        assets_directory = value;
     } else if (key == "base_url") {
         // The game's build reads this key from the shared config file; the server has no use for it.
     } else {
@@ -215,7 +231,15 @@ std::string Settings::usage() {
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
            "                        [--trusted-proxies ADDRESS,...] [--allowed-origins ORIGIN,...]\n"
-           "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n";
+           "                        [--board-mode open|verified] [--replay-workers N]\n"
+           "                        [--max-waiting-replays N] [--replay-time-limit-ms N] [--assets DIR]\n"
+           "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"
+           "--board-mode verified (as config/leaderboard.conf ships) takes only rounds sent with their\n"
+           "replay, which the server plays itself on --replay-workers threads (default: half the\n"
+           "hardware threads), each within --replay-time-limit-ms (5000); --assets names the game's\n"
+           "assets directory (default: assets beside the program, else ./assets), whose interface\n"
+           "motions the rounds are played with.\n"
+           "open (the default without a config file) also takes the plain add request.\n";
 }
 
 }  // namespace chompstop::server

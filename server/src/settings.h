@@ -39,6 +39,17 @@ public:
     // Sites (scheme://host[:port]) whose pages may add scores, besides the service's own address.
     std::vector<std::string> allowed_origins;
 
+    // open: the add request stores scores as sent. verified: only rounds whose replay the service
+    // played itself reach the board, and the add request is refused with a reason.
+    enum class BoardMode { open, verified };
+    BoardMode board_mode = BoardMode::open;
+    std::size_t replay_workers = 0;  // 0: half the hardware threads, at least one
+    std::size_t max_waiting_replays = 64;
+    std::chrono::milliseconds replay_time_limit{5000};
+    // The game's assets, for the interface motions a round is played with. Empty: the "assets"
+    // directory beside the program (where the build puts the game's), else ./assets.
+    std::filesystem::path assets_directory;
+
     // Parses the command line (argv without the program name). The config file named by
     // --config (or the default path when it exists) is read first, then the environment,
     // then the remaining flags. Throws std::invalid_argument with a message for the operator.

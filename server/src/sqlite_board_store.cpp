@@ -30,6 +30,13 @@ constexpr const char* has_round_id_sql = "SELECT 1 FROM pragma_table_info('submi
 constexpr const char* add_round_id_sql = "ALTER TABLE submissions ADD COLUMN round_id TEXT";
 constexpr const char* round_index_sql =
     "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)";
+// Verified rounds keep their record, and its fingerprint (its start and end state hashes) so the
+// same round sent again under another id is stored once; boards made before gain both columns.
+constexpr const char* has_replay_sql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'replay'";
+constexpr const char* add_replay_sql =
+    "ALTER TABLE submissions ADD COLUMN replay BLOB; ALTER TABLE submissions ADD COLUMN replay_fingerprint TEXT";
+constexpr const char* replay_index_sql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint)";
 
 }  // namespace
 
@@ -57,14 +64,20 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         commit_ = prepare("COMMIT");
         rollback_ = prepare("ROLLBACK");
         insert_submission_ = prepare(
-            "INSERT INTO submissions (name, score, round_id) VALUES (?1, ?2, NULLIF(?3, '')) "
-            "ON CONFLICT (round_id) DO NOTHING");
+            "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
+            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, '')) ON CONFLICT DO NOTHING");
         upsert_best_ = prepare(
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
             "WHERE excluded.score > best_scores.score");
         select_best_ = prepare(
-            "SELECT name, score FROM best_scores ORDER BY score DESC, submission_id ASC LIMIT ?1");
+            "SELECT best_scores.name, best_scores.score, "
+            "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
+            "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
+            "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
+        select_round_ = prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
+        select_fingerprint_ = prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
+        select_replay_ = prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
     } catch (...) {
         begin_.reset();
         commit_.reset();
@@ -72,6 +85,9 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         insert_submission_.reset();
         upsert_best_.reset();
         select_best_.reset();
+        select_round_.reset();
+        select_fingerprint_.reset();
+        select_replay_.reset();
         sqlite3_close(connection_);
         throw;
     }
@@ -84,6 +100,9 @@ SqliteBoardStore::~SqliteBoardStore() {
     insert_submission_.reset();
     upsert_best_.reset();
     select_best_.reset();
+    select_round_.reset();
+    select_fingerprint_.reset();
+    select_replay_.reset();
     sqlite3_close(connection_);
 }
 
@@ -120,6 +139,11 @@ void SqliteBoardStore::migrate() {
         if (found != SQLITE_ROW && found != SQLITE_DONE) fail("migrate");
         if (found == SQLITE_DONE) execute(add_round_id_sql);
         execute(round_index_sql);
+        const Statement has_replay = prepare(has_replay_sql);
+        const int replay_found = sqlite3_step(has_replay.get());
+        if (replay_found != SQLITE_ROW && replay_found != SQLITE_DONE) fail("migrate");
+        if (replay_found == SQLITE_DONE) execute(add_replay_sql);
+        execute(replay_index_sql);
         execute("COMMIT");
     } catch (...) {
         sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -144,6 +168,14 @@ void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
             sqlite3_bind_int(insert_submission_.get(), 2, submission.score());
             sqlite3_bind_text(insert_submission_.get(), 3, submission.round_id().data(),
                               static_cast<int>(submission.round_id().size()), SQLITE_STATIC);
+            if (submission.replay().empty()) {
+                sqlite3_bind_null(insert_submission_.get(), 4);
+            } else {
+                sqlite3_bind_blob(insert_submission_.get(), 4, submission.replay().data(),
+                                  static_cast<int>(submission.replay().size()), SQLITE_STATIC);
+            }
+            sqlite3_bind_text(insert_submission_.get(), 5, submission.replay_fingerprint().data(),
+                              static_cast<int>(submission.replay_fingerprint().size()), SQLITE_STATIC);
             step_done(insert_submission_.get());
             identifiers.push_back(sqlite3_changes(connection_) == 1 ? sqlite3_last_insert_rowid(connection_) : 0);
         }
@@ -179,12 +211,43 @@ std::vector<BoardEntry> SqliteBoardStore::best(std::size_t limit) {
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const int length = sqlite3_column_bytes(statement, 0);
+        const auto* round = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        const int round_length = sqlite3_column_bytes(statement, 2);
         entries.push_back({std::string(text ? text : "", static_cast<std::size_t>(length)),
-                           sqlite3_column_int(statement, 1)});
+                           sqlite3_column_int(statement, 1),
+                           std::string(round ? round : "", static_cast<std::size_t>(round_length))});
     }
     sqlite3_reset(statement);
     if (result != SQLITE_DONE) fail("select");
     return entries;
+}
+
+bool SqliteBoardStore::has_row(sqlite3_stmt* statement, const std::string& value) {
+    sqlite3_bind_text(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    return result == SQLITE_ROW;
+}
+
+BoardStore::ReplayUse SqliteBoardStore::replay_use(const std::string& round_id, const std::string& fingerprint) {
+    if (!round_id.empty() && has_row(select_round_.get(), round_id)) return ReplayUse::round_stored;
+    if (!fingerprint.empty() && has_row(select_fingerprint_.get(), fingerprint)) return ReplayUse::replay_stored;
+    return ReplayUse::none;
+}
+
+std::optional<std::string> SqliteBoardStore::replay(const std::string& round_id) {
+    sqlite3_stmt* statement = select_replay_.get();
+    sqlite3_bind_text(statement, 1, round_id.data(), static_cast<int>(round_id.size()), SQLITE_STATIC);
+    const int result = sqlite3_step(statement);
+    std::optional<std::string> bytes;
+    if (result == SQLITE_ROW) {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+        bytes = std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    }
+    sqlite3_reset(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    return bytes;
 }
 
 }  // namespace chompstop::server

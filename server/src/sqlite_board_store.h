@@ -22,6 +22,8 @@ public:
 
     void add_all(const std::vector<Submission>& submissions) override;
     std::vector<BoardEntry> best(std::size_t limit) override;
+    ReplayUse replay_use(const std::string& round_id, const std::string& fingerprint) override;
+    std::optional<std::string> replay(const std::string& round_id) override;
 
 private:
     struct StatementDeleter {
@@ -34,6 +36,7 @@ private:
     void migrate();
     void step_done(sqlite3_stmt* statement);
     [[noreturn]] void fail(const std::string& what);
+    bool has_row(sqlite3_stmt* statement, const std::string& value);
 
     sqlite3* connection_ = nullptr;
     Statement begin_;
@@ -42,6 +45,9 @@ private:
     Statement insert_submission_;
     Statement upsert_best_;
     Statement select_best_;
+    Statement select_round_;
+    Statement select_fingerprint_;
+    Statement select_replay_;
 };
 
 }  // namespace chompstop::server

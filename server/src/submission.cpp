@@ -135,26 +135,32 @@ std::optional<std::int32_t> parse_score(std::string_view text) {
 
 }  // namespace
 
-std::variant<Submission, std::string> Submission::parse(std::string_view raw_name_segment,
-                                                        std::string_view raw_score_segment) {
+Submission::Name Submission::parse_name(std::string_view raw_name_segment) {
     const auto name = PercentDecoding::decode(raw_name_segment);
-    if (!name) return std::string("the name is not correctly percent-encoded");
+    if (!name) return {{}, "the name is not correctly percent-encoded"};
     // Normalising may shorten a name a little (a letter and its combining accent become one
     // character); anything far over the limit is refused before any work is spent on it.
     constexpr std::size_t characters_worth_normalising = 4 * maximum_name_characters;
     const auto raw = code_points_of(*name, characters_worth_normalising);
-    if (!raw) return std::string("the name is not valid UTF-8");
+    if (!raw) return {{}, "the name is not valid UTF-8"};
     if (raw->size() > characters_worth_normalising) {
-        return "the name is longer than " + std::to_string(maximum_name_characters) + " characters";
+        return {{}, "the name is longer than " + std::to_string(maximum_name_characters) + " characters"};
     }
     auto normalised = composed(*name);
-    if (!normalised) return std::string("the name could not be normalised");
+    if (!normalised) return {{}, "the name could not be normalised"};
     const auto code_points = code_points_of(*normalised, characters_worth_normalising);
-    if (!code_points) return std::string("the name could not be normalised");
-    if (auto problem = name_problem(*code_points)) return *problem;
+    if (!code_points) return {{}, "the name could not be normalised"};
+    if (auto problem = name_problem(*code_points)) return {{}, *problem};
+    return {std::move(*normalised), {}};
+}
+
+std::variant<Submission, std::string> Submission::parse(std::string_view raw_name_segment,
+                                                        std::string_view raw_score_segment) {
+    Name name = parse_name(raw_name_segment);
+    if (!name.problem.empty()) return std::move(name.problem);
     const auto score = parse_score(raw_score_segment);
     if (!score) return std::string("the score must be a whole number from -2147483648 to 2147483647");
-    return Submission(std::move(*normalised), *score);
+    return Submission(std::move(name.text), *score);
 }
 
 Submission::RoundId Submission::parse_round_id(std::string_view query) {

@@ -19,6 +19,14 @@ public:
     static std::variant<Submission, std::string> parse(std::string_view raw_name_segment,
                                                        std::string_view raw_score_segment);
 
+    // Takes the raw name segment alone (the replay request carries no score): the name as it is
+    // stored, or the reason it was refused.
+    struct Name {
+        std::string text;
+        std::string problem;
+    };
+    static Name parse_name(std::string_view raw_name_segment);
+
     // A round's id: what the game sends so that a score it sends again (after an answer that was
     // lost) is taken once. 8 to 64 letters, digits, '-' or '_'.
     static constexpr std::size_t minimum_round_id_length = 8;
@@ -35,16 +43,30 @@ public:
 
     Submission(std::string name, std::int32_t score, std::string round_id = {})
         : name_(std::move(name)), score_(score), round_id_(std::move(round_id)) {}
+    // A verified round: the score its playback came to, and the record it was played from with
+    // the fingerprint that tells the same round sent again under another id.
+    Submission(std::string name, std::int32_t score, std::string round_id, std::string replay,
+               std::string replay_fingerprint)
+        : name_(std::move(name)),
+          score_(score),
+          round_id_(std::move(round_id)),
+          replay_(std::move(replay)),
+          replay_fingerprint_(std::move(replay_fingerprint)) {}
 
     const std::string& name() const { return name_; }
     std::int32_t score() const { return score_; }
     // Empty for a score sent without one; such scores are never taken as repeats.
     const std::string& round_id() const { return round_id_; }
+    // Empty for a score sent with the add request.
+    const std::string& replay() const { return replay_; }
+    const std::string& replay_fingerprint() const { return replay_fingerprint_; }
 
 private:
     std::string name_;
     std::int32_t score_;
     std::string round_id_;
+    std::string replay_;
+    std::string replay_fingerprint_;
 };
 
 }  // namespace chompstop::server

@@ -119,6 +119,8 @@ public:
         for (const Submission& submission : submissions) stored_.push_back({submission.name(), submission.score()});
     }
     std::vector<BoardEntry> best(std::size_t) override { return stored_; }
+    ReplayUse replay_use(const std::string&, const std::string&) override { return ReplayUse::none; }
+    std::optional<std::string> replay(const std::string&) override { return std::nullopt; }
 
 private:
     bool& failing_;

@@ -22,7 +22,9 @@ source "$root/tests/web/page_tools.sh"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 read_code=$(sed -n 's/^read_code *= *//p' "$root/config/leaderboard.conf")
-"$server" --config "$root/config/leaderboard.conf" --web "$web/dist" --port "$port" --data-dir "$work" \
+# An open board: the attract mode's skin parade changes its rounds from outside the game, so they
+# go up with the plain add request; the rounds sent as records are verified all the same.
+"$server" --config "$root/config/leaderboard.conf" --board-mode open --web "$web/dist" --port "$port" --data-dir "$work" \
   >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 50); do

@@ -1,3 +1,4 @@
+#include "game/flow/game_identity.h"
 #include "game/replay/round_watch.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ public:
         world.SetScreenSize(720, 1560);
         world.SetSafeArea({.left = 0, .top = 60, .right = 0, .bottom = 30});
         world.SetDataDirectory(directory.Path());
-        world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), directory.Path() + "/preferences"));
+        world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), directory.Path() + "/preferences",
+                                                                 game::GameIdentity().preferencesHeader));
         engine::SceneObject& interface = world.CreateObject("Interface Input");
         interface.KeepAcrossScenes();
         interface.AddComponent<engine::InterfaceInput>();

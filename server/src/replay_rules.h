@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "game/replay/round_record.h"
+
+namespace chompstop::server {
+
+// What a round played by a person on a real display looks like, checked on its record before any
+// time is spent playing it: every frame is as long as a display's frame can be, and the presses
+// come no faster than fingers tap.
+class ReplayRules {
+public:
+    // The fastest displays refresh at 240 Hz and a window without vertical sync can run faster
+    // still; 500 Hz leaves room above both. Anything shorter is a round played in slow motion,
+    // frame by frame.
+    static constexpr std::int64_t ShortestFrameTicks = engine::Clock::TicksPerSecond / 500;
+    // The game itself never runs a longer frame (a page back from the background resumes with
+    // one ordinary step), so a record with a longer one was not written by the game.
+    static constexpr std::int64_t LongestFrameTicks = engine::Clock::TicksPerSecond / 3;
+
+    // At most this many presses in any stretch of one second of the round's time, and in any
+    // stretch of a tenth of a second. One finger taps about 8 to 12 times a second at best; a
+    // fast player drumming with both thumbs reaches about 20 a second, 2 or 3 in a tenth. The
+    // autoplay's rounds press at most 4 times in a second and 2 in a tenth.
+    int maxPressesPerSecond = 25;
+    int maxPressesPerTenthSecond = 6;
+
+    enum class Breach { None, FrameLength, Taps };
+    struct Verdict {
+        Breach breach = Breach::None;
+        std::string reason;  // for the refusal's answer
+    };
+    Verdict Check(const game::RoundRecord& record) const;
+
+    // The densest presses of a round, for the checks and for measuring real rounds.
+    struct TapCounts {
+        int mostInASecond = 0;
+        int mostInATenthSecond = 0;
+        // The shortest time between two presses in different frames; -1 for fewer than two.
+        std::int64_t shortestGapTicks = -1;
+    };
+    static TapCounts CountTaps(const game::RoundRecord& record);
+};
+
+}  // namespace chompstop::server

@@ -1,0 +1,202 @@
+#include "replay_verifier.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <future>
+#include <optional>
+
+#include "engine/core/random.h"
+
+namespace chompstop::server {
+namespace http = boost::beast::http;
+
+namespace {
+
+Reply Answer(http::status status, std::string text) {
+    Reply reply = Reply::text(status, std::move(text) + "\n");
+    reply.headers.emplace_back(http::field::cache_control, "no-store");
+    return reply;
+}
+
+Reply Busy(std::string text) {
+    Reply reply = Answer(http::status::service_unavailable, std::move(text));
+    reply.headers.emplace_back(http::field::retry_after, "1");
+    return reply;
+}
+
+std::int64_t GameTicks(const game::RoundRecord& record) {
+    std::int64_t total = 0;
+    for (const game::RoundRecord::FrameRun& run : record.frames) total += run.ticks * run.count;
+    return total;
+}
+
+// The same round's record, whatever id it is sent under: its start and its end state.
+std::string FingerprintOf(const game::RoundRecord& record) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016" PRIx64 "-%016" PRIx64, record.startHash, record.endHash);
+    return text;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
+}  // namespace
+
+ReplayVerifier::ReplayVerifier(Limits limits, ReplayRules rules, const RoundReplayer& replayer, TicketBook& tickets,
+                               const BoardCache& cache, GroupCommitWriter& writer, Log& log)
+    : limits_(limits), rules_(rules), replayer_(replayer), tickets_(tickets), cache_(cache), writer_(writer), log_(log) {
+    for (std::size_t index = 0; index < std::max<std::size_t>(1, limits_.workers); ++index) {
+        workers_.emplace_back([this] { Work(); });
+    }
+}
+
+ReplayVerifier::~ReplayVerifier() { Stop(); }
+
+void ReplayVerifier::Submit(Request request, Deliver deliver) {
+    std::unique_lock lock(mutex_);
+    if (stopping_ || waiting_.size() >= limits_.maxWaiting) {
+        lock.unlock();
+        deliver(Busy("Busy: every verifier is at work; send the round again shortly."));
+        return;
+    }
+    waiting_.push_back({std::move(request), std::move(deliver)});
+    lock.unlock();
+    wake_.notify_one();
+}
+
+void ReplayVerifier::Stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) {
+        if (worker.joinable()) worker.join();
+    }
+}
+
+void ReplayVerifier::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        next.deliver(Verify(next.request));
+        lock.lock();
+    }
+}
+
+Reply ReplayVerifier::Verify(const Request& request) {
+    try {
+        return Check(request);
+    } catch (const std::exception& error) {
+        log_.line(std::string("verifying a replay failed: ") + error.what());
+        return Busy("The round could not be verified; try again.");
+    }
+}
+
+Reply ReplayVerifier::Check(const Request& request) {
+    const std::string_view bytes = request.bytes;
+    if (bytes.size() > game::RoundRecord::MaxBytes) {
+        return Answer(http::status::payload_too_large, "replay refused: larger than any round's record");
+    }
+    if (const std::optional<std::uint32_t> version = game::RoundRecord::SimulationVersionOf(bytes);
+        version && *version != game::RoundRecord::SimulationVersion) {
+        return Answer(http::status::unprocessable_entity,
+                      "replay refused: recorded by game version " + std::to_string(*version) +
+                          "; this server plays version " + std::to_string(game::RoundRecord::SimulationVersion));
+    }
+    const std::optional<game::RoundRecord> decoded = game::RoundRecord::Decode(bytes);
+    if (!decoded) {
+        return Answer(http::status::bad_request, "replay refused: the record is " + game::RoundRecord::Problem(bytes));
+    }
+    const game::RoundRecord& record = *decoded;
+    if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
+        return Answer(http::status::bad_request, verdict.reason);
+    }
+
+    // A round stored before is answered as stored (its answer may have been lost); the same round
+    // under another id is refused.
+    const std::string fingerprint = FingerprintOf(record);
+    std::promise<std::optional<BoardStore::ReplayUse>> looked_up;
+    writer_.run_on_store([&](BoardStore* store) {
+        std::optional<BoardStore::ReplayUse> use;
+        try {
+            if (store) use = store->replay_use(request.roundId, fingerprint);
+        } catch (const std::exception& error) {
+            log_.line(std::string("looking up a replay failed: ") + error.what());
+        }
+        looked_up.set_value(use);
+    });
+    const std::optional<BoardStore::ReplayUse> use = looked_up.get_future().get();
+    if (!use) return Busy("Busy; try again shortly.");
+    if (*use == BoardStore::ReplayUse::round_stored) return Answer(http::status::ok, "OK");
+    if (*use == BoardStore::ReplayUse::replay_stored) {
+        return Answer(http::status::conflict, "replay refused: this round was sent before");
+    }
+
+    if (!request.ticket.empty()) {
+        const TicketBook::ClaimResult claimed = tickets_.Claim(request.ticket, request.roundId);
+        if (claimed.claim == TicketBook::Claim::Unknown) {
+            return Answer(http::status::conflict, "replay refused: the round's ticket is unknown or expired");
+        }
+        if (claimed.claim == TicketBook::Claim::UsedByAnotherRound) {
+            return Answer(http::status::conflict, "replay refused: the round's ticket was used by another round");
+        }
+        const double wallSeconds =
+            std::chrono::duration<double>(tickets_.Now() - claimed.ticket.issuedAt).count();
+        const double gameSeconds = engine::Clock::TicksToSeconds(GameTicks(record));
+        if (wallSeconds < gameSeconds) {
+            return Answer(http::status::bad_request, "replay refused: the round lasted " + Seconds(gameSeconds) +
+                                                         " of game time, but its ticket was issued only " +
+                                                         Seconds(wallSeconds) + " ago");
+        }
+        if (engine::Random(claimed.ticket.seed).GetState() != record.random) {
+            return Answer(http::status::bad_request, "replay refused: the round was not dealt from its ticket's seed");
+        }
+    }
+
+    // Once the board is full, a round that would not enter it is not worth a playback.
+    const std::shared_ptr<const RenderedBoard> board = cache_.current();
+    if (board->entry_count >= BoardCache::board_size && record.score <= board->lowest_score) {
+        return Answer(http::status::ok, "OK");
+    }
+
+    const RoundReplayer::Outcome played = replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit);
+    switch (played.end) {
+    case RoundReplayer::Outcome::End::Failed:
+        log_.line("playing a replay failed: " + played.problem);
+        return Busy("The round could not be verified; try again.");
+    case RoundReplayer::Outcome::End::TimedOut:
+        return Answer(http::status::bad_request, "replay refused: it takes longer to play than the server allows");
+    case RoundReplayer::Outcome::End::DidNotEnd:
+        return Answer(http::status::bad_request, "replay refused: the round does not end where the record does");
+    case RoundReplayer::Outcome::End::Finished:
+        break;
+    }
+    if (played.startHash != record.startHash || played.endHash != record.endHash || played.score != record.score ||
+        played.frames != record.FrameCount()) {
+        return Answer(http::status::bad_request, "replay refused: it does not play to what it claims");
+    }
+
+    std::promise<AddOutcome> stored;
+    writer_.submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
+                   [&stored](AddOutcome outcome) { stored.set_value(outcome); });
+    switch (stored.get_future().get()) {
+    case AddOutcome::stored:
+        return Answer(http::status::ok, "OK");
+    case AddOutcome::failed:
+        return Busy("The score could not be stored; try again.");
+    case AddOutcome::overloaded:
+    case AddOutcome::shutting_down:
+        break;
+    }
+    return Busy("Busy; try again shortly.");
+}
+
+}  // namespace chompstop::server

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board_cache.h"
+#include "group_commit_writer.h"
+#include "log.h"
+#include "replay_rules.h"
+#include "reply.h"
+#include "round_replayer.h"
+#include "ticket_book.h"
+
+namespace chompstop::server {
+
+// Takes the replays of rounds sent to the board and verifies each by playing it: checks its
+// record (the game version, the frames, the taps), its ticket when it has one, then plays it in
+// the game's simulation on one of a bounded pool of worker threads, with a time limit per
+// replay, and stores the score the playback came to with the record. A replay that does not
+// play to the end it claims is refused, and so is one the checks catch; nothing refused is
+// stored.
+class ReplayVerifier {
+public:
+    struct Limits {
+        std::size_t workers = 2;
+        // Replays waiting for a worker at most; beyond it the newcomer is answered 503.
+        std::size_t maxWaiting = 64;
+        std::chrono::milliseconds timeLimit{5000};
+    };
+
+    struct Request {
+        std::string name;  // checked already, as it is stored
+        std::string roundId;
+        std::string ticket;  // empty for a round played offline
+        std::string bytes;
+    };
+    using Deliver = std::function<void(Reply)>;
+
+    ReplayVerifier(Limits limits, ReplayRules rules, const RoundReplayer& replayer, TicketBook& tickets,
+                   const BoardCache& cache, GroupCommitWriter& writer, Log& log);
+    ~ReplayVerifier();
+    ReplayVerifier(const ReplayVerifier&) = delete;
+    ReplayVerifier& operator=(const ReplayVerifier&) = delete;
+
+    // Queues the replay; `deliver` runs once, on a worker thread or the writer's (at once, with
+    // a 503, when every worker is busy and the queue is full).
+    void Submit(Request request, Deliver deliver);
+
+    // Verifies on the calling thread and answers when the round is stored or refused.
+    Reply Verify(const Request& request);
+
+    // Answers every queued replay, then stops the workers.
+    void Stop();
+
+private:
+    struct Waiting {
+        Request request;
+        Deliver deliver;
+    };
+
+    void Work();
+    Reply Check(const Request& request);
+
+    const Limits limits_;
+    const ReplayRules rules_;
+    const RoundReplayer& replayer_;
+    TicketBook& tickets_;
+    const BoardCache& cache_;
+    GroupCommitWriter& writer_;
+    Log& log_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Waiting> waiting_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace chompstop::server

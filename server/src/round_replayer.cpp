@@ -1,0 +1,106 @@
+#include "round_replayer.h"
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <system_error>
+
+#include "engine/adverts/local_advert_service.h"
+#include "engine/core/world.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/interface_input.h"
+#include "game/replay/round_playback.h"
+#include "game/replay/round_recorder.h"
+#include "game/scenes/scene_settings.h"
+#include "game/scenes/scenes.h"
+
+namespace chompstop::server {
+namespace {
+
+// A directory of its own for one played-back round's files (the level it starts from, the
+// highscores its end writes); removed when the round is done.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::filesystem::path& root) {
+        std::error_code failure;
+        std::filesystem::create_directories(root, failure);
+        thread_local std::mt19937_64 names{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = root / ("round-" + std::to_string(names()));
+            if (std::filesystem::create_directory(candidate, failure)) path_ = candidate;
+        }
+    }
+    ~ScratchDirectory() {
+        std::error_code failure;
+        if (!path_.empty()) std::filesystem::remove_all(path_, failure);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// How many frames run between two looks at the clock: a look costs more than a frame.
+constexpr std::uint32_t framesBetweenDeadlineChecks = 256;
+
+}  // namespace
+
+RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record,
+                                           std::chrono::steady_clock::time_point deadline) const {
+    Outcome outcome;
+    const ScratchDirectory scratch(scratchRoot_);
+    if (scratch.Path().empty()) {
+        outcome.problem = "cannot make a directory for the round's files under " + scratchRoot_.string();
+        return outcome;
+    }
+    engine::World world({.screenWidth = record.screenWidth, .screenHeight = record.screenHeight,
+                         .seed = record.seed, .logEcho = engine::Log::Echo::Silent});
+    // The interface takes presses before the play field sees them, so its object comes first, as
+    // in every build of the game.
+    engine::SceneObject& interfaceObject = world.CreateObject("Interface Input");
+    interfaceObject.KeepAcrossScenes();
+    interfaceObject.AddComponent<engine::InterfaceInput>().motions = &motions_;
+
+    world.SetDataDirectory(scratch.Path().string());
+    // The record carries the saved state that shapes the round; nothing else is read or kept.
+    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog()));
+    const game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
+
+    // The platform's services as a played-back round has them: an HTTP service with no client,
+    // the built-in advert service at the build's fill rate.
+    engine::SceneObject& services = world.CreateObject("Platform Services");
+    services.KeepAcrossScenes();
+    services.AddComponent<engine::HttpService>();
+    auto& adverts = services.AddComponent<engine::LocalAdvertService>();
+    if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
+    game::RegisterScenes(world, settings);
+
+    engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
+    auto& recorder = recorderObject.AddComponent<game::RoundRecorder>();
+    recorder.seed = record.seed;
+
+    game::RoundPlayback playback(record);
+    if (std::string error; !playback.Begin(world, recorder, error)) {
+        outcome.problem = error;
+        return outcome;
+    }
+    while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
+        world.RunFrameTicks(*ticks);
+        if (playback.FramesGiven() % framesBetweenDeadlineChecks == 0 && std::chrono::steady_clock::now() > deadline) {
+            outcome.end = Outcome::End::TimedOut;
+            return outcome;
+        }
+    }
+    const game::RoundRecord& again = recorder.Record();
+    outcome.end = recorder.InRound() ? Outcome::End::DidNotEnd : Outcome::End::Finished;
+    outcome.score = again.score;
+    outcome.startHash = again.startHash;
+    outcome.endHash = again.endHash;
+    outcome.frames = again.FrameCount();
+    return outcome;
+}
+
+}  // namespace chompstop::server

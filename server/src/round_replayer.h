@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/ui/interface_motion.h"
+#include "game/replay/round_record.h"
+
+namespace chompstop::server {
+
+// Plays a recorded round headless in the game's own simulation, set up as the game sets up a
+// world for a played-back round: the interface input first, the platform services (with no
+// network), the scenes, the recorder. Each round gets a world of its own and a data directory
+// of its own (under `scratchRoot`), removed afterwards, so rounds played at the same time on
+// several threads share nothing.
+class RoundReplayer {
+public:
+    struct Outcome {
+        enum class End { Finished, DidNotEnd, TimedOut, Failed };
+        End end = End::Failed;
+        // What the playback itself came to.
+        int score = 0;
+        std::uint64_t startHash = 0;
+        std::uint64_t endHash = 0;
+        std::uint32_t frames = 0;
+        std::string problem;  // for Failed
+    };
+
+    // `motions` are the interface's motions from the game's assets (they move controls, and so
+    // where a press lands); they must outlive the replayer.
+    RoundReplayer(const engine::InterfaceMotions& motions, std::filesystem::path scratchRoot)
+        : motions_(motions), scratchRoot_(std::move(scratchRoot)) {}
+
+    Outcome Play(const game::RoundRecord& record, std::chrono::steady_clock::time_point deadline) const;
+
+private:
+    const engine::InterfaceMotions& motions_;
+    std::filesystem::path scratchRoot_;
+};
+
+}  // namespace chompstop::server

@@ -1,0 +1,50 @@
+#include "recorded_rounds.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "temporary_directory.h"
+
+namespace chompstop::server::testing {
+namespace {
+
+std::vector<std::string> play_rounds() {
+    const TemporaryDirectory directory;
+    const std::filesystem::path rounds = directory.path() / "rounds";
+    std::filesystem::create_directories(rounds);
+    const std::string command = std::string("'") + CHOMPSTOP_GAME_BINARY + "' --headless --autoplay --rounds 3 --seed 11" +
+                                " --data-dir '" + (directory.path() / "data").string() + "' --keep-rounds '" +
+                                rounds.string() + "' --assets '" + game_assets_directory() + "' > /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(rounds)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> records;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        records.push_back(bytes.str());
+    }
+    EXPECT_EQ(records.size(), 3u) << "the autoplay kept no rounds in " << rounds;
+    return records;
+}
+
+}  // namespace
+
+std::string game_assets_directory() { return std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets"; }
+
+const std::vector<std::string>& recorded_rounds() {
+    static const std::vector<std::string> rounds = play_rounds();
+    return rounds;
+}
+
+}  // namespace chompstop::server::testing

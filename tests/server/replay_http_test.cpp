@@ -1,0 +1,182 @@
+// Rounds sent as replays over real HTTP: verified by playing them, refused when they lie.
+#include <gtest/gtest.h>
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include "engine/core/clock.h"
+#include "recorded_rounds.h"
+#include "server_fixture.h"
+
+namespace chompstop::server::testing {
+namespace {
+
+class ReplayHttpTest : public ServerFixture {
+protected:
+    void start(const std::string& board_mode, std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments = {"--board-mode", board_mode, "--assets", game_assets_directory(),
+                                              "--replay-workers", "2"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        restart(arguments);
+    }
+
+    // POSTs a record; `query` without its "?".
+    HttpAnswer send_replay(const std::string& name, const std::string& query, const std::string& bytes) const {
+        const std::string request = "POST /lb/" + write_code_ + "/replay/" + name + "?" + query +
+                                    " HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+                                    "Connection: close\r\nContent-Length: " +
+                                    std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+        return parse(client().raw(request));
+    }
+
+    std::string ticket() const {
+        const HttpAnswer answer = client().get("/lb/" + write_code_ + "/ticket/");
+        EXPECT_EQ(answer.status, 200u);
+        return answer.body.substr(0, answer.body.find('|'));
+    }
+
+    HttpAnswer watched(const std::string& what) const { return client().get("/lb/" + read_code_ + "/" + what); }
+
+    static HttpAnswer parse(const std::string& response) {
+        HttpAnswer answer;
+        if (response.size() > 12) answer.status = static_cast<unsigned>(std::stoi(response.substr(9, 3)));
+        const auto end_of_head = response.find("\r\n\r\n");
+        if (end_of_head != std::string::npos) answer.body = response.substr(end_of_head + 4);
+        return answer;
+    }
+
+    static int score_of(const std::string& bytes) { return game::RoundRecord::Decode(bytes)->score; }
+};
+
+TEST_F(ReplayHttpTest, AVerifiedRoundIsStoredWithItsRecordAndAPlainAddIsRefused) {
+    start("verified");
+    const std::string& round = recorded_rounds()[0];
+    const std::string score = std::to_string(score_of(round));
+
+    const HttpAnswer add = this->add("Ann", "999999");
+    EXPECT_EQ(add.status, 403u);
+    EXPECT_EQ(add.body, "This board takes verified rounds only: send the round's replay\n");
+
+    const HttpAnswer sent = send_replay("Ann", "round=first-round", round);
+    EXPECT_EQ(sent.status, 200u) << sent.body;
+    EXPECT_EQ(sent.body, "OK\n");
+    EXPECT_EQ(read_board().body, "Ann|" + score + "\n");
+    EXPECT_EQ(watched("replays/").body, "Ann|" + score + "|first-round\n");
+    const HttpAnswer stored = watched("replay/first-round");
+    EXPECT_EQ(stored.status, 200u);
+    EXPECT_EQ(stored.content_type, "application/octet-stream");
+    EXPECT_EQ(stored.body, round);
+    EXPECT_EQ(watched("replay/no-such-round").status, 404u);
+
+    // Sent again after a lost answer: OK, and kept once (the repeat's other name does not appear).
+    EXPECT_EQ(send_replay("Bob", "round=first-round", round).status, 200u);
+    // The same round under another id is a copy.
+    const HttpAnswer copy = send_replay("Bob", "round=copied-round", round);
+    EXPECT_EQ(copy.status, 409u);
+    EXPECT_EQ(copy.body, "replay refused: this round was sent before\n");
+    EXPECT_EQ(read_board().body, "Ann|" + score + "\n");
+}
+
+TEST_F(ReplayHttpTest, AnOpenBoardTakesBothAddsAndReplays) {
+    start("open");
+    EXPECT_EQ(add("Ann", "5").status, 200u);
+    const std::string& round = recorded_rounds()[1];
+    EXPECT_EQ(send_replay("Bob", "round=second-round", round).status, 200u);
+    const std::string score = std::to_string(score_of(round));
+    EXPECT_EQ(read_board().body, "Bob|" + score + "\nAnn|5\n");
+    EXPECT_EQ(watched("replays/").body, "Bob|" + score + "|second-round\nAnn|5|\n");
+}
+
+// Every way a replay can lie or be out of bounds, each refused with its reason and nothing stored.
+TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
+    start("verified");
+    const std::string& round = recorded_rounds()[0];
+    const std::string used_ticket = ticket();
+    // A ticket claimed by one round (which is refused, having taken no real time) is spent for others.
+    EXPECT_EQ(send_replay("Ann", "round=claiming-round&ticket=" + used_ticket, recorded_rounds()[2]).status, 400u);
+
+    struct Case {
+        const char* what;
+        std::string query;
+        std::string bytes;
+        unsigned status;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", "round=cut-round", round.substr(0, round.size() / 2), 400, "replay refused: the record is"},
+        {"edited score", "round=score-round",
+         edited(round, [](game::RoundRecord& record) { record.score += 1000; }), 400,
+         "replay refused: it does not play to what it claims"},
+        {"edited presses", "round=press-round",
+         edited(round, [](game::RoundRecord& record) { record.presses.erase(record.presses.begin() + 10, record.presses.end()); }),
+         400, "replay refused: it does not play to what it claims"},
+        {"superhuman taps", "round=tap-round",
+         edited(round,
+                [](game::RoundRecord& record) {
+                    // Forty taps in two thirds of a second: a press in every frame.
+                    std::vector<game::RoundRecord::Press> taps;
+                    for (std::uint32_t frame = 600; frame < 640; ++frame) taps.push_back({frame, 400, 400});
+                    record.presses.insert(record.presses.begin(), taps.begin(), taps.end());
+                    std::stable_sort(record.presses.begin(), record.presses.end(),
+                              [](const auto& left, const auto& right) { return left.frame < right.frame; });
+                }),
+         400, "replay refused: presses faster than a person taps"},
+        {"frames of a thousandth of a second", "round=frame-round",
+         edited(round,
+                [](game::RoundRecord& record) {
+                    for (auto& run : record.frames) run.ticks = engine::Clock::TicksPerSecond / 1000;
+                }),
+         400, "replay refused: a frame of"},
+        {"slowed round", "round=slow-round&ticket=" + ticket(), round, 400,
+         "replay refused: the round lasted"},
+        {"reused ticket", "round=reused-round&ticket=" + used_ticket, round, 409,
+         "replay refused: the round's ticket was used by another round"},
+        {"unknown ticket", "round=unknown-round&ticket=0123456789abcdef0123456789abcdef", round, 409,
+         "replay refused: the round's ticket is unknown or expired"},
+        {"malformed ticket", "round=bad-ticket-round&ticket=XYZ", round, 400, "Bad Request: the ticket"},
+        {"no round id", "ticket=", round, 400, "Bad Request: a replay needs its round id"},
+        {"another version", "round=version-round",
+         edited(round, [](game::RoundRecord& record) { record.simulationVersion += 1; }), 422,
+         "replay refused: recorded by game version " + std::to_string(game::RoundRecord::SimulationVersion + 1) +
+             "; this server plays version " + std::to_string(game::RoundRecord::SimulationVersion)},
+    };
+    for (const Case& sent : cases) {
+        const HttpAnswer answer = send_replay("Eve", sent.query, sent.bytes);
+        EXPECT_EQ(answer.status, sent.status) << sent.what << ": " << answer.body;
+        EXPECT_EQ(answer.body.rfind(sent.reason, 0), 0u) << sent.what << ": " << answer.body;
+    }
+
+    // 100 MB announced: refused as soon as the head is in, before any of the body is sent.
+    const std::string huge = "POST /lb/" + write_code_ + "/replay/Eve?round=huge-round HTTP/1.1\r\nHost: x\r\n"
+                             "Content-Length: 104857600\r\n\r\n";
+    EXPECT_EQ(client().raw(huge).rfind("HTTP/1.1 413", 0), 0u);
+
+    EXPECT_EQ(read_board().body, "");
+    EXPECT_EQ(watched("replays/").body, "");
+    for (const char* id : {"score-round", "press-round", "slow-round", "reused-round"}) {
+        EXPECT_EQ(watched(std::string("replay/") + id).status, 404u) << id;
+    }
+}
+
+TEST_F(ReplayHttpTest, ARoundThatCannotEnterAFullBoardIsAnsweredButNotStored) {
+    start("open");
+    const std::string& round = recorded_rounds()[0];
+    for (int index = 0; index < 100; ++index) {
+        ASSERT_EQ(add("Player" + std::to_string(index), std::to_string(1000000 + index)).status, 200u);
+    }
+    const std::string board = read_board().body;
+    EXPECT_EQ(send_replay("Low", "round=low-round", round).status, 200u);
+    EXPECT_EQ(read_board().body, board);
+    EXPECT_EQ(watched("replay/low-round").status, 404u);
+}
+
+TEST_F(ReplayHttpTest, AReplayThatTakesTooLongToPlayIsRefused) {
+    start("verified", {"--replay-time-limit-ms", "1"});
+    const HttpAnswer answer = send_replay("Ann", "round=long-round", recorded_rounds()[0]);
+    EXPECT_EQ(answer.status, 400u);
+    EXPECT_EQ(answer.body, "replay refused: it takes longer to play than the server allows\n");
+    EXPECT_EQ(read_board().body, "");
+}
+
+}  // namespace
+}  // namespace chompstop::server::testing

@@ -1,0 +1,186 @@
+// The verifier's own rules, in the process: tickets on a clock the test sets, the tap limits on
+// made-up rhythms, and the bounded queue.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "engine/platform/render/scene_drawer.h"
+#include "recorded_rounds.h"
+#include "replay_verifier.h"
+#include "sqlite_board_store.h"
+#include "temporary_directory.h"
+
+namespace chompstop::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FakeClock {
+    TicketBook::Clock::time_point now = TicketBook::Clock::time_point(std::chrono::hours(500000));
+    TicketBook::ClockSource source() {
+        return [this] { return now; };
+    }
+};
+
+TEST(TicketBookTest, ATicketServesOneRoundForADayAndTheOldestGoFirst) {
+    FakeClock clock;
+    TicketBook book({.maxTickets = 3, .maxTicketsPerAddress = 2, .lifetime = 24h}, clock.source());
+    const TicketBook::Ticket ticket = book.Issue("192.0.2.1");
+    EXPECT_TRUE(TicketBook::IsWellFormed(ticket.code));
+    EXPECT_EQ(book.Claim(ticket.code, "round-a").claim, TicketBook::Claim::Granted);
+    // The same round again (its answer was lost), then another round.
+    EXPECT_EQ(book.Claim(ticket.code, "round-a").claim, TicketBook::Claim::Granted);
+    EXPECT_EQ(book.Claim(ticket.code, "round-b").claim, TicketBook::Claim::UsedByAnotherRound);
+
+    const TicketBook::Ticket kept = book.Issue("192.0.2.2");
+    clock.now += 23h;
+    EXPECT_EQ(book.Claim(kept.code, "round-c").ticket.seed, kept.seed);
+    clock.now += 1h;
+    EXPECT_EQ(book.Claim(kept.code, "round-c").claim, TicketBook::Claim::Unknown);
+
+    // Two per address: a third drops that address's oldest; the book's bound drops the oldest of all.
+    const TicketBook::Ticket first = book.Issue("192.0.2.3");
+    const TicketBook::Ticket second = book.Issue("192.0.2.3");
+    const TicketBook::Ticket third = book.Issue("192.0.2.3");
+    EXPECT_EQ(book.Claim(first.code, "round-d").claim, TicketBook::Claim::Unknown);
+    EXPECT_EQ(book.Claim(second.code, "round-e").claim, TicketBook::Claim::Granted);
+    book.Issue("192.0.2.4");
+    book.Issue("192.0.2.5");
+    EXPECT_EQ(book.Claim(second.code, "round-e").claim, TicketBook::Claim::Unknown);
+    EXPECT_EQ(book.Claim(third.code, "round-f").claim, TicketBook::Claim::Granted);
+    EXPECT_EQ(book.Size(), 3u);
+}
+
+// A round of ten seconds at 60 Hz with presses at the given frames.
+game::RoundRecord tapped(const std::vector<std::uint32_t>& frames) {
+    game::RoundRecord record;
+    record.frames = {{engine::Clock::TicksPerSecond / 60, 600}};
+    for (const std::uint32_t frame : frames) record.presses.push_back({frame, 0, 0});
+    return record;
+}
+
+std::vector<std::uint32_t> every(std::uint32_t frames, std::uint32_t from, std::uint32_t to, int fingers = 1) {
+    std::vector<std::uint32_t> presses;
+    for (std::uint32_t frame = from; frame < to; frame += frames)
+        for (int finger = 0; finger < fingers; ++finger) presses.push_back(frame);
+    return presses;
+}
+
+TEST(ReplayRulesTest, PeopleTapAsFastAsTheyCanButNoFaster) {
+    const ReplayRules rules;
+    struct Case {
+        const char* rhythm;
+        std::vector<std::uint32_t> presses;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"one finger, 12 a second", every(5, 0, 600), true},
+        {"two thumbs alternating, 20 a second", every(3, 0, 600), true},
+        {"two thumbs landing together, 15 pairs a second", every(4, 0, 600, 2), false},
+        {"two thumbs landing together, 10 pairs a second", every(6, 0, 600, 2), true},
+        {"a press every frame for a second", every(1, 100, 160), false},
+        {"four fingers at once, twice in a tenth", every(3, 100, 106, 4), false},
+    };
+    for (const Case& rhythm : cases) {
+        const ReplayRules::Verdict verdict = rules.Check(tapped(rhythm.presses));
+        EXPECT_EQ(verdict.breach == ReplayRules::Breach::None, rhythm.accepted) << rhythm.rhythm << ": " << verdict.reason;
+    }
+    game::RoundRecord fast = tapped({});
+    fast.frames = {{engine::Clock::TicksPerSecond / 240, 100}, {engine::Clock::TicksPerSecond / 1000, 1}};
+    EXPECT_EQ(rules.Check(fast).breach, ReplayRules::Breach::FrameLength);
+}
+
+class ReplayVerifierTest : public ::testing::Test {
+protected:
+    ReplayVerifierTest()
+        : log_(std::tmpfile()),
+          writer_(std::make_unique<SqliteBoardStore>(directory_.path() / "board.sqlite3"), cache_, log_,
+                  {64, 64, std::chrono::milliseconds(3600000)}),
+          tickets_({}, clock_.source()),
+          replayer_(motions_, directory_.path() / "scratch") {
+        std::vector<engine::platform::Flipbook> flipbooks;
+        std::string error;
+        EXPECT_TRUE(engine::platform::LoadPresentation(game_assets_directory() + "/animation/interface_motion.json",
+                                                       motions_, flipbooks, error))
+            << error;
+    }
+
+    ReplayVerifier::Request request(std::string round, std::string ticket = {}) const {
+        return {"Ann", std::move(round), std::move(ticket), recorded_rounds()[0]};
+    }
+
+    TemporaryDirectory directory_;
+    Log log_;
+    BoardCache cache_;
+    GroupCommitWriter writer_;
+    FakeClock clock_;
+    TicketBook tickets_;
+    engine::InterfaceMotions motions_;
+    RoundReplayer replayer_;
+};
+
+TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame) {
+    ReplayVerifier verifier({}, ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
+    const game::RoundRecord record = *game::RoundRecord::Decode(recorded_rounds()[0]);
+    std::int64_t ticks = 0;
+    for (const auto& run : record.frames) ticks += run.ticks * run.count;
+    const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+
+    const std::string early = tickets_.Issue("192.0.2.1").code;
+    clock_.now += lasted - 1s;
+    EXPECT_EQ(verifier.Verify(request("early-round", early)).body.rfind("replay refused: the round lasted", 0), 0u);
+
+    // In time, the ticket's seed is the next check: this round was dealt from the autoplay's own.
+    const std::string in_time = tickets_.Issue("192.0.2.1").code;
+    clock_.now += lasted + 1s;
+    const Reply answer = verifier.Verify(request("in-time-round", in_time));
+    EXPECT_EQ(answer.status, boost::beast::http::status::bad_request);
+    EXPECT_EQ(answer.body, "replay refused: the round was not dealt from its ticket's seed\n");
+
+    // Without a ticket the round is played and stored.
+    EXPECT_EQ(verifier.Verify(request("offline-round")).status, boost::beast::http::status::ok);
+    EXPECT_EQ(cache_.current()->body, "Ann|" + std::to_string(record.score) + "\n");
+}
+
+TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
+    // Worlds on several threads at once share nothing: each round verifies as it would alone.
+    ReplayVerifier verifier({.workers = 3, .maxWaiting = 16, .timeLimit = 60000ms}, ReplayRules{}, replayer_,
+                            tickets_, cache_, writer_, log_);
+    const std::vector<std::string>& rounds = recorded_rounds();
+    std::vector<std::promise<Reply>> promises(2 * rounds.size());
+    for (std::size_t index = 0; index < promises.size(); ++index) {
+        // Each round twice under two names: the copy is refused only once the first is stored,
+        // so the two play side by side.
+        ReplayVerifier::Request request{"Player" + std::to_string(index), "parallel-round-" + std::to_string(index), {},
+                                        rounds[index % rounds.size()]};
+        verifier.Submit(std::move(request), [&promises, index](Reply reply) { promises[index].set_value(std::move(reply)); });
+    }
+    for (std::size_t index = 0; index < promises.size(); ++index) {
+        const Reply reply = promises[index].get_future().get();
+        EXPECT_TRUE(reply.body == "OK\n" || reply.body == "replay refused: this round was sent before\n")
+            << index << ": " << reply.body;
+    }
+}
+
+TEST_F(ReplayVerifierTest, ReplaysBeyondTheQueueAreAnsweredBusy) {
+    ReplayVerifier verifier({.workers = 1, .maxWaiting = 1, .timeLimit = 5000ms}, ReplayRules{}, replayer_, tickets_,
+                            cache_, writer_, log_);
+    std::vector<std::future<Reply>> answers;
+    std::vector<std::promise<Reply>> promises(4);
+    for (std::size_t index = 0; index < promises.size(); ++index) {
+        answers.push_back(promises[index].get_future());
+        verifier.Submit(request("queued-round-" + std::to_string(index)),
+                        [&promises, index](Reply reply) { promises[index].set_value(std::move(reply)); });
+    }
+    int busy = 0;
+    for (auto& answer : answers) {
+        const Reply reply = answer.get();
+        if (reply.status == boost::beast::http::status::service_unavailable) ++busy;
+    }
+    // One replay at work and one waiting at most: of four sent at once, two or more are turned away.
+    EXPECT_GE(busy, 2);
+}
+
+}  // namespace
+}  // namespace chompstop::server::testing
