@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -60,13 +59,31 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     return true;
 }
 
+// Plain POSIX reads: the page's build carries no stream library for these few files.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t limit) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::string contents;
+    char buffer[16384];
+    bool failed = false;
+    while (contents.size() < limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit - contents.size());
+        const ssize_t result = ::read(descriptor, buffer, wanted);
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (result == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(result));
+    }
+    ::close(descriptor);
+    if (failed) return std::nullopt;
+    return contents;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return contents.str();
+    return ReadFileStart(path, std::string().max_size());
 }
 
 bool FileExists(const std::string& path) {

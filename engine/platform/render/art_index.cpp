@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
@@ -14,17 +15,17 @@ namespace {
 using Json = nlohmann::json;
 
 float ReadArtScale(const std::string& scaleManifestPath) {
-    std::ifstream manifest(scaleManifestPath);
+    const std::optional<std::string> manifest = ReadWholeFile(scaleManifestPath);
     if (!manifest) return 1;
-    const Json json = Json::parse(manifest, nullptr, false);
+    const Json json = Json::parse(*manifest, nullptr, false);
     return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
 }
 
 std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath) {
     std::map<std::string, SpriteFrame, std::less<>> slices;
-    std::ifstream file(slicesPath);
+    const std::optional<std::string> file = ReadWholeFile(slicesPath);
     if (!file) return slices;
-    const Json json = Json::parse(file, nullptr, false);
+    const Json json = Json::parse(*file, nullptr, false);
     if (!json.is_object() || !json.contains("borders")) return slices;
     for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
         if (!entry->is_array() || entry->size() != 4) continue;
@@ -93,7 +94,7 @@ const PartRig* ArtIndex::FindRig(std::string_view name) {
         std::unique_ptr<PartRig> loaded;
         const std::string base(rigName);
         const std::string partsPath = artDirectory_ + "/" + base + "/" + base + "_parts.json";
-        if (std::ifstream parts(partsPath); parts) {
+        if (FileExists(partsPath)) {
             auto rig = std::make_unique<PartRig>();
             std::string error;
             if (rig->Load(partsPath, animationDirectory_ + "/" + base + "_motion.json", error))

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/storage/atomic_file.h"
 
 // clang-format off
 // The browser draws an SVG file into a bitmap and the bitmap goes into a texture. Pictures
@@ -125,13 +125,10 @@ bool ReadSize(std::string_view svg, std::string_view name, int& value) {
 }
 
 bool LoadPicture(const std::string& path, TextureStore& textures, TextureId& texture, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     // The root element comes first; its attributes are within the first kilobyte.
-    std::string head(1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (!ReadSize(head, "width", width) || !ReadSize(head, "height", height)) return false;
+    const std::optional<std::string> head = ReadFileStart(path, 1024);
+    if (!head) return false;
+    if (!ReadSize(*head, "width", width) || !ReadSize(*head, "height", height)) return false;
     // Transparent until the browser has drawn the picture into it.
     const unsigned char clear[4] = {0, 0, 0, 0};
     texture = textures.Make(1, 1, clear, Mipmaps::None);
