@@ -20,7 +20,7 @@ bool ReadJson(const std::string& path, Json& json, std::string& error) {
         error = "cannot open " + path;
         return false;
     }
-    json = Json::parse(*text, nullptr, false);
+    json = Json::parse(std::string_view(*text), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         error = "not a JSON object: " + path;
         return false;

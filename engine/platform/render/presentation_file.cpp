@@ -14,7 +14,7 @@ bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::v
         error = "cannot open " + path;
         return false;
     }
-    const Json json = Json::parse(*text, nullptr, false);
+    const Json json = Json::parse(std::string_view(*text), nullptr, false);
     if (!json.is_object()) {
         error = "not a JSON object: " + path;
         return false;
