@@ -1,12 +1,14 @@
 #include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/storage/folder.h"
 
 namespace engine {
 namespace {
@@ -25,7 +27,8 @@ bool WriteAll(int descriptor, const std::string& contents) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-    const std::string directory = std::filesystem::path(path).parent_path().string();
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
     const int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
     if (descriptor >= 0) {
         ::fsync(descriptor);
@@ -87,15 +90,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::string SetFileAside(const std::string& path) {
     for (int number = 1; number < 1000; ++number) {
         const std::string aside = path + ".damaged-" + std::to_string(number);
-        std::error_code ignored;
-        if (std::filesystem::exists(aside, ignored)) continue;
+        struct stat status {};
+        if (::stat(aside.c_str(), &status) == 0) continue;
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
         return {};
     }
@@ -103,9 +106,11 @@ std::string SetFileAside(const std::string& path) {
 }
 
 bool EnsureDirectory(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    // Each parent in turn, then the folder itself; one that is there already is fine.
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    ::mkdir(path.c_str(), 0755);
+    return IsFolder(path);
 }
 
 }  // namespace engine
