@@ -1,13 +1,14 @@
 #include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/storage/folder.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,8 @@ bool WriteAll(int descriptor, const std::string& contents) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-    const std::string directory = std::filesystem::path(path).parent_path().string();
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
     const int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
     if (descriptor >= 0) {
         ::fsync(descriptor);
@@ -60,25 +62,43 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     return true;
 }
 
+// Plain POSIX reads: the page's build carries no stream library for these few files.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t limit) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::string contents;
+    char buffer[16384];
+    bool failed = false;
+    while (contents.size() < limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit - contents.size());
+        const ssize_t result = ::read(descriptor, buffer, wanted);
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (result == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(result));
+    }
+    ::close(descriptor);
+    if (failed) return std::nullopt;
+    return contents;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return contents.str();
+    return ReadFileStart(path, std::string().max_size());
 }
 
 bool FileExists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::string SetFileAside(const std::string& path) {
     for (int number = 1; number < 1000; ++number) {
         const std::string aside = path + ".damaged-" + std::to_string(number);
-        std::error_code ignored;
-        if (std::filesystem::exists(aside, ignored)) continue;
+        struct stat status {};
+        if (::stat(aside.c_str(), &status) == 0) continue;
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
         return {};
     }
@@ -86,9 +106,11 @@ std::string SetFileAside(const std::string& path) {
 }
 
 bool EnsureDirectory(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    // Each parent in turn, then the folder itself; one that is there already is fine.
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    ::mkdir(path.c_str(), 0755);
+    return IsFolder(path);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace engine {
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);
 // The file's bytes, or nothing if it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// At most the first `limit` bytes of the file, or nothing if it cannot be read.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t limit);
 bool FileExists(const std::string& path);
 // Renames a damaged file out of the way, keeping it for the player: "<path>.damaged-N" with the
 // first free N. Returns the new path, or an empty string if it could not be moved.

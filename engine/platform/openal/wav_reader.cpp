@@ -1,8 +1,9 @@
 #include "engine/platform/openal/wav_reader.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
@@ -70,12 +71,12 @@ bool ReadWav(const std::vector<std::uint8_t>& bytes, WavSound& sound, std::strin
 }
 
 bool ReadWavFile(const std::string& path, WavSound& sound, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> file = ReadWholeFile(path);
+    if (!file) {
         error = "cannot open " + path;
         return false;
     }
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    const std::vector<std::uint8_t> bytes(file->begin(), file->end());
     if (!ReadWav(bytes, sound, error)) {
         error = path + ": " + error;
         return false;

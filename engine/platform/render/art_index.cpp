@@ -1,11 +1,12 @@
 #include "engine/platform/render/art_index.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/folder.h"
 
 namespace engine::platform {
 
@@ -14,17 +15,17 @@ namespace {
 using Json = nlohmann::json;
 
 float ReadArtScale(const std::string& scaleManifestPath) {
-    std::ifstream manifest(scaleManifestPath);
+    const std::optional<std::string> manifest = ReadWholeFile(scaleManifestPath);
     if (!manifest) return 1;
-    const Json json = Json::parse(manifest, nullptr, false);
+    const Json json = Json::parse(std::string_view(*manifest), nullptr, false);
     return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
 }
 
 std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::string& slicesPath) {
     std::map<std::string, SpriteFrame, std::less<>> slices;
-    std::ifstream file(slicesPath);
+    const std::optional<std::string> file = ReadWholeFile(slicesPath);
     if (!file) return slices;
-    const Json json = Json::parse(file, nullptr, false);
+    const Json json = Json::parse(std::string_view(*file), nullptr, false);
     if (!json.is_object() || !json.contains("borders")) return slices;
     for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
         if (!entry->is_array() || entry->size() != 4) continue;
@@ -54,18 +55,14 @@ std::string ArtIndex::PicturePath(std::string_view name, std::string_view extens
 std::string ArtIndex::PicturePath(const std::string& artDirectory, std::string_view name, std::string_view extension) {
     std::string direct = artDirectory;
     direct.append("/").append(name).append(extension);
-    std::error_code failure;
-    if (std::filesystem::is_regular_file(direct, failure)) return direct;
+    if (FileExists(direct)) return direct;
     // A bare name ("Dawn") is looked for one folder down ("backgrounds/Dawn"), folders in
     // alphabetical order, so the same name always finds the same picture.
-    std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(artDirectory, failure))
-        if (entry.is_directory()) folders.push_back(entry.path().string());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& folder : folders) {
-        std::string candidate = folder;
-        candidate.append("/").append(name).append(extension);
-        if (std::filesystem::is_regular_file(candidate, failure)) return candidate;
+    for (const FolderEntry& folder : FolderEntries(artDirectory)) {
+        if (!folder.isFolder) continue;
+        std::string candidate = artDirectory;
+        candidate.append("/").append(folder.name).append("/").append(name).append(extension);
+        if (FileExists(candidate)) return candidate;
     }
     return direct;
 }
@@ -93,7 +90,7 @@ const PartRig* ArtIndex::FindRig(std::string_view name) {
         std::unique_ptr<PartRig> loaded;
         const std::string base(rigName);
         const std::string partsPath = artDirectory_ + "/" + base + "/" + base + "_parts.json";
-        if (std::ifstream parts(partsPath); parts) {
+        if (FileExists(partsPath)) {
             auto rig = std::make_unique<PartRig>();
             std::string error;
             if (rig->Load(partsPath, animationDirectory_ + "/" + base + "_motion.json", error))

@@ -4,8 +4,9 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+
+#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
@@ -73,12 +74,12 @@ bool BakeSize(const stbtt_fontinfo& info, int pixelSize, FontFace::Bake& bake) {
 }  // namespace
 
 bool FontFace::Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
         error = "cannot open font " + path;
         return false;
     }
-    file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file_.assign(bytes->begin(), bytes->end());
     stbtt_fontinfo info;
     // stb_truetype trusts the tables it is given, so only a file that starts like a font is passed on.
     const int offset = file_.size() >= 12 ? stbtt_GetFontOffsetForIndex(file_.data(), 0) : -1;

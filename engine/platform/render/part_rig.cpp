@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
@@ -14,12 +15,12 @@ namespace {
 using Json = nlohmann::json;
 
 bool ReadJson(const std::string& path, Json& json, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) {
         error = "cannot open " + path;
         return false;
     }
-    json = Json::parse(in, nullptr, false);
+    json = Json::parse(std::string_view(*text), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         error = "not a JSON object: " + path;
         return false;

@@ -1,20 +1,20 @@
 #include "engine/platform/render/presentation_file.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
 bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::vector<Flipbook>& flipbooks,
                       std::string& error) {
     using Json = nlohmann::json;
-    std::ifstream in(path);
-    if (!in) {
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) {
         error = "cannot open " + path;
         return false;
     }
-    const Json json = Json::parse(in, nullptr, false);
+    const Json json = Json::parse(std::string_view(*text), nullptr, false);
     if (!json.is_object()) {
         error = "not a JSON object: " + path;
         return false;

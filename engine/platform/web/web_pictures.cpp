@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/folder.h"
 
 // clang-format off
 // The browser draws an SVG file into a bitmap and the bitmap goes into a texture. Pictures
@@ -125,13 +125,10 @@ bool ReadSize(std::string_view svg, std::string_view name, int& value) {
 }
 
 bool LoadPicture(const std::string& path, TextureStore& textures, TextureId& texture, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     // The root element comes first; its attributes are within the first kilobyte.
-    std::string head(1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (!ReadSize(head, "width", width) || !ReadSize(head, "height", height)) return false;
+    const std::optional<std::string> head = ReadFileStart(path, 1024);
+    if (!head) return false;
+    if (!ReadSize(*head, "width", width) || !ReadSize(*head, "height", height)) return false;
     // Transparent until the browser has drawn the picture into it.
     const unsigned char clear[4] = {0, 0, 0, 0};
     texture = textures.Make(1, 1, clear, Mipmaps::None);
@@ -145,8 +142,7 @@ public:
     explicit EarlyPictures(std::string artDirectory) : artDirectory_(std::move(artDirectory)) {}
     const SpriteFrame* FindSprite(std::string_view name) override {
         const std::string path = ArtIndex::PicturePath(artDirectory_, name, ".svg");
-        std::error_code failure;
-        if (std::filesystem::is_regular_file(path, failure)) chompstop_picture_draw_early(path.c_str());
+        if (FileExists(path)) chompstop_picture_draw_early(path.c_str());
         // A stand-in frame: this drawing is thrown away, and the real one reports missing art.
         return &none_;
     }
@@ -181,12 +177,11 @@ bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
 
 std::vector<std::string> EveryPictureName(const std::string& artDirectory) {
     std::vector<std::string> names;
-    std::error_code failure;
-    for (auto entry = std::filesystem::recursive_directory_iterator(artDirectory, failure);
-         !failure && entry != std::filesystem::recursive_directory_iterator(); entry.increment(failure)) {
-        if (entry->path().extension() != ".svg") continue;
-        std::string name = entry->path().lexically_relative(artDirectory).replace_extension().generic_string();
-        names.push_back(std::move(name));
+    constexpr std::string_view extension = ".svg";
+    for (std::string& file : FilesBelow(artDirectory)) {
+        if (file.size() <= extension.size() || !file.ends_with(extension)) continue;
+        file.resize(file.size() - extension.size());
+        names.push_back(std::move(file));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,0 +1,57 @@
+#include "engine/storage/folder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace engine {
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<FolderEntry> FolderEntries(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return entries;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // The entry's own type may be unknown on some file systems; stat tells, following links.
+        // Only folders and regular files are listed.
+        struct stat status {};
+        if (::stat((path + "/" + name).c_str(), &status) != 0) continue;
+        if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
+        entries.push_back({name, S_ISDIR(status.st_mode)});
+    }
+    ::closedir(folder);
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+namespace {
+
+void CollectFiles(const std::string& root, const std::string& relative, std::vector<std::string>& files, int depth) {
+    // Deep enough for any art folder; a link loop ends here rather than running forever.
+    if (depth > 32) return;
+    for (const FolderEntry& entry : FolderEntries(relative.empty() ? root : root + "/" + relative)) {
+        const std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+        if (entry.isFolder)
+            CollectFiles(root, path, files, depth + 1);
+        else
+            files.push_back(path);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> FilesBelow(const std::string& path) {
+    std::vector<std::string> files;
+    CollectFiles(path, "", files, 0);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the game asks of its folders, on plain POSIX calls (the page's build carries no
+// file-system library for these few questions).
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+bool IsFolder(const std::string& path);
+// The entries of a folder ("." and ".." left out) in name order, so that every build sees the
+// same order; nothing if it cannot be read.
+std::vector<FolderEntry> FolderEntries(const std::string& path);
+// Every regular file below the folder, as paths relative to it ("shark/Body.svg"), in name order.
+std::vector<std::string> FilesBelow(const std::string& path);
+
+}  // namespace engine

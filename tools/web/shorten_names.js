@@ -1,0 +1,33 @@
+// Gives the variables and functions of the program's JavaScript (Emscripten's runtime and the
+// page's pre-js code) one- and two-letter names, in place. Emscripten's own minifier only takes
+// out the white space without its closure step, and the long names are a sixth of the file even
+// with brotli. Every use of a name is in this one file (the runtime, the pre-js code and the
+// program's inline JavaScript), so they are renamed together; only Module, which the page sets
+// up before this file runs, keeps its name. Properties (Module.HEAP8, Module._malloc, ...) and
+// any scope that calls eval are left alone, so the program behaves the same.
+//
+// usage: node tools/web/shorten_names.js FILE.js
+// Uses the acorn parser (Debian's node-acorn, on NODE_PATH) and the terser printer that
+// Emscripten ships with its optimiser.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const acorn = require('acorn');
+
+const emscriptenRoot = process.env.EMSCRIPTEN_ROOT || '/usr/share/emscripten';
+const terser = require(path.join(emscriptenRoot, 'third_party', 'terser', 'terser.js'));
+
+const file = process.argv[2];
+if (!file) {
+  console.error('usage: node tools/web/shorten_names.js FILE.js');
+  process.exit(2);
+}
+const source = fs.readFileSync(file, 'utf8');
+const tree = terser.AST_Node.from_mozilla_ast(acorn.parse(source, { ecmaVersion: 2020 }));
+tree.figure_out_scope({});
+tree.compute_char_frequency({});
+tree.mangle_names({ toplevel: true, reserved: ['Module'] });
+const shortened = tree.print_to_string({});
+// The result must still parse: a printer fault stops the build rather than shipping a broken page.
+acorn.parse(shortened, { ecmaVersion: 2020 });
+fs.writeFileSync(file, shortened);
