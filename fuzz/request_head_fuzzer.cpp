@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // headers can change it.
     static const server::ClientAddress addresses({"127.0.0.1", "::1"});
     const std::string believed = addresses.of(boost::asio::ip::make_address("127.0.0.1"), request);
-    boost::system::error_code address_error;
-    boost::asio::ip::make_address(believed, address_error);
-    FUZZ_CHECK(!address_error);
+    boost::system::error_code addressError;
+    boost::asio::ip::make_address(believed, addressError);
+    FUZZ_CHECK(!addressError);
     FUZZ_CHECK(addresses.of(boost::asio::ip::make_address("192.0.2.1"), request) == "192.0.2.1");
 
     static const server::OriginPolicy policy({"https://chompstop.example"});

@@ -36,9 +36,9 @@ constexpr std::size_t hiddenSize = 6666;
 // The router never touches the store; the writer needs one to start.
 class EmptyStore : public server::BoardStore {
 public:
-    void add_all(const std::vector<server::Submission>&) override {}
+    void AddAll(const std::vector<server::Submission>&) override {}
     std::vector<server::BoardEntry> best(std::size_t) override { return {}; }
-    ReplayUse replay_use(const std::string&, const std::string&) override { return ReplayUse::none; }
+    ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
     std::optional<std::string> replay(const std::string&) override { return std::nullopt; }
 };
 
@@ -112,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as the headers that pick a file's form and revalidate it: the page is
     // sent, or found unchanged without a body.
     const auto page = service.router->route(http::verb::get, "/index.html", "192.0.2.1", {target, target, target});
-    const auto& page_reply = std::get<server::Reply>(page);
-    FUZZ_CHECK(page_reply.status == http::status::ok ? page_reply.file.has_value()
-                                                     : page_reply.status == http::status::not_modified && !page_reply.file);
+    const auto& pageReply = std::get<server::Reply>(page);
+    FUZZ_CHECK(pageReply.status == http::status::ok ? pageReply.file.has_value()
+                                                     : pageReply.status == http::status::not_modified && !pageReply.file);
 
     // A log line never carries the write code.
     FUZZ_CHECK(service.router->redacted(target).find(writeCode) == std::string::npos);

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     Log log;
     try {
-        const Settings settings = Settings::from_command_line(arguments, environment, "config/leaderboard.conf");
+        const Settings settings = Settings::FromCommandLine(arguments, environment, "config/leaderboard.conf");
         LeaderboardService service(settings, log);
         service.run();
     } catch (const std::invalid_argument& error) {

@@ -17,7 +17,7 @@ void LoadReport::merge(const LoadReport& other) {
     sorted_ = false;
 }
 
-double LoadReport::percentile_milliseconds(double fraction) {
+double LoadReport::PercentileMilliseconds(double fraction) {
     if (latencies_.empty()) return 0;
     if (!sorted_) {
         std::sort(latencies_.begin(), latencies_.end());
@@ -32,8 +32,8 @@ std::string LoadReport::summary(std::chrono::duration<double> elapsed) {
     std::snprintf(text, sizeof text,
                   "requests=%llu failures=%llu seconds=%.2f per_second=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f",
                   static_cast<unsigned long long>(requests()), static_cast<unsigned long long>(failures()),
-                  elapsed.count(), static_cast<double>(requests()) / elapsed.count(), percentile_milliseconds(0.50),
-                  percentile_milliseconds(0.99), percentile_milliseconds(1.0));
+                  elapsed.count(), static_cast<double>(requests()) / elapsed.count(), PercentileMilliseconds(0.50),
+                  PercentileMilliseconds(0.99), PercentileMilliseconds(1.0));
     return text;
 }
 

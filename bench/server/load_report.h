@@ -15,7 +15,7 @@ public:
 
     std::uint64_t requests() const { return latencies_.size(); }
     std::uint64_t failures() const { return failures_; }
-    double percentile_milliseconds(double fraction);
+    double PercentileMilliseconds(double fraction);
 
     // "requests=… failures=… seconds=… per_second=… p50_ms=… p99_ms=… max_ms=…"
     std::string summary(std::chrono::duration<double> elapsed);

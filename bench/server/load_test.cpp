@@ -40,10 +40,10 @@ struct Plan {
     int connections = 64;
     int threads = 2;
     double seconds = 5;
-    std::uint64_t max_requests = 1000000;
+    std::uint64_t maxRequests = 1000000;
     std::string target;
-    std::string add_prefix;  // set for adds
-    std::string save_body;   // file that receives one answer's body
+    std::string addPrefix;  // set for adds
+    std::string saveBody;   // file that receives one answer's body
     std::string source;      // local address to bind, or empty
     std::string record;      // file that receives every request's outcome, or empty
 };
@@ -74,9 +74,9 @@ private:
             return;
         }
         std::string target = plan_.target;
-        if (!plan_.add_prefix.empty()) {
+        if (!plan_.addPrefix.empty()) {
             name_ = "c" + std::to_string(number_) + "n" + std::to_string(sent_);
-            target = plan_.add_prefix + name_ + "/" +
+            target = plan_.addPrefix + name_ + "/" +
                      std::to_string((sent_ * 7919 + static_cast<std::uint64_t>(number_) * 104729) % 1000000);
         } else {
             name_ = target;
@@ -100,8 +100,8 @@ private:
             if (!self->plan_.record.empty()) {
                 self->outcomes_.push_back(self->name_ + " " + std::to_string(self->parser_->get().result_int()));
             }
-            if (!self->plan_.save_body.empty() && self->number_ == 0) {
-                std::ofstream(self->plan_.save_body, std::ios::binary) << self->parser_->get().body();
+            if (!self->plan_.saveBody.empty() && self->number_ == 0) {
+                std::ofstream(self->plan_.saveBody, std::ios::binary) << self->parser_->get().body();
             }
             if (!self->parser_->get().keep_alive()) {
                 std::cerr << "server closed a keep-alive connection\n";
@@ -148,9 +148,9 @@ Plan parse(int argc, char** argv) {
         else if (flag == "--connections") plan.connections = std::stoi(value);
         else if (flag == "--threads") plan.threads = std::stoi(value);
         else if (flag == "--seconds") plan.seconds = std::stod(value);
-        else if (flag == "--max-requests") plan.max_requests = std::stoull(value);
+        else if (flag == "--max-requests") plan.maxRequests = std::stoull(value);
         else if (flag == "--target") plan.target = value;
-        else if (flag == "--save-body") plan.save_body = value;
+        else if (flag == "--save-body") plan.saveBody = value;
         else if (flag == "--source") plan.source = value;
         else if (flag == "--record") plan.record = value;
         else throw std::invalid_argument("unknown flag " + flag);
@@ -158,7 +158,7 @@ Plan parse(int argc, char** argv) {
     if (add) {
         const char* code = std::getenv("CHOMPSTOP_WRITE_CODE");
         if (!code) throw std::invalid_argument("--add needs CHOMPSTOP_WRITE_CODE in the environment");
-        plan.add_prefix = std::string("/lb/") + code + "/add/";
+        plan.addPrefix = std::string("/lb/") + code + "/add/";
     }
     if (plan.port == 0 || (plan.target.empty() && !add)) throw std::invalid_argument("need --port and --target or --add");
     return plan;
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(plan.host), plan.port);
-    std::atomic<std::uint64_t> budget{plan.max_requests};
+    std::atomic<std::uint64_t> budget{plan.maxRequests};
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<chompstop::bench::LoadReport> reports(static_cast<std::size_t>(plan.threads));
     std::vector<std::vector<std::string>> outcomes(static_cast<std::size_t>(plan.threads));

@@ -13,7 +13,7 @@ namespace chompstop::server {
 // no lock, only the copy of a pointer.
 class BoardCache {
 public:
-    static constexpr std::size_t board_size = 100;
+    static constexpr std::size_t boardSize = 100;
 
     BoardCache() : rendered_(std::make_shared<const RenderedBoard>(std::vector<BoardEntry>{})) {}
 

@@ -15,8 +15,8 @@ std::unique_ptr<BoardStore> BoardStore::open(const Settings& settings) {
     }
     std::filesystem::path file = database;
     if (database.empty()) {
-        std::filesystem::create_directories(settings.data_directory);
-        file = settings.data_directory / "leaderboard.sqlite3";
+        std::filesystem::create_directories(settings.dataDirectory);
+        file = settings.dataDirectory / "leaderboard.sqlite3";
     }
     return std::make_unique<SqliteBoardStore>(file);
 }

@@ -17,7 +17,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // "192.0.2.1", "192.0.2.1:4711", "[2001:db8::1]", "[2001:db8::1]:4711" or a bare IPv6 address.
-std::optional<ip::address> address_of(std::string_view text) {
+std::optional<ip::address> AddressOf(std::string_view text) {
     text = trimmed(text);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     if (!text.empty() && text.front() == '[') {
@@ -34,7 +34,7 @@ std::optional<ip::address> address_of(std::string_view text) {
 }
 
 // Splits every field of `name` at commas, in the order the hops added them.
-std::vector<std::string_view> elements_of(const http::fields& headers, std::string_view name) {
+std::vector<std::string_view> ElementsOf(const http::fields& headers, std::string_view name) {
     std::vector<std::string_view> elements;
     for (auto [field, end] = headers.equal_range(name); field != end; ++field) {
         std::string_view value = field->value();
@@ -49,7 +49,7 @@ std::vector<std::string_view> elements_of(const http::fields& headers, std::stri
 }
 
 // The for= parameter of one Forwarded element ("for=192.0.2.1;proto=https"), or empty.
-std::string_view forwarded_for(std::string_view element) {
+std::string_view ForwardedFor(std::string_view element) {
     for (;;) {
         const auto semicolon = element.find(';');
         const std::string_view pair = trimmed(element.substr(0, semicolon));
@@ -64,8 +64,8 @@ std::string_view forwarded_for(std::string_view element) {
 
 }  // namespace
 
-ClientAddress::ClientAddress(const std::vector<std::string>& trusted_proxies) {
-    for (const std::string& text : trusted_proxies) trusted_.push_back(plain(ip::make_address(text)));
+ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
+    for (const std::string& text : trustedProxies) trusted_.push_back(plain(ip::make_address(text)));
 }
 
 ip::address ClientAddress::plain(const ip::address& address) {
@@ -84,11 +84,11 @@ std::string ClientAddress::of(const ip::address& peer, const http::fields& heade
     if (!trusts(current)) return current.to_string();
     const bool forwarded = headers.find(http::field::forwarded) != headers.end();
     std::vector<std::string_view> hops =
-        elements_of(headers, forwarded ? "Forwarded" : "X-Forwarded-For");
+        ElementsOf(headers, forwarded ? "Forwarded" : "X-Forwarded-For");
     // The last entry was added by the nearest proxy; walk back while the hop that reported an
     // entry is one we trust.
     for (auto hop = hops.rbegin(); hop != hops.rend() && trusts(current); ++hop) {
-        const auto address = address_of(forwarded ? forwarded_for(*hop) : *hop);
+        const auto address = AddressOf(forwarded ? ForwardedFor(*hop) : *hop);
         if (!address) break;
         current = *address;
     }

@@ -14,9 +14,9 @@ namespace chompstop::server {
 // client cannot pose as someone else by sending the header itself.
 class ClientAddress {
 public:
-    explicit ClientAddress(const std::vector<std::string>& trusted_proxies);
+    explicit ClientAddress(const std::vector<std::string>& trustedProxies);
 
-    bool has_trusted_proxies() const { return !trusted_.empty(); }
+    bool HasTrustedProxies() const { return !trusted_.empty(); }
     bool trusts(const boost::asio::ip::address& address) const;
 
     // The peer, or the nearest forwarded address that is not itself a trusted proxy. `Forwarded`

@@ -28,14 +28,14 @@ ConfigFile ConfigFile::parse(const std::string& text, const std::string& origin)
     ConfigFile file;
     std::istringstream lines(text);
     std::string line;
-    int line_number = 0;
+    int lineNumber = 0;
     while (std::getline(lines, line)) {
-        ++line_number;
+        ++lineNumber;
         const std::string content = trimmed(line);
         if (content.empty() || content.front() == '#') continue;
         const auto equals = content.find('=');
         if (equals == std::string::npos || equals == 0) {
-            throw std::invalid_argument(origin + ":" + std::to_string(line_number) +
+            throw std::invalid_argument(origin + ":" + std::to_string(lineNumber) +
                                         ": expected key=value");
         }
         file.entries_.emplace_back(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)));

@@ -22,8 +22,8 @@ public:
 
     // Escapes control characters and backslashes as \xNN, so text a client sent can neither
     // split a log line nor forge one.
-    static std::string printable(std::string_view text, std::size_t maximum_length = 300);
-    static void append_printable(std::string& output, std::string_view text, std::size_t maximum_length = 300);
+    static std::string printable(std::string_view text, std::size_t maximumLength = 300);
+    static void AppendPrintable(std::string& output, std::string_view text, std::size_t maximumLength = 300);
 
 private:
     std::mutex mutex_;

@@ -123,20 +123,20 @@ Reply ReplayVerifier::Check(const Request& request) {
     // A round stored before is answered as stored (its answer may have been lost); the same round
     // under another id is refused.
     const std::string fingerprint = FingerprintOf(record);
-    std::promise<std::optional<BoardStore::ReplayUse>> looked_up;
-    writer_.run_on_store([&](BoardStore* store) {
+    std::promise<std::optional<BoardStore::ReplayUse>> lookedUp;
+    writer_.RunOnStore([&](BoardStore* store) {
         std::optional<BoardStore::ReplayUse> use;
         try {
-            if (store) use = store->replay_use(request.roundId, fingerprint);
+            if (store) use = store->ReplayUseOf(request.roundId, fingerprint);
         } catch (const std::exception& error) {
             log_.line(std::string("looking up a replay failed: ") + error.what());
         }
-        looked_up.set_value(use);
+        lookedUp.set_value(use);
     });
-    const std::optional<BoardStore::ReplayUse> use = looked_up.get_future().get();
+    const std::optional<BoardStore::ReplayUse> use = lookedUp.get_future().get();
     if (!use) return Busy("Busy; try again shortly.");
-    if (*use == BoardStore::ReplayUse::round_stored) return Answer(http::status::ok, "OK");
-    if (*use == BoardStore::ReplayUse::replay_stored) {
+    if (*use == BoardStore::ReplayUse::RoundStored) return Answer(http::status::ok, "OK");
+    if (*use == BoardStore::ReplayUse::ReplayStored) {
         return Answer(http::status::conflict, "replay refused: this round was sent before");
     }
 
@@ -163,7 +163,7 @@ Reply ReplayVerifier::Check(const Request& request) {
 
     // Once the board is full, a round that would not enter it is not worth a playback.
     const std::shared_ptr<const RenderedBoard> board = cache_.current();
-    if (board->entry_count >= BoardCache::board_size && record.score <= board->lowest_score) {
+    if (board->entryCount >= BoardCache::boardSize && record.score <= board->lowestScore) {
         return Answer(http::status::ok, "OK");
     }
 
@@ -188,12 +188,12 @@ Reply ReplayVerifier::Check(const Request& request) {
     writer_.submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
-    case AddOutcome::stored:
+    case AddOutcome::Stored:
         return Answer(http::status::ok, "OK");
-    case AddOutcome::failed:
+    case AddOutcome::Failed:
         return Busy("The score could not be stored; try again.");
-    case AddOutcome::overloaded:
-    case AddOutcome::shutting_down:
+    case AddOutcome::Overloaded:
+    case AddOutcome::ShuttingDown:
         break;
     }
     return Busy("Busy; try again shortly.");

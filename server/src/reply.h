@@ -17,7 +17,7 @@ namespace chompstop::server {
 // text body, an open file, or the board with its ready-made responses.
 struct Reply {
     boost::beast::http::status status = boost::beast::http::status::ok;
-    std::string_view content_type = "text/plain; charset=utf-8";  // always a static text
+    std::string_view contentType = "text/plain; charset=utf-8";  // always a static text
     std::string body;
     std::optional<boost::beast::http::file_body::value_type> file;
     std::shared_ptr<const RenderedBoard> board;

@@ -50,7 +50,7 @@ TEST_F(ServerCrashTest, EveryConfirmedScoreSurvivesAKill) {
                     const long long score = nextScore++;
                     try {
                         const HttpAnswer answer =
-                            http.get("/lb/" + write_code_ + "/add/" + name + "/" + std::to_string(score));
+                            http.get("/lb/" + writeCode_ + "/add/" + name + "/" + std::to_string(score));
                         if (answer.status == 200 && answer.body == "OK\n") {
                             const std::lock_guard lock(mutex);
                             auto& best = confirmed[name];
@@ -75,7 +75,7 @@ TEST_F(ServerCrashTest, EveryConfirmedScoreSurvivesAKill) {
 
         restart();
         std::map<std::string, long long> board;
-        for (const auto& [name, score] : board_lines()) board[name] = std::stoll(score);
+        for (const auto& [name, score] : BoardLines()) board[name] = std::stoll(score);
         for (const auto& [name, score] : confirmed) {
             ASSERT_TRUE(board.count(name)) << "kill " << kill << ": " << name << " confirmed at " << score
                                            << " is not on the board";

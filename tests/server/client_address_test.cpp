@@ -50,7 +50,7 @@ TEST(ClientAddressTest, ForwardingHeadersAreBelievedOnlyHopByHopFromTrustedProxi
 }
 
 TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
-    const OriginPolicy own_only({});
+    const OriginPolicy ownOnly({});
     const OriginPolicy listed({"https://Chompstop.example", "http://play.example:8080"});
     struct Case {
         const OriginPolicy& policy;
@@ -59,17 +59,17 @@ TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {own_only, std::nullopt, "board.example", true},
-        {own_only, "https://board.example", "board.example", true},
-        {own_only, "http://board.example:8080", "board.example:8080", true},
-        {own_only, "https://board.example", "board.example:443", true},
-        {own_only, "https://BOARD.example", "board.example", true},
-        {own_only, "https://board.example:8443", "board.example", false},
-        {own_only, "https://evil.example", "board.example", false},
-        {own_only, "https://board.example.evil.example", "board.example", false},
-        {own_only, "null", "board.example", false},
-        {own_only, "", "board.example", false},
-        {own_only, "https://board.example", "", false},
+        {ownOnly, std::nullopt, "board.example", true},
+        {ownOnly, "https://board.example", "board.example", true},
+        {ownOnly, "http://board.example:8080", "board.example:8080", true},
+        {ownOnly, "https://board.example", "board.example:443", true},
+        {ownOnly, "https://BOARD.example", "board.example", true},
+        {ownOnly, "https://board.example:8443", "board.example", false},
+        {ownOnly, "https://evil.example", "board.example", false},
+        {ownOnly, "https://board.example.evil.example", "board.example", false},
+        {ownOnly, "null", "board.example", false},
+        {ownOnly, "", "board.example", false},
+        {ownOnly, "https://board.example", "", false},
         {listed, "https://chompstop.example", "board.example", true},
         {listed, "https://chompstop.example:443", "board.example", true},
         {listed, "http://chompstop.example", "board.example", false},

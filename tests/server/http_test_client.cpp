@@ -14,7 +14,7 @@ namespace http = beast::http;
 
 namespace {
 
-asio::ip::tcp::endpoint server_endpoint(std::uint16_t port) {
+asio::ip::tcp::endpoint ServerEndpoint(std::uint16_t port) {
     return {asio::ip::make_address("127.0.0.1"), port};
 }
 
@@ -23,7 +23,7 @@ asio::ip::tcp::endpoint server_endpoint(std::uint16_t port) {
 void HttpTestClient::connect(asio::ip::tcp::socket& socket) const {
     socket.open(asio::ip::tcp::v4());
     socket.bind({asio::ip::make_address(source_), 0});
-    socket.connect(server_endpoint(port_));
+    socket.connect(ServerEndpoint(port_));
 }
 
 HttpAnswer HttpTestClient::request(const std::string& method, const std::string& target,
@@ -62,7 +62,7 @@ std::string HttpTestClient::raw(const std::string& bytes) const {
     return received;
 }
 
-std::string escape_segment(const std::string& text) {
+std::string EscapeSegment(const std::string& text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string escaped;
     for (const char character : text) {

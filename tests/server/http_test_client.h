@@ -11,8 +11,8 @@ namespace chompstop::server::testing {
 struct HttpAnswer {
     unsigned status = 0;
     std::string body;
-    std::string content_type;
-    std::string content_length;
+    std::string contentType;
+    std::string contentLength;
 };
 
 // A blocking HTTP/1.1 client for tests, one connection per call.
@@ -38,6 +38,6 @@ private:
 };
 
 // The percent-encoding a client applies to a path segment: everything but unreserved bytes.
-std::string escape_segment(const std::string& text);
+std::string EscapeSegment(const std::string& text);
 
 }  // namespace chompstop::server::testing

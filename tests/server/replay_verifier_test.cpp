@@ -100,13 +100,13 @@ protected:
           replayer_(motions_, directory_.path() / "scratch") {
         std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        EXPECT_TRUE(engine::platform::LoadPresentation(game_assets_directory() + "/animation/interface_motion.json",
+        EXPECT_TRUE(engine::platform::LoadPresentation(GameAssetsDirectory() + "/animation/interface_motion.json",
                                                        motions_, flipbooks, error))
             << error;
     }
 
     ReplayVerifier::Request request(std::string round, std::string ticket = {}) const {
-        return {"Ann", std::move(round), std::move(ticket), recorded_rounds()[0]};
+        return {"Ann", std::move(round), std::move(ticket), RecordedRounds()[0]};
     }
 
     TemporaryDirectory directory_;
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame) {
     ReplayVerifier verifier({}, ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
-    const game::RoundRecord record = *game::RoundRecord::Decode(recorded_rounds()[0]);
+    const game::RoundRecord record = *game::RoundRecord::Decode(RecordedRounds()[0]);
     std::int64_t ticks = 0;
     for (const auto& run : record.frames) ticks += run.ticks * run.count;
     const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -132,9 +132,9 @@ TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame
     EXPECT_EQ(verifier.Verify(request("early-round", early)).body.rfind("replay refused: the round lasted", 0), 0u);
 
     // In time, the ticket's seed is the next check: this round was dealt from the autoplay's own.
-    const std::string in_time = tickets_.Issue("192.0.2.1").code;
+    const std::string inTime = tickets_.Issue("192.0.2.1").code;
     clock_.now += lasted + 1s;
-    const Reply answer = verifier.Verify(request("in-time-round", in_time));
+    const Reply answer = verifier.Verify(request("in-time-round", inTime));
     EXPECT_EQ(answer.status, boost::beast::http::status::bad_request);
     EXPECT_EQ(answer.body, "replay refused: the round was not dealt from its ticket's seed\n");
 
@@ -147,7 +147,7 @@ TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
     // Worlds on several threads at once share nothing: each round verifies as it would alone.
     ReplayVerifier verifier({.workers = 3, .maxWaiting = 16, .timeLimit = 60000ms}, ReplayRules{}, replayer_,
                             tickets_, cache_, writer_, log_);
-    const std::vector<std::string>& rounds = recorded_rounds();
+    const std::vector<std::string>& rounds = RecordedRounds();
     std::vector<std::promise<Reply>> promises(2 * rounds.size());
     for (std::size_t index = 0; index < promises.size(); ++index) {
         // Each round twice under two names: the copy is refused only once the first is stored,

@@ -14,75 +14,75 @@ namespace {
 
 class RequestRulesHttpTest : public ServerFixture {
 protected:
-    std::string add_request(const std::string& name, const std::string& extra_headers) const {
-        return "GET /lb/" + write_code_ + "/add/" + name + "/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers + "\r\n";
+    std::string AddRequest(const std::string& name, const std::string& extraHeaders) const {
+        return "GET /lb/" + writeCode_ + "/add/" + name + "/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
     }
 };
 
-std::string status_line(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
 TEST_F(RequestRulesHttpTest, SmuggledRequestsAreRefusedAndStoreNothing) {
     restart();
     // Each carries a second add after a head that claims a body; a parser that takes the first
     // as bodiless runs the second as a request of its own.
-    const std::string smuggled = add_request("smuggled", "Connection: close\r\n");
+    const std::string smuggled = AddRequest("smuggled", "Connection: close\r\n");
     const std::vector<std::string> encodings = {"identity", "xchunked", "chunked, gzip", "chunked", " chunked",
                                                 "gzip, chunked"};
     for (const std::string& encoding : encodings) {
-        const std::string answer = client().raw(add_request("first", "Transfer-Encoding: " + encoding + "\r\n") +
+        const std::string answer = client().raw(AddRequest("first", "Transfer-Encoding: " + encoding + "\r\n") +
                                                 "0\r\n\r\n" + smuggled);
-        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request") << encoding;
+        EXPECT_EQ(StatusLine(answer), "HTTP/1.1 400 Bad Request") << encoding;
         EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << encoding << ": a second answer\n" << answer;
     }
-    const std::string both = client().raw(add_request("first", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n") +
+    const std::string both = client().raw(AddRequest("first", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n") +
                                           "0\r\n\r\n" + smuggled);
-    EXPECT_EQ(status_line(both), "HTTP/1.1 400 Bad Request");
-    const std::string two_lengths =
-        client().raw(add_request("first", "Content-Length: 0\r\nContent-Length: 40\r\n") + smuggled);
-    EXPECT_EQ(status_line(two_lengths), "HTTP/1.1 400 Bad Request");
-    EXPECT_EQ(read_board().body, "");
+    EXPECT_EQ(StatusLine(both), "HTTP/1.1 400 Bad Request");
+    const std::string twoLengths =
+        client().raw(AddRequest("first", "Content-Length: 0\r\nContent-Length: 40\r\n") + smuggled);
+    EXPECT_EQ(StatusLine(twoLengths), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(ReadBoard().body, "");
 }
 
 TEST_F(RequestRulesHttpTest, HostAndTargetFormsFollowHttp11) {
     restart();
     ASSERT_EQ(add("Ann", "5").status, 200u);
-    const std::string read_path = "/lb/" + read_code_ + "/pipe/";
+    const std::string readPath = "/lb/" + readCode_ + "/pipe/";
     struct Case {
         std::string request;
-        std::string expected_status_line;
+        std::string expectedStatusLine;
     };
     const std::vector<Case> cases = {
-        {"GET " + read_path + " HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.1\r\nHost: a b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
-        {"GET http://board.example" + read_path + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
+        {"GET " + readPath + " HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.1\r\nHost: a b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
+        {"GET http://board.example" + readPath + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
-        {"GET HTTPS://board.example:8443" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET HTTPS://board.example:8443" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
         {"GET http:///lb/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET ftp://board.example" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET ftp://board.example" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
     };
     for (const Case& test : cases) {
         const std::string answer = client().raw(test.request);
-        EXPECT_EQ(status_line(answer), test.expected_status_line) << test.request;
-        if (test.expected_status_line == "HTTP/1.1 200 OK") {
+        EXPECT_EQ(StatusLine(answer), test.expectedStatusLine) << test.request;
+        if (test.expectedStatusLine == "HTTP/1.1 200 OK") {
             EXPECT_NE(answer.find("\r\n\r\nAnn|5\n"), std::string::npos) << answer;
         }
     }
     // An add in absolute form stores like any other.
-    const std::string absolute_add = client().raw("GET http://127.0.0.1/lb/" + write_code_ +
+    const std::string absoluteAdd = client().raw("GET http://127.0.0.1/lb/" + writeCode_ +
                                                   "/add/Bob/7 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(status_line(absolute_add), "HTTP/1.1 200 OK");
-    EXPECT_EQ(read_board().body, "Bob|7\nAnn|5\n");
+    EXPECT_EQ(StatusLine(absoluteAdd), "HTTP/1.1 200 OK");
+    EXPECT_EQ(ReadBoard().body, "Bob|7\nAnn|5\n");
 }
 
 TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
     restart();
-    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
-    const std::string add = "GET /lb/" + write_code_ + "/add/Ann/3 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
-    const std::string last = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\n\r\n";
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string add = "GET /lb/" + writeCode_ + "/add/Ann/3 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string last = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0\r\n\r\n";
     const std::string answer = client().raw(read + add + last);
     // Three answers on one connection; the first two say it stays open, the last closes it.
     std::vector<std::string> answers;
@@ -93,7 +93,7 @@ TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
     }
     ASSERT_EQ(answers.size(), 3u) << answer;
     for (std::size_t index = 0; index < 2; ++index) {
-        EXPECT_EQ(status_line(answers[index]), "HTTP/1.1 200 OK");
+        EXPECT_EQ(StatusLine(answers[index]), "HTTP/1.1 200 OK");
         EXPECT_NE(answers[index].find("\r\nConnection: keep-alive\r\n"), std::string::npos) << answers[index];
     }
     EXPECT_NE(answers[2].find("\r\nConnection: close\r\n"), std::string::npos) << answers[2];
@@ -115,14 +115,14 @@ TEST_F(RequestRulesHttpTest, OneAddressCannotTakeEveryConnection) {
     boost::system::error_code error;
     const std::size_t count = boost::asio::read(fourth, boost::asio::buffer(answer), error);
     EXPECT_EQ(answer.substr(0, count).rfind("HTTP/1.1 503", 0), 0u) << answer;
-    EXPECT_EQ(client("127.0.0.3").get("/lb/" + read_code_ + "/pipe/").status, 200u);
+    EXPECT_EQ(client("127.0.0.3").get("/lb/" + readCode_ + "/pipe/").status, 200u);
     // Once the address has a connection free again, it is served.
     held.pop_back();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     unsigned status = 0;
     while (status != 200u && std::chrono::steady_clock::now() < deadline) {
         try {
-            status = client("127.0.0.2").get("/lb/" + read_code_ + "/pipe/").status;
+            status = client("127.0.0.2").get("/lb/" + readCode_ + "/pipe/").status;
         } catch (const std::exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -138,7 +138,7 @@ TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnec
     boost::asio::ip::tcp::socket idle(context), slow(context);
     client().connect(idle);
     client().connect(slow);
-    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
     boost::asio::write(idle, boost::asio::buffer(read));
     boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: x\r\n")));
     char buffer[4096];
@@ -179,7 +179,7 @@ TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerReco
     unsigned status = 0;
     while (status != 200u && std::chrono::steady_clock::now() < deadline) {
         try {
-            status = read_board().status;
+            status = ReadBoard().status;
         } catch (const std::exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -192,7 +192,7 @@ TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerReco
 
 TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
     restart({"--trusted-proxies", "127.0.0.1", "--rate-limit-per-second", "0.001", "--rate-limit-burst", "2"});
-    const std::string read = "/lb/" + read_code_ + "/pipe/";
+    const std::string read = "/lb/" + readCode_ + "/pipe/";
     const auto via = [&](const std::string& source, const std::string& header, const std::string& value) {
         return client(source).request("GET", read, {{header, value}}).status;
     };
@@ -216,18 +216,18 @@ TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
 
 TEST_F(RequestRulesHttpTest, AddsFromOtherSitesAreRefused) {
     restart({"--allowed-origins", "https://chompstop.example"});
-    const std::string target = "/lb/" + write_code_ + "/add/";
-    const auto add_from = [&](const std::string& name, const std::string& origin) {
+    const std::string target = "/lb/" + writeCode_ + "/add/";
+    const auto addFrom = [&](const std::string& name, const std::string& origin) {
         return client().request("GET", target + name + "/1", {{"Origin", origin}}).status;
     };
-    EXPECT_EQ(add_from("evil", "https://evil.example"), 403u);
-    EXPECT_EQ(add_from("sandboxed", "null"), 403u);
-    EXPECT_EQ(add_from("lookalike", "http://127.0.0.1.evil.example"), 403u);
-    EXPECT_EQ(add_from("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
-    EXPECT_EQ(add_from("listed", "https://chompstop.example"), 200u);
+    EXPECT_EQ(addFrom("evil", "https://evil.example"), 403u);
+    EXPECT_EQ(addFrom("sandboxed", "null"), 403u);
+    EXPECT_EQ(addFrom("lookalike", "http://127.0.0.1.evil.example"), 403u);
+    EXPECT_EQ(addFrom("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
+    EXPECT_EQ(addFrom("listed", "https://chompstop.example"), 200u);
     EXPECT_EQ(add("plain", "1").status, 200u);  // no Origin: a same-origin GET or the desktop game
-    EXPECT_EQ(client().request("GET", "/lb/" + read_code_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
-    EXPECT_EQ(board_lines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
+    EXPECT_EQ(client().request("GET", "/lb/" + readCode_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
+    EXPECT_EQ(BoardLines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
 }
 
 TEST_F(RequestRulesHttpTest, TheAccessLogKeepsEveryLineFromEveryThread) {
@@ -235,7 +235,7 @@ TEST_F(RequestRulesHttpTest, TheAccessLogKeepsEveryLineFromEveryThread) {
     std::vector<std::thread> readers;
     for (int thread = 0; thread < 4; ++thread) {
         readers.emplace_back([&] {
-            for (int index = 0; index < 25; ++index) read_board();
+            for (int index = 0; index < 25; ++index) ReadBoard();
         });
     }
     for (std::thread& reader : readers) reader.join();

@@ -16,7 +16,7 @@ class ServerProcess {
 public:
     // `launcher` runs the server (it must exec it in its own process, as prlimit does).
     ServerProcess(std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-                  std::filesystem::path log_file, std::vector<std::string> launcher = {});
+                  std::filesystem::path logFile, std::vector<std::string> launcher = {});
     ~ServerProcess();
 
     ServerProcess(const ServerProcess&) = delete;
@@ -32,7 +32,7 @@ public:
 private:
     pid_t process_ = -1;
     std::uint16_t port_ = 0;
-    std::filesystem::path log_file_;
+    std::filesystem::path logFile_;
 };
 
 }  // namespace chompstop::server::testing
