@@ -55,20 +55,20 @@ public:
         : socket_(context), plan_(plan), number_(number), budget_(budget), deadline_(deadline), report_(report),
           outcomes_(outcomes) {}
 
-    void start(const asio::ip::tcp::endpoint& endpoint) {
+    void Start(const asio::ip::tcp::endpoint& endpoint) {
         if (!plan_.source.empty()) {
             socket_.open(asio::ip::tcp::v4());
             socket_.bind({asio::ip::make_address(plan_.source), 0});
         }
         socket_.async_connect(endpoint, [self = shared_from_this()](beast::error_code error) {
-            if (error) return self->fail(error);
+            if (error) return self->Fail(error);
             self->socket_.set_option(asio::ip::tcp::no_delay(true));
-            self->send();
+            self->Send();
         });
     }
 
 private:
-    void send() {
+    void Send() {
         if (Clock::now() >= deadline_ || budget_.fetch_sub(1) == 0) {
             budget_.store(0);
             return;
@@ -86,17 +86,17 @@ private:
         request_.set(http::field::host, plan_.host);
         started_ = Clock::now();
         http::async_write(socket_, request_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->fail(error);
-            self->receive();
+            if (error) return self->Fail(error);
+            self->Receive();
         });
     }
 
-    void receive() {
+    void Receive() {
         parser_.emplace();
         parser_->body_limit(16 * 1024 * 1024);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->fail(error);
-            self->report_.record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
+            if (error) return self->Fail(error);
+            self->report_.Record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
             if (!self->plan_.record.empty()) {
                 self->outcomes_.push_back(self->name_ + " " + std::to_string(self->parser_->get().result_int()));
             }
@@ -107,12 +107,12 @@ private:
                 std::cerr << "server closed a keep-alive connection\n";
                 return;
             }
-            self->send();
+            self->Send();
         });
     }
 
-    void fail(beast::error_code error) {
-        report_.record(Clock::now() - started_, false);
+    void Fail(beast::error_code error) {
+        report_.Record(Clock::now() - started_, false);
         if (!plan_.record.empty()) outcomes_.push_back(name_ + " 0");
         std::cerr << "connection " << number_ << ": " << error.message() << "\n";
     }
@@ -132,7 +132,7 @@ private:
     std::uint64_t sent_ = 0;
 };
 
-Plan parse(int argc, char** argv) {
+Plan Parse(int argc, char** argv) {
     Plan plan;
     bool add = false;
     for (int index = 1; index < argc; ++index) {
@@ -169,7 +169,7 @@ Plan parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     Plan plan;
     try {
-        plan = parse(argc, argv);
+        plan = Parse(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "chompstop-loadtest: " << error.what() << "\n";
         return 2;
@@ -185,20 +185,20 @@ int main(int argc, char** argv) {
     for (int number = 0; number < plan.connections; ++number) {
         const auto thread = static_cast<std::size_t>(number % plan.threads);
         std::make_shared<Connection>(*contexts[thread], plan, number, budget, deadline, reports[thread], outcomes[thread])
-            ->start(endpoint);
+            ->Start(endpoint);
     }
     std::vector<std::thread> threads;
     for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
     for (auto& thread : threads) thread.join();
     const auto elapsed = Clock::now() - started;
     chompstop::bench::LoadReport total;
-    for (const auto& report : reports) total.merge(report);
-    std::cout << total.summary(elapsed) << "\n";
+    for (const auto& report : reports) total.Merge(report);
+    std::cout << total.Summary(elapsed) << "\n";
     if (!plan.record.empty()) {
         std::ofstream file(plan.record);
         for (const auto& lines : outcomes) {
             for (const std::string& line : lines) file << line << "\n";
         }
     }
-    return total.failures() == 0 ? 0 : 1;
+    return total.Failures() == 0 ? 0 : 1;
 }

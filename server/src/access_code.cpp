@@ -4,7 +4,7 @@
 
 namespace chompstop::server {
 
-bool AccessCode::matches(std::string_view presented) const {
+bool AccessCode::Matches(std::string_view presented) const {
     // The loop runs over the stored code's length only and reads the presented text without
     // branching on its content; a length mismatch is folded into the same accumulator.
     volatile unsigned char difference = presented.size() == code_.size() ? 0 : 1;

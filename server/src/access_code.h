@@ -11,7 +11,7 @@ class AccessCode {
 public:
     explicit AccessCode(std::string code) : code_(std::move(code)) {}
 
-    bool matches(std::string_view presented) const;
+    bool Matches(std::string_view presented) const;
 
     static bool IsValidWriteCode(std::string_view code);
     static bool IsValidReadCode(std::string_view code);

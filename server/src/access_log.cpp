@@ -12,10 +12,10 @@ AccessLog::AccessLog(Log& log, std::size_t slots) : log_(log) {
         slots_.push_back(std::make_unique<Slot>());
         spares_.emplace_back();
     }
-    writer_ = std::thread([this] { run(); });
+    writer_ = std::thread([this] { Run(); });
 }
 
-AccessLog::~AccessLog() { stop(); }
+AccessLog::~AccessLog() { Stop(); }
 
 bool AccessLog::BeginLine(Slot& slot, std::size_t expectedLength) {
     if (slot.lines.size() + expectedLength > maximumBufferedBytes) {
@@ -72,7 +72,7 @@ void AccessLog::AppendRequest(std::size_t slotIndex, std::string_view client, st
     EndLine(slot, before);
 }
 
-void AccessLog::stop() {
+void AccessLog::Stop() {
     {
         const std::lock_guard lock(mutex_);
         if (stopping_ && !writer_.joinable()) return;
@@ -82,7 +82,7 @@ void AccessLog::stop() {
     if (writer_.joinable()) writer_.join();
 }
 
-void AccessLog::run() {
+void AccessLog::Run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         wake_.wait_for(lock, std::chrono::milliseconds(200));
@@ -107,9 +107,9 @@ void AccessLog::WriteOut() {
             slot.dropped = 0;
         }
     }
-    log_.write(spares_);
+    log_.Write(spares_);
     if (dropped > 0) {
-        log_.line("access log: " + std::to_string(dropped) + " lines dropped, the log output did not keep up");
+        log_.Line("access log: " + std::to_string(dropped) + " lines dropped, the log output did not keep up");
     }
 }
 

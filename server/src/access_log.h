@@ -33,7 +33,7 @@ public:
                         unsigned status, std::uint64_t bytes, std::int64_t microseconds);
 
     // Writes out everything appended so far and stops the writer.
-    void stop();
+    void Stop();
 
 private:
     // A slot that the writer has not emptied for this long drops new lines instead of growing,
@@ -54,7 +54,7 @@ private:
     bool BeginLine(Slot& slot, std::size_t expectedLength);
     void EndLine(Slot& slot, std::size_t lengthBefore);
 
-    void run();
+    void Run();
     void WriteOut();
 
     Log& log_;

@@ -17,9 +17,9 @@ public:
 
     BoardCache() : rendered_(std::make_shared<const RenderedBoard>(std::vector<BoardEntry>{})) {}
 
-    void publish(const std::vector<BoardEntry>& entries);
+    void Publish(const std::vector<BoardEntry>& entries);
 
-    std::shared_ptr<const RenderedBoard> current() const { return rendered_.load(); }
+    std::shared_ptr<const RenderedBoard> Current() const { return rendered_.load(); }
 
 private:
     std::atomic<std::shared_ptr<const RenderedBoard>> rendered_;

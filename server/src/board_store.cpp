@@ -8,7 +8,7 @@
 
 namespace chompstop::server {
 
-std::unique_ptr<BoardStore> BoardStore::open(const Settings& settings) {
+std::unique_ptr<BoardStore> BoardStore::Open(const Settings& settings) {
     const std::string& database = settings.database;
     if (database.rfind("postgres://", 0) == 0 || database.rfind("postgresql://", 0) == 0) {
         return std::make_unique<PostgresBoardStore>(database);

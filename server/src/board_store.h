@@ -32,7 +32,7 @@ public:
     virtual void AddAll(const std::vector<Submission>& submissions) = 0;
 
     // The best `limit` entries, best first.
-    virtual std::vector<BoardEntry> best(std::size_t limit) = 0;
+    virtual std::vector<BoardEntry> Best(std::size_t limit) = 0;
 
     // Whether a replay was stored before: under this round id, or (the same round sent again
     // under another id) with this fingerprint.
@@ -40,7 +40,7 @@ public:
     virtual ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) = 0;
 
     // The record bytes stored with the round, or nothing when it has none.
-    virtual std::optional<std::string> replay(const std::string& roundId) = 0;
+    virtual std::optional<std::string> Replay(const std::string& roundId) = 0;
 
     // Asks to be told (from another thread) when another process may have changed the board.
     // Stores that cannot tell leave it to the periodic refresh.
@@ -48,7 +48,7 @@ public:
 
     // Opens the store the settings name: a postgres:// (or postgresql://) address, else an
     // SQLite file (the --db path, or a file in the data directory).
-    static std::unique_ptr<BoardStore> open(const Settings& settings);
+    static std::unique_ptr<BoardStore> Open(const Settings& settings);
 };
 
 }  // namespace chompstop::server

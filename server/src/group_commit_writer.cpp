@@ -8,8 +8,8 @@ namespace chompstop::server {
 GroupCommitWriter::GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCache& cache, Log& log,
                                      Limits limits)
     : store_(std::move(store)), cache_(cache), log_(log), limits_(limits) {
-    publish(store_->best(BoardCache::boardSize));
-    thread_ = std::thread([this] { run(); });
+    Publish(store_->Best(BoardCache::boardSize));
+    thread_ = std::thread([this] { Run(); });
     store_->WatchChanges([this] { RequestRefresh(); });
 }
 
@@ -22,13 +22,13 @@ void GroupCommitWriter::RequestRefresh() {
 }
 
 GroupCommitWriter::~GroupCommitWriter() {
-    stop();
+    Stop();
     // The store goes first: its change listener calls RequestRefresh(), which needs the
     // mutex and condition variable that are destroyed after it otherwise.
     store_.reset();
 }
 
-void GroupCommitWriter::submit(Submission submission, Completion done) {
+void GroupCommitWriter::Submit(Submission submission, Completion done) {
     std::unique_lock lock(mutex_);
     if (stopping_) {
         lock.unlock();
@@ -67,7 +67,7 @@ void GroupCommitWriter::RunJobs(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void GroupCommitWriter::stop() {
+void GroupCommitWriter::Stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -76,7 +76,7 @@ void GroupCommitWriter::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void GroupCommitWriter::run() {
+void GroupCommitWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         const bool woken = wake_.wait_for(lock, limits_.boardRefresh, [this] {
@@ -102,12 +102,12 @@ void GroupCommitWriter::run() {
         }
         const bool refresh = std::exchange(refreshRequested_, false);
         lock.unlock();
-        commit(batch, refresh);
+        Commit(batch, refresh);
         lock.lock();
     }
 }
 
-void GroupCommitWriter::commit(std::vector<PendingAdd>& batch, bool refreshRequested) {
+void GroupCommitWriter::Commit(std::vector<PendingAdd>& batch, bool refreshRequested) {
     std::vector<Submission> submissions;
     submissions.reserve(batch.size());
     for (const PendingAdd& add : batch) submissions.push_back(add.submission);
@@ -115,23 +115,23 @@ void GroupCommitWriter::commit(std::vector<PendingAdd>& batch, bool refreshReque
     try {
         store_->AddAll(submissions);
     } catch (const std::exception& error) {
-        log_.line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
+        log_.Line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
         outcome = AddOutcome::Failed;
     }
     if (refreshRequested || (outcome == AddOutcome::Stored && MayChangeBoard(batch))) {
         // The new board is in place before anyone hears "stored", so a read that follows an
         // answered add sees it.
         try {
-            publish(store_->best(BoardCache::boardSize));
+            Publish(store_->Best(BoardCache::boardSize));
         } catch (const std::exception& error) {
-            log_.line(std::string("reading the board after a commit failed: ") + error.what());
+            log_.Line(std::string("reading the board after a commit failed: ") + error.what());
         }
     }
     for (PendingAdd& add : batch) add.done(outcome);
 }
 
-void GroupCommitWriter::publish(std::vector<BoardEntry> board) {
-    cache_.publish(board);
+void GroupCommitWriter::Publish(std::vector<BoardEntry> board) {
+    cache_.Publish(board);
     board_ = std::move(board);
 }
 
@@ -142,17 +142,17 @@ bool GroupCommitWriter::MayChangeBoard(const std::vector<PendingAdd>& batch) con
     if (board_.size() < BoardCache::boardSize) return true;
     const std::int32_t lowest = board_.back().score;
     return std::any_of(batch.begin(), batch.end(),
-                       [lowest](const PendingAdd& add) { return add.submission.score() > lowest; });
+                       [lowest](const PendingAdd& add) { return add.submission.Score() > lowest; });
 }
 
 void GroupCommitWriter::RefreshBoard() {
     try {
-        publish(store_->best(BoardCache::boardSize));
-        if (refreshFailing_) log_.line("reading the board works again");
+        Publish(store_->Best(BoardCache::boardSize));
+        if (refreshFailing_) log_.Line("reading the board works again");
         refreshFailing_ = false;
     } catch (const std::exception& error) {
         // Logged once per outage rather than every refresh interval.
-        if (!refreshFailing_) log_.line(std::string("reading the board failed: ") + error.what());
+        if (!refreshFailing_) log_.Line(std::string("reading the board failed: ") + error.what());
         refreshFailing_ = true;
     }
 }

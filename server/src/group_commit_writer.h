@@ -40,10 +40,10 @@ public:
     GroupCommitWriter& operator=(const GroupCommitWriter&) = delete;
 
     // `done` runs exactly once, on the writer thread (or at once when the add is refused).
-    void submit(Submission submission, Completion done);
+    void Submit(Submission submission, Completion done);
 
     // Commits and answers everything already submitted, then stops the thread.
-    void stop();
+    void Stop();
 
     // Re-reads the board soon, from the writer thread; for news of another process's commit.
     void RequestRefresh();
@@ -60,11 +60,11 @@ private:
         Completion done;
     };
 
-    void run();
+    void Run();
     void RunJobs(std::unique_lock<std::mutex>& lock);
-    void commit(std::vector<PendingAdd>& batch, bool refreshRequested);
+    void Commit(std::vector<PendingAdd>& batch, bool refreshRequested);
     void RefreshBoard();
-    void publish(std::vector<BoardEntry> board);
+    void Publish(std::vector<BoardEntry> board);
     bool MayChangeBoard(const std::vector<PendingAdd>& batch) const;
 
     std::unique_ptr<BoardStore> store_;

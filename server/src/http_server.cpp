@@ -58,21 +58,21 @@ HttpServer::~HttpServer() {
     if (reserveDescriptor_ >= 0) ::close(reserveDescriptor_);
 }
 
-std::string HttpServer::address() const {
+std::string HttpServer::Address() const {
     const auto address = acceptor_.local_endpoint().address();
     const std::string text = address.to_string();
     return (address.is_v6() ? "[" + text + "]" : text) + ":" + std::to_string(port_);
 }
 
-void HttpServer::start() { accept(); }
+void HttpServer::Start() { Accept(); }
 
-void HttpServer::accept() {
+void HttpServer::Accept() {
     const std::size_t index = contexts_.NextIndex();
-    acceptor_.async_accept(contexts_.context(index), [this, index](boost::system::error_code error, tcp::socket socket) {
+    acceptor_.async_accept(contexts_.Context(index), [this, index](boost::system::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
         if (!error) {
             OnAccepted(std::move(socket), index);
-            accept();
+            Accept();
             return;
         }
         OnAcceptError(error);
@@ -84,13 +84,13 @@ void HttpServer::OnAcceptError(const boost::system::error_code& error) {
     if (outOfDescriptors && AnswerWithReserveDescriptor()) {
         // One waiting newcomer got its 503; the next may be taken at once.
         ReportTurnedAway();
-        accept();
+        Accept();
         return;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now - lastErrorReport_ >= reportInterval) {
         lastErrorReport_ = now;
-        log_.line("accepting a connection failed: " + error.message() +
+        log_.Line("accepting a connection failed: " + error.message() +
                   (outOfDescriptors ? " (raise the open-file limit or lower max_connections)" : "") +
                   "; trying again shortly");
     }
@@ -99,7 +99,7 @@ void HttpServer::OnAcceptError(const boost::system::error_code& error) {
     retryTimer_.expires_after(acceptRetryPause);
     retryTimer_.async_wait([this](const boost::system::error_code& waitError) {
         if (waitError || !acceptor_.is_open()) return;
-        accept();
+        Accept();
     });
 }
 
@@ -142,7 +142,7 @@ void HttpServer::ReportTurnedAway() {
         line += " " + std::to_string(turnedAwayDescriptors_) + " for want of file descriptors;";
     }
     line.pop_back();
-    log_.line(line);
+    log_.Line(line);
     turnedAwayBusy_ = turnedAwayPerAddress_ = turnedAwayDescriptors_ = 0;
 }
 
@@ -151,9 +151,9 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     const auto peer = socket.remote_endpoint(error);
     if (error) return;  // already gone
     socket.set_option(tcp::no_delay(true), error);
-    const auto address = ClientAddress::plain(peer.address());
+    const auto address = ClientAddress::Plain(peer.address());
     std::string key = address.to_string();
-    const bool limitPerAddress = options_.maxConnectionsPerAddress > 0 && !clientAddresses_.trusts(address);
+    const bool limitPerAddress = options_.maxConnectionsPerAddress > 0 && !clientAddresses_.Trusts(address);
     std::unique_lock lock(sessions_->mutex);
     const bool busy = sessions_->stopped || sessions_->open.size() >= options_.maxConnections;
     const auto counted = sessions_->perAddress.find(key);
@@ -186,11 +186,11 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
         });
     sessions_->open.emplace(identifier, session);
     lock.unlock();
-    session->start();
+    session->Start();
     ReportTurnedAway();
 }
 
-void HttpServer::stop() {
+void HttpServer::Stop() {
     asio::post(acceptor_.get_executor(), [this] {
         boost::system::error_code ignored;
         acceptor_.close(ignored);

@@ -42,16 +42,16 @@ public:
                const ClientAddress& clientAddresses, AccessLog* accessLog, Log& log);
     ~HttpServer();
 
-    std::uint16_t port() const { return port_; }
-    std::string address() const;
+    std::uint16_t Port() const { return port_; }
+    std::string Address() const;
 
-    void start();
+    void Start();
 
     // Stops accepting and closes idle connections; requests in progress are still answered.
-    void stop();
+    void Stop();
 
 private:
-    void accept();
+    void Accept();
     void OnAcceptError(const boost::system::error_code& error);
     bool AnswerWithReserveDescriptor();
     void OnAccepted(boost::asio::ip::tcp::socket socket, std::size_t contextIndex);

@@ -34,7 +34,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& rout
     beast::error_code error;
     const auto endpoint = stream_.socket().remote_endpoint(error);
     if (!error) {
-        peer_ = ClientAddress::plain(endpoint.address());
+        peer_ = ClientAddress::Plain(endpoint.address());
         peerText_ = peer_.to_string();
     } else {
         peerText_ = "unknown";
@@ -46,20 +46,20 @@ HttpSession::~HttpSession() {
     if (onClosed_) onClosed_();
 }
 
-void HttpSession::start() {
+void HttpSession::Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(true); });
 }
 
 void HttpSession::ShutDown() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
         self->shuttingDown_ = true;
-        if (self->waitingForRequest_) self->close();
+        if (self->waitingForRequest_) self->Close();
     });
 }
 
 void HttpSession::ReadRequest(bool freshConnection) {
     if (shuttingDown_) {
-        close();
+        Close();
         return;
     }
     parser_.emplace();
@@ -102,7 +102,7 @@ void HttpSession::OnHead(beast::error_code error) {
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::connection_reset ||
         error == asio::error::eof) {
-        close();
+        Close();
         return;
     }
     if (error) {
@@ -112,27 +112,27 @@ void HttpSession::OnHead(beast::error_code error) {
     stream_.expires_never();
     requestStarted_ = std::chrono::steady_clock::now();
     const auto& request = parser_->get();
-    clientAddress_ = clientAddresses_.HasTrustedProxies() ? clientAddresses_.of(peer_, request) : peerText_;
+    clientAddress_ = clientAddresses_.HasTrustedProxies() ? clientAddresses_.Of(peer_, request) : peerText_;
     if (accessLog_) {
         logMethod_.assign(request.method_string());
         router_.RedactInto(logTarget_, request.target());
     }
     const RequestHead head(request);
-    if (!head.problem().empty()) {
+    if (!head.Problem().empty()) {
         // The rest of the connection cannot be trusted to start where this request ends.
-        send(Reply::text(http::status::bad_request, "Bad Request: " + std::string(head.problem()) + "\n"), false,
+        Send(Reply::Text(http::status::bad_request, "Bad Request: " + std::string(head.Problem()) + "\n"), false,
              false, request.version());
         return;
     }
-    if (router_.TakesBody(request.method(), head.target())) {
+    if (router_.TakesBody(request.method(), head.Target())) {
         ReadBody();
         return;
     }
     if (!parser_->is_done()) {
-        send(Reply::text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
+        Send(Reply::Text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
         return;
     }
-    route(request, head.target(), head.host(), {});
+    Route(request, head.Target(), head.Host(), {});
 }
 
 void HttpSession::ReadBody() {
@@ -146,34 +146,34 @@ void HttpSession::ReadBody() {
             error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
             self->closed_) {
             self->bodyParser_.reset();
-            self->close();
+            self->Close();
             return;
         }
         const auto& request = self->bodyParser_->get();
         if (error) {
             const bool tooLarge = error == http::error::body_limit;
-            self->send(tooLarge ? Reply::text(http::status::payload_too_large, "Payload Too Large\n")
-                                 : Reply::text(http::status::bad_request, "Bad Request\n"),
+            self->Send(tooLarge ? Reply::Text(http::status::payload_too_large, "Payload Too Large\n")
+                                 : Reply::Text(http::status::bad_request, "Bad Request\n"),
                        false, false, request.version());
             return;
         }
         // The request's target and host are re-read from the request now held by the body parser.
         const RequestHead head(request);
-        self->route(request, head.target(), head.host(), request.body());
+        self->Route(request, head.Target(), head.Host(), request.body());
     });
 }
 
 template <class Request>
-void HttpSession::route(const Request& request, std::string_view target, std::string_view host, std::string_view body) {
+void HttpSession::Route(const Request& request, std::string_view target, std::string_view host, std::string_view body) {
     const bool keepAlive = request.keep_alive();
     const bool headRequest = request.method() == http::verb::head;
     const unsigned version = request.version();
     std::optional<std::string_view> origin;
     if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    auto outcome = router_.route(request.method(), target, clientAddress_, StaticFiles::Request::of(request), origin,
+    auto outcome = router_.Route(request.method(), target, clientAddress_, StaticFiles::Request::Of(request), origin,
                                  host, body);
     if (auto* reply = std::get_if<Reply>(&outcome)) {
-        send(std::move(*reply), keepAlive, headRequest, version);
+        Send(std::move(*reply), keepAlive, headRequest, version);
         return;
     }
     auto executor = stream_.get_executor();
@@ -182,7 +182,7 @@ void HttpSession::route(const Request& request, std::string_view target, std::st
     RequestRouter::Deliver deliver = [self = shared_from_this(), executor, guard = asio::make_work_guard(executor),
                                       keepAlive, headRequest, version](Reply reply) mutable {
         asio::dispatch(executor, [self, reply = std::move(reply), keepAlive, headRequest, version]() mutable {
-            self->send(std::move(reply), keepAlive, headRequest, version);
+            self->Send(std::move(reply), keepAlive, headRequest, version);
         });
         guard.reset();
     };
@@ -190,17 +190,17 @@ void HttpSession::route(const Request& request, std::string_view target, std::st
         (*deferred)(std::move(deliver));
         return;
     }
-    router_.submit(std::move(std::get<Submission>(outcome)), std::move(deliver));
+    router_.Submit(std::move(std::get<Submission>(outcome)), std::move(deliver));
 }
 
 void HttpSession::AnswerBadRequest(beast::error_code error) {
     Reply reply;
     if (error == http::error::header_limit) {
-        reply = Reply::text(http::status::request_header_fields_too_large, "Request Header Fields Too Large\n");
+        reply = Reply::Text(http::status::request_header_fields_too_large, "Request Header Fields Too Large\n");
     } else if (error == http::error::body_limit) {
-        reply = Reply::text(http::status::payload_too_large, "Payload Too Large\n");
+        reply = Reply::Text(http::status::payload_too_large, "Payload Too Large\n");
     } else {
-        reply = Reply::text(http::status::bad_request, "Bad Request\n");
+        reply = Reply::Text(http::status::bad_request, "Bad Request\n");
     }
     clientAddress_ = peerText_;
     if (accessLog_) {
@@ -208,10 +208,10 @@ void HttpSession::AnswerBadRequest(beast::error_code error) {
         logTarget_ = "(unreadable request: " + error.message() + ")";
     }
     requestStarted_ = std::chrono::steady_clock::now();
-    send(std::move(reply), false, false, 11);
+    Send(std::move(reply), false, false, 11);
 }
 
-void HttpSession::send(Reply reply, bool keepAlive, bool headRequest, unsigned version) {
+void HttpSession::Send(Reply reply, bool keepAlive, bool headRequest, unsigned version) {
     keepAlive = keepAlive && !shuttingDown_;
     const unsigned status = static_cast<unsigned>(reply.status);
     if (reply.board && !headRequest && version == 11) {
@@ -280,7 +280,7 @@ void HttpSession::SendBoard(std::shared_ptr<const RenderedBoard> board, bool kee
 void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
     response_.emplace<std::monostate>();
     if (error || !keepAlive) {
-        close();
+        Close();
         return;
     }
     ReadRequest(false);
@@ -293,7 +293,7 @@ void HttpSession::LogRequest(unsigned status, std::uint64_t bytes) {
     accessLog_->AppendRequest(logSlot_, clientAddress_, logMethod_, logTarget_, status, bytes, elapsed);
 }
 
-void HttpSession::close() {
+void HttpSession::Close() {
     closed_ = true;
     beast::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

@@ -36,7 +36,7 @@ public:
                 AccessLog* accessLog, std::size_t logSlot, Limits limits, std::function<void()> onClosed);
     ~HttpSession();
 
-    void start();
+    void Start();
 
     // Closes the connection if it is waiting for a request; a request in progress is finished
     // and answered first, and the connection closes after it.
@@ -51,13 +51,13 @@ private:
     void OnHead(boost::beast::error_code error);
     void ReadBody();
     template <class Request>
-    void route(const Request& request, std::string_view target, std::string_view host, std::string_view body);
+    void Route(const Request& request, std::string_view target, std::string_view host, std::string_view body);
     void AnswerBadRequest(boost::beast::error_code error);
-    void send(Reply reply, bool keepAlive, bool headRequest, unsigned version);
+    void Send(Reply reply, bool keepAlive, bool headRequest, unsigned version);
     void SendBoard(std::shared_ptr<const RenderedBoard> board, bool keepAlive);
     void OnWritten(boost::beast::error_code error, bool keepAlive);
     void LogRequest(unsigned status, std::uint64_t bytes);
-    void close();
+    void Close();
 
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;

@@ -14,7 +14,7 @@ IoContextPool::IoContextPool(std::size_t size)
     }
 }
 
-void IoContextPool::run() {
+void IoContextPool::Run() {
     std::vector<std::thread> threads;
     for (auto& context : contexts_) {
         threads.emplace_back([context = context.get()] { context->run(); });
@@ -23,7 +23,7 @@ void IoContextPool::run() {
     for (std::thread& thread : threads) thread.join();
 }
 
-void IoContextPool::release() {
+void IoContextPool::Release() {
     // Each guard is dropped on its own context's thread, the only one that touches it.
     boost::asio::post(*acceptor_, [this] { acceptorGuard_.reset(); });
     for (std::size_t index = 0; index < contexts_.size(); ++index) {

@@ -22,16 +22,16 @@ public:
 
     // The number of a context for a new connection, in turn, and the context of a number.
     std::size_t NextIndex() { return next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size(); }
-    boost::asio::io_context& context(std::size_t index) { return *contexts_[index]; }
+    boost::asio::io_context& Context(std::size_t index) { return *contexts_[index]; }
 
     // Runs every context, on this thread and size() others, until each has no work left once
     // release() was called.
-    void run();
+    void Run();
 
     // Lets the contexts finish as soon as their connections and pending work are done.
-    void release();
+    void Release();
 
-    std::size_t size() const { return contexts_.size(); }
+    std::size_t Size() const { return contexts_.size(); }
 
 private:
     using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;

@@ -41,7 +41,7 @@ void CheckOpenFileLimit(const Settings& settings, Log& log) {
     }
     const rlim_t wanted = static_cast<rlim_t>(settings.maxConnections) + descriptorsBesidesConnections;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
-        log.line("warning: the open-file limit (" + std::to_string(limit.rlim_cur) + ") is below what max_connections " +
+        log.Line("warning: the open-file limit (" + std::to_string(limit.rlim_cur) + ") is below what max_connections " +
                  std::to_string(settings.maxConnections) + " needs (" + std::to_string(wanted) +
                  "); newcomers past the limit get 503");
     }
@@ -67,7 +67,7 @@ bool LoadMotions(const Settings& settings, Log& log, engine::InterfaceMotions& m
         throw std::invalid_argument("--assets: the game's interface motions, which replays are played with, "
                                     "cannot be read: " + error);
     }
-    log.line("warning: replays are not taken: the game's interface motions cannot be read (" + error +
+    log.Line("warning: replays are not taken: the game's interface motions cannot be read (" + error +
              "); give the game's assets directory with --assets");
     return false;
 }
@@ -89,7 +89,7 @@ std::filesystem::path ScratchRootOf() {
 LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
     : settings_(settings),
       log_(log),
-      writer_(BoardStore::open(settings), cache_, log,
+      writer_(BoardStore::Open(settings), cache_, log,
               {settings.maxBatchSize, settings.maxPendingAdds, settings.boardRefresh}),
       motions_(),
       canVerify_(LoadMotions(settings, log, motions_)),
@@ -108,7 +108,7 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
                canVerify_ ? &tickets_ : nullptr}),
       clientAddresses_(settings.trustedProxies),
       contexts_(IoThreadCount(settings)),
-      accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.size()) : nullptr),
+      accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.Size()) : nullptr),
       signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),
       server_(contexts_,
               {settings.bindAddress, static_cast<std::uint16_t>(*settings.port), settings.maxConnections,
@@ -124,34 +124,34 @@ LeaderboardService::~LeaderboardService() {
     std::filesystem::remove_all(scratchRoot_, ignored);
 }
 
-void LeaderboardService::run() {
+void LeaderboardService::Run() {
     signals_.async_wait([this](const boost::system::error_code& error, int) {
         if (!error) OnSignal();
     });
-    server_.start();
+    server_.Start();
     const bool postgres = settings_.database.rfind("postgres", 0) == 0;
-    log_.line("listening on " + server_.address() + " (storage: " +
+    log_.Line("listening on " + server_.Address() + " (storage: " +
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
               (settings_.webDirectory ? settings_.webDirectory->string() : std::string("none")) + ", board: " +
               (settings_.boardMode == Settings::BoardMode::Verified ? "verified rounds only" : "open") + ")");
 
-    contexts_.run();
+    contexts_.Run();
     // Every replay in progress has been answered by now; the verifier goes before the writer
     // it stores through.
     if (verifier_) verifier_->Stop();
-    writer_.stop();
-    if (accessLog_) accessLog_->stop();
-    log_.line("stopped");
+    writer_.Stop();
+    if (accessLog_) accessLog_->Stop();
+    log_.Line("stopped");
 }
 
 void LeaderboardService::OnSignal() {
-    log_.line("shutting down: finishing requests in progress");
+    log_.Line("shutting down: finishing requests in progress");
     // Giving the signals back to their default action lets a second SIGTERM or SIGINT end the
     // process at once if the graceful stop takes too long.
     boost::system::error_code ignored;
     signals_.clear(ignored);
-    server_.stop();
-    contexts_.release();
+    server_.Stop();
+    contexts_.Release();
 }
 
 }  // namespace chompstop::server

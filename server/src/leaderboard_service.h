@@ -33,7 +33,7 @@ public:
 
     // Serves until SIGTERM or SIGINT, then stops accepting, answers the requests in progress
     // (adds included, after their commit) and returns. A second signal ends the process.
-    void run();
+    void Run();
 
 private:
     void OnSignal();

@@ -6,7 +6,7 @@
 
 namespace chompstop::server {
 
-void Log::line(std::string_view text) {
+void Log::Line(std::string_view text) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto milliseconds =
@@ -26,7 +26,7 @@ void Log::line(std::string_view text) {
     std::fflush(stream_);
 }
 
-void Log::write(const std::vector<std::string>& blocks) {
+void Log::Write(const std::vector<std::string>& blocks) {
     const std::lock_guard lock(mutex_);
     bool written = false;
     for (const std::string& block : blocks) {
@@ -37,7 +37,7 @@ void Log::write(const std::vector<std::string>& blocks) {
     if (written) std::fflush(stream_);
 }
 
-std::string Log::printable(std::string_view text, std::size_t maximumLength) {
+std::string Log::Printable(std::string_view text, std::size_t maximumLength) {
     std::string result;
     result.reserve(std::min(text.size(), maximumLength) + 8);
     AppendPrintable(result, text, maximumLength);

@@ -33,7 +33,7 @@ std::string OriginPolicy::NormalForm(std::string_view origin) {
     return text;
 }
 
-bool OriginPolicy::allows(std::optional<std::string_view> origin, std::string_view host) const {
+bool OriginPolicy::Allows(std::optional<std::string_view> origin, std::string_view host) const {
     if (!origin) return true;
     const std::string page = NormalForm(*origin);
     if (std::find(allowed_.begin(), allowed_.end(), page) != allowed_.end()) return true;

@@ -16,7 +16,7 @@ class OriginPolicy {
 public:
     explicit OriginPolicy(const std::vector<std::string>& allowedOrigins);
 
-    bool allows(std::optional<std::string_view> origin, std::string_view host) const;
+    bool Allows(std::optional<std::string_view> origin, std::string_view host) const;
 
 private:
     // Lower case, without the scheme's default port: "https://Board.example:443" -> "https://board.example".

@@ -12,7 +12,7 @@ int HexValue(char character) {
 
 }  // namespace
 
-std::optional<std::string> PercentDecoding::decode(std::string_view segment) {
+std::optional<std::string> PercentDecoding::Decode(std::string_view segment) {
     std::string decoded;
     decoded.reserve(segment.size());
     for (std::size_t index = 0; index < segment.size(); ++index) {

@@ -120,7 +120,7 @@ Result RunPrepared(pg_conn* connection, const char* name, int count, const char*
 PostgresBoardStore::PostgresBoardStore(std::string address)
     : address_(std::move(address)), noticeToken_(RandomToken()) {
     try {
-        connect();
+        Connect();
     } catch (...) {
         PQfinish(connection_);
         throw;
@@ -136,20 +136,20 @@ void PostgresBoardStore::WatchChanges(std::function<void()> onChange) {
     listener_ = std::make_unique<PostgresChangeListener>(address_, noticeToken_, std::move(onChange));
 }
 
-void PostgresBoardStore::connect() {
+void PostgresBoardStore::Connect() {
     PQfinish(connection_);
     connection_ = PQconnectdb(address_.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
         // The address may hold a password, so only libpq's message is passed on.
         throw Failure("cannot connect to PostgreSQL: " + ErrorText(connection_));
     }
-    execute("SET client_min_messages = warning");
-    execute(schemaSql);
+    Execute("SET client_min_messages = warning");
+    Execute(schemaSql);
     PrepareStatements();
 }
 
 void PostgresBoardStore::EnsureConnected() {
-    if (PQstatus(connection_) != CONNECTION_OK) connect();
+    if (PQstatus(connection_) != CONNECTION_OK) Connect();
 }
 
 void PostgresBoardStore::PrepareStatements() {
@@ -172,7 +172,7 @@ void PostgresBoardStore::PrepareStatements() {
     }
 }
 
-void PostgresBoardStore::execute(const char* sql) {
+void PostgresBoardStore::Execute(const char* sql) {
     Result result(PQexec(connection_, sql));
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -211,7 +211,7 @@ void PostgresBoardStore::ReconnectPatiently() {
     auto pause = std::chrono::milliseconds(20);
     for (;;) {
         try {
-            connect();
+            Connect();
             return;
         } catch (const Failure&) {
             if (std::chrono::steady_clock::now() + pause > deadline) throw;
@@ -237,8 +237,8 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
     for (const Submission& submission : submissions) {
         inserts.push_back({"insert_submission",
                            nullptr,
-                           {submission.name(), std::to_string(submission.score()), submission.RoundId(),
-                            HexOf(submission.replay()), submission.ReplayFingerprint()}});
+                           {submission.Name(), std::to_string(submission.Score()), submission.RoundId(),
+                            HexOf(submission.Replay()), submission.ReplayFingerprint()}});
     }
     const PipelineResults inserted = RunPipeline(inserts);
     if (!inserted.ok) return GiveUp(inserted, error);
@@ -252,7 +252,7 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
     std::vector<std::size_t> order(submissions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
-        return submissions[left].name() < submissions[right].name();
+        return submissions[left].Name() < submissions[right].Name();
     });
     std::vector<Query> upserts;
     upserts.reserve(submissions.size() + 1);
@@ -261,7 +261,7 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
         // before has no row and leaves the board as it is.
         if (inserted.firstValues[index + 1].empty()) continue;
         upserts.push_back({"upsert_best", nullptr,
-                           {submissions[index].name(), inserts[index + 1].values[1], inserted.firstValues[index + 1]}});
+                           {submissions[index].Name(), inserts[index + 1].values[1], inserted.firstValues[index + 1]}});
     }
     // Delivered at commit to every process listening; the token lets this one skip its own.
     upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, noticeToken_}});
@@ -293,7 +293,7 @@ PostgresBoardStore::PipelineResults PostgresBoardStore::RunPipeline(const std::v
     for (std::size_t first = 0; results.ok && first < queries.size(); first += chunkSize) {
         const std::size_t last = std::min(queries.size(), first + chunkSize);
         bool sent = true;
-        for (std::size_t index = first; sent && index < last; ++index) sent = send(queries[index]);
+        for (std::size_t index = first; sent && index < last; ++index) sent = Send(queries[index]);
         if (!sent || PQpipelineSync(connection_) != 1) {
             results.ok = false;
             results.error = ErrorText(connection_);
@@ -329,7 +329,7 @@ PostgresBoardStore::PipelineResults PostgresBoardStore::RunPipeline(const std::v
     return results;
 }
 
-bool PostgresBoardStore::send(const Query& query) {
+bool PostgresBoardStore::Send(const Query& query) {
     if (!query.preparedStatement) {
         return PQsendQueryParams(connection_, query.sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     }
@@ -346,7 +346,7 @@ bool PostgresBoardStore::send(const Query& query) {
                                pointers.data(), lengths.data(), formats.data(), 0) == 1;
 }
 
-std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
+std::vector<BoardEntry> PostgresBoardStore::Best(std::size_t limit) {
     EnsureConnected();
     const std::string limitText = std::to_string(limit);
     const char* values[] = {limitText.c_str()};
@@ -397,7 +397,7 @@ BoardStore::ReplayUse PostgresBoardStore::ReplayUseOf(const std::string& roundId
     return ReplayUse::None;
 }
 
-std::optional<std::string> PostgresBoardStore::replay(const std::string& roundId) {
+std::optional<std::string> PostgresBoardStore::Replay(const std::string& roundId) {
     const Result result(RunLookup("select_replay", roundId));
     if (PQntuples(result.get()) == 0) return std::nullopt;
     const auto bytes = BytesOfHex(std::string_view(PQgetvalue(result.get(), 0, 0),

@@ -25,16 +25,16 @@ public:
     PostgresBoardStore& operator=(const PostgresBoardStore&) = delete;
 
     void AddAll(const std::vector<Submission>& submissions) override;
-    std::vector<BoardEntry> best(std::size_t limit) override;
+    std::vector<BoardEntry> Best(std::size_t limit) override;
     void WatchChanges(std::function<void()> onChange) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
-    std::optional<std::string> replay(const std::string& roundId) override;
+    std::optional<std::string> Replay(const std::string& roundId) override;
 
 private:
-    void connect();
+    void Connect();
     void EnsureConnected();
     void PrepareStatements();
-    void execute(const char* sql);
+    void Execute(const char* sql);
     struct Query {
         const char* preparedStatement;  // or nullptr for `sql`, which takes no values
         const char* sql;
@@ -53,7 +53,7 @@ private:
     // One try at storing the batch; `firstId` receives the id of its first row once inserted.
     Attempt TryAddAll(const std::vector<Submission>& submissions, std::string& firstId, std::string& error);
     PipelineResults RunPipeline(const std::vector<Query>& queries);
-    bool send(const Query& query);
+    bool Send(const Query& query);
     Attempt GiveUp(const PipelineResults& results, std::string& error);
     void ReconnectPatiently();
     bool IsStored(const std::string& submissionId);

@@ -10,7 +10,7 @@ namespace chompstop::server {
 PostgresChangeListener::PostgresChangeListener(std::string address, std::string ownToken,
                                                std::function<void()> onChange)
     : address_(std::move(address)), ownToken_(std::move(ownToken)), onChange_(std::move(onChange)) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] { Run(); });
 }
 
 PostgresChangeListener::~PostgresChangeListener() {
@@ -18,7 +18,7 @@ PostgresChangeListener::~PostgresChangeListener() {
     thread_.join();
 }
 
-void PostgresChangeListener::run() {
+void PostgresChangeListener::Run() {
     // Short waits keep the stop flag responsive without a wake-up channel of its own.
     constexpr int waitMilliseconds = 100;
     constexpr auto reconnectPause = std::chrono::seconds(1);

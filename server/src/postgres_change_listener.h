@@ -24,7 +24,7 @@ public:
     PostgresChangeListener& operator=(const PostgresChangeListener&) = delete;
 
 private:
-    void run();
+    void Run();
 
     std::string address_;
     std::string ownToken_;

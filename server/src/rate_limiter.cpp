@@ -4,8 +4,8 @@
 
 namespace chompstop::server {
 
-bool RateLimiter::allow(const std::string& address, Clock::time_point now) {
-    if (!enabled()) return true;
+bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
+    if (!Enabled()) return true;
     const std::lock_guard lock(mutex_);
     auto [found, inserted] = buckets_.try_emplace(address, Bucket{burst_, now});
     Bucket& bucket = found->second;
@@ -16,11 +16,11 @@ bool RateLimiter::allow(const std::string& address, Clock::time_point now) {
     }
     const bool allowed = bucket.tokens >= 1.0;
     if (allowed) bucket.tokens -= 1.0;
-    if (inserted && buckets_.size() > pruneThreshold) prune(now);
+    if (inserted && buckets_.size() > pruneThreshold) Prune(now);
     return allowed;
 }
 
-void RateLimiter::prune(Clock::time_point now) {
+void RateLimiter::Prune(Clock::time_point now) {
     std::erase_if(buckets_, [&](const auto& entry) {
         const double elapsed = std::chrono::duration<double>(now - entry.second.updated).count();
         return entry.second.tokens + elapsed * perSecond_ >= burst_;

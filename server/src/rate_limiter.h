@@ -16,8 +16,8 @@ public:
 
     RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
 
-    bool enabled() const { return perSecond_ > 0; }
-    bool allow(const std::string& address, Clock::time_point now = Clock::now());
+    bool Enabled() const { return perSecond_ > 0; }
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
     struct Bucket {
@@ -27,7 +27,7 @@ private:
 
     static constexpr std::size_t pruneThreshold = 50000;
 
-    void prune(Clock::time_point now);
+    void Prune(Clock::time_point now);
 
     const double perSecond_;
     const double burst_;

@@ -13,7 +13,7 @@ namespace http = boost::beast::http;
 namespace {
 
 Reply Answer(http::status status, std::string text) {
-    Reply reply = Reply::text(status, std::move(text) + "\n");
+    Reply reply = Reply::Text(status, std::move(text) + "\n");
     reply.headers.emplace_back(http::field::cache_control, "no-store");
     return reply;
 }
@@ -95,7 +95,7 @@ Reply ReplayVerifier::Verify(const Request& request) {
     try {
         return Check(request);
     } catch (const std::exception& error) {
-        log_.line(std::string("verifying a replay failed: ") + error.what());
+        log_.Line(std::string("verifying a replay failed: ") + error.what());
         return Busy("The round could not be verified; try again.");
     }
 }
@@ -129,7 +129,7 @@ Reply ReplayVerifier::Check(const Request& request) {
         try {
             if (store) use = store->ReplayUseOf(request.roundId, fingerprint);
         } catch (const std::exception& error) {
-            log_.line(std::string("looking up a replay failed: ") + error.what());
+            log_.Line(std::string("looking up a replay failed: ") + error.what());
         }
         lookedUp.set_value(use);
     });
@@ -162,7 +162,7 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     // Once the board is full, a round that would not enter it is not worth a playback.
-    const std::shared_ptr<const RenderedBoard> board = cache_.current();
+    const std::shared_ptr<const RenderedBoard> board = cache_.Current();
     if (board->entryCount >= BoardCache::boardSize && record.score <= board->lowestScore) {
         return Answer(http::status::ok, "OK");
     }
@@ -170,7 +170,7 @@ Reply ReplayVerifier::Check(const Request& request) {
     const RoundReplayer::Outcome played = replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit);
     switch (played.end) {
     case RoundReplayer::Outcome::End::Failed:
-        log_.line("playing a replay failed: " + played.problem);
+        log_.Line("playing a replay failed: " + played.problem);
         return Busy("The round could not be verified; try again.");
     case RoundReplayer::Outcome::End::TimedOut:
         return Answer(http::status::bad_request, "replay refused: it takes longer to play than the server allows");
@@ -185,7 +185,7 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     std::promise<AddOutcome> stored;
-    writer_.submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
+    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
     case AddOutcome::Stored:

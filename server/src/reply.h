@@ -23,7 +23,7 @@ struct Reply {
     std::shared_ptr<const RenderedBoard> board;
     std::vector<std::pair<boost::beast::http::field, std::string>> headers;
 
-    static Reply text(boost::beast::http::status status, std::string body) {
+    static Reply Text(boost::beast::http::status status, std::string body) {
         Reply reply;
         reply.status = status;
         reply.body = std::move(body);

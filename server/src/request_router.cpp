@@ -26,10 +26,10 @@ Segments SplitSegments(std::string_view path) {
     }
 }
 
-Reply not_found() { return Reply::text(http::status::not_found, "Not Found\n"); }
+Reply NotFound() { return Reply::Text(http::status::not_found, "Not Found\n"); }
 
-Reply method_not_allowed(std::string allowed) {
-    Reply reply = Reply::text(http::status::method_not_allowed, "Method Not Allowed\n");
+Reply MethodNotAllowed(std::string allowed) {
+    Reply reply = Reply::Text(http::status::method_not_allowed, "Method Not Allowed\n");
     reply.headers.emplace_back(http::field::allow, std::move(allowed));
     return reply;
 }
@@ -42,15 +42,15 @@ Reply LeaderboardReply(Reply reply) {
 Reply ReplyFor(AddOutcome outcome) {
     switch (outcome) {
     case AddOutcome::Stored:
-        return LeaderboardReply(Reply::text(http::status::ok, "OK\n"));
+        return LeaderboardReply(Reply::Text(http::status::ok, "OK\n"));
     case AddOutcome::Failed:
         return LeaderboardReply(
-            Reply::text(http::status::service_unavailable, "The score could not be stored; try again.\n"));
+            Reply::Text(http::status::service_unavailable, "The score could not be stored; try again.\n"));
     case AddOutcome::Overloaded:
     case AddOutcome::ShuttingDown:
         break;
     }
-    Reply reply = Reply::text(http::status::service_unavailable, "Busy; try again shortly.\n");
+    Reply reply = Reply::Text(http::status::service_unavailable, "Busy; try again shortly.\n");
     reply.headers.emplace_back(http::field::retry_after, "1");
     return LeaderboardReply(std::move(reply));
 }
@@ -77,8 +77,8 @@ QueryValue ValueInQuery(std::string_view query, std::string_view key) {
     return result;
 }
 
-Reply bad_request(const std::string& problem) {
-    return LeaderboardReply(Reply::text(http::status::bad_request, "Bad Request: " + problem + "\n"));
+Reply BadRequest(const std::string& problem) {
+    return LeaderboardReply(Reply::Text(http::status::bad_request, "Bad Request: " + problem + "\n"));
 }
 
 }  // namespace
@@ -102,16 +102,16 @@ bool RequestRouter::TakesBody(http::verb method, std::string_view target) const 
     const std::string_view path = target.substr(0, target.find('?'));
     if (path.substr(0, leaderboardPrefix.size()) != leaderboardPrefix) return false;
     const Segments split = SplitSegments(path.substr(leaderboardPrefix.size()));
-    return split.size == 3 && split.parts[1] == "replay" && writeCode_.matches(split.parts[0]);
+    return split.size == 3 && split.parts[1] == "replay" && writeCode_.Matches(split.parts[0]);
 }
 
-RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view target,
+RequestRouter::Outcome RequestRouter::Route(http::verb method, std::string_view target,
                                              const std::string& clientAddress,
                                              const StaticFiles::Request& fileRequest,
                                              std::optional<std::string_view> origin, std::string_view host,
                                              std::string_view body) const {
-    if (!rateLimiter_.allow(clientAddress)) {
-        Reply reply = Reply::text(http::status::too_many_requests, "Too Many Requests\n");
+    if (!rateLimiter_.Allow(clientAddress)) {
+        Reply reply = Reply::Text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
         return reply;
     }
@@ -123,8 +123,8 @@ RequestRouter::Outcome RequestRouter::route(http::verb method, std::string_view 
         return RouteLeaderboard(method, path.substr(leaderboardPrefix.size()), query, origin, host, clientAddress,
                                  body);
     }
-    if (method != http::verb::get && method != http::verb::head) return method_not_allowed("GET, HEAD");
-    return staticFiles_ ? staticFiles_->serve(target, fileRequest) : not_found();
+    if (method != http::verb::get && method != http::verb::head) return MethodNotAllowed("GET, HEAD");
+    return staticFiles_ ? staticFiles_->Serve(target, fileRequest) : NotFound();
 }
 
 RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::string_view path,
@@ -139,59 +139,59 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
     };
     const bool reading = method == http::verb::get || method == http::verb::head;
     if (isBare("pipe") || isBare("replays")) {
-        if (!readCode_.matches(segments[0])) return not_found();
-        if (!reading) return method_not_allowed("GET, HEAD");
+        if (!readCode_.Matches(segments[0])) return NotFound();
+        if (!reading) return MethodNotAllowed("GET, HEAD");
         if (segments[1] == "replays") {
-            return LeaderboardReply(Reply::text(http::status::ok, cache_.current()->replaysBody));
+            return LeaderboardReply(Reply::Text(http::status::ok, cache_.Current()->replaysBody));
         }
         // The board's ready-made responses carry their own headers.
         Reply reply;
-        reply.board = cache_.current();
+        reply.board = cache_.Current();
         return reply;
     }
-    if (split.size == 3 && segments[1] == "replay" && readCode_.matches(segments[0])) {
-        if (!reading) return method_not_allowed("GET, HEAD");
+    if (split.size == 3 && segments[1] == "replay" && readCode_.Matches(segments[0])) {
+        if (!reading) return MethodNotAllowed("GET, HEAD");
         return ReplayBytes(segments[2]);
     }
     const bool isAdd = split.size == 4 && segments[1] == "add";
     const bool isTicket = replayDesk_.tickets && isBare("ticket");
     const bool isReplay = replayDesk_.verifier && split.size == 3 && segments[1] == "replay";
-    if ((!isAdd && !isTicket && !isReplay) || !writeCode_.matches(segments[0])) return not_found();
+    if ((!isAdd && !isTicket && !isReplay) || !writeCode_.Matches(segments[0])) return NotFound();
     // These change the board (or hand out a ticket), so they are never done for a HEAD request.
-    if (isReplay && method != http::verb::post) return method_not_allowed("POST");
-    if (!isReplay && method != http::verb::get) return method_not_allowed("GET");
-    if (!originPolicy_.allows(origin, host)) {
-        return LeaderboardReply(Reply::text(http::status::forbidden, "Forbidden: adds are not taken from this site\n"));
+    if (isReplay && method != http::verb::post) return MethodNotAllowed("POST");
+    if (!isReplay && method != http::verb::get) return MethodNotAllowed("GET");
+    if (!originPolicy_.Allows(origin, host)) {
+        return LeaderboardReply(Reply::Text(http::status::forbidden, "Forbidden: adds are not taken from this site\n"));
     }
     if (isTicket) {
         const TicketBook::Ticket ticket = replayDesk_.tickets->Issue(clientAddress);
-        return LeaderboardReply(Reply::text(http::status::ok, ticket.code + "|" + std::to_string(ticket.seed) + "\n"));
+        return LeaderboardReply(Reply::Text(http::status::ok, ticket.code + "|" + std::to_string(ticket.seed) + "\n"));
     }
     if (isReplay) return RouteReplay(segments[2], query, body);
     if (replayDesk_.verifiedOnly) {
-        return LeaderboardReply(Reply::text(http::status::forbidden,
+        return LeaderboardReply(Reply::Text(http::status::forbidden,
                                              "This board takes verified rounds only: send the round's replay\n"));
     }
-    auto parsed = Submission::parse(segments[2], segments[3]);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return bad_request(*problem);
+    auto parsed = Submission::Parse(segments[2], segments[3]);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return BadRequest(*problem);
     Submission::ParsedRoundId round = Submission::ParseRoundId(query);
-    if (!round.problem.empty()) return bad_request(round.problem);
+    if (!round.problem.empty()) return BadRequest(round.problem);
     const Submission& checked = std::get<Submission>(parsed);
-    return Submission(checked.name(), checked.score(), std::move(round.id));
+    return Submission(checked.Name(), checked.Score(), std::move(round.id));
 }
 
 RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, std::string_view query,
                                                     std::string_view body) const {
     Submission::ParsedName name = Submission::ParseName(nameSegment);
-    if (!name.problem.empty()) return bad_request(name.problem);
+    if (!name.problem.empty()) return BadRequest(name.problem);
     Submission::ParsedRoundId round = Submission::ParseRoundId(query);
-    if (!round.problem.empty()) return bad_request(round.problem);
+    if (!round.problem.empty()) return BadRequest(round.problem);
     // The id is what makes a replay sent again (after a lost answer) a repeat.
-    if (round.id.empty()) return bad_request("a replay needs its round id (round=…)");
+    if (round.id.empty()) return BadRequest("a replay needs its round id (round=…)");
     const QueryValue ticket = ValueInQuery(query, "ticket");
-    if (ticket.repeated) return bad_request("the ticket is given more than once");
+    if (ticket.repeated) return BadRequest("the ticket is given more than once");
     if (ticket.found && !TicketBook::IsWellFormed(ticket.value)) {
-        return bad_request("the ticket must be 32 lowercase hexadecimal digits");
+        return BadRequest("the ticket must be 32 lowercase hexadecimal digits");
     }
     ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
                                     std::string(body)};
@@ -203,41 +203,41 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
 
 RequestRouter::Outcome RequestRouter::ReplayBytes(std::string_view roundId) const {
     const std::string id(roundId);
-    if (Submission::ParseRoundId("round=" + id).problem.size() > 0) return not_found();
+    if (Submission::ParseRoundId("round=" + id).problem.size() > 0) return NotFound();
     GroupCommitWriter& writer = writer_;
     return Deferred([&writer, id](Deliver deliver) {
         writer.RunOnStore([id, deliver = std::move(deliver)](BoardStore* store) {
             if (!store) {
-                Reply reply = Reply::text(http::status::service_unavailable, "Busy; try again shortly.\n");
+                Reply reply = Reply::Text(http::status::service_unavailable, "Busy; try again shortly.\n");
                 reply.headers.emplace_back(http::field::retry_after, "1");
                 deliver(LeaderboardReply(std::move(reply)));
                 return;
             }
             std::optional<std::string> bytes;
             try {
-                bytes = store->replay(id);
+                bytes = store->Replay(id);
             } catch (const std::exception&) {
                 deliver(LeaderboardReply(
-                    Reply::text(http::status::service_unavailable, "The replay could not be read; try again.\n")));
+                    Reply::Text(http::status::service_unavailable, "The replay could not be read; try again.\n")));
                 return;
             }
             if (!bytes) {
-                deliver(LeaderboardReply(Reply::text(http::status::not_found, "No replay for this round\n")));
+                deliver(LeaderboardReply(Reply::Text(http::status::not_found, "No replay for this round\n")));
                 return;
             }
-            Reply reply = Reply::text(http::status::ok, std::move(*bytes));
+            Reply reply = Reply::Text(http::status::ok, std::move(*bytes));
             reply.contentType = "application/octet-stream";
             deliver(LeaderboardReply(std::move(reply)));
         });
     });
 }
 
-void RequestRouter::submit(Submission submission, Deliver deliver) const {
-    writer_.submit(std::move(submission),
+void RequestRouter::Submit(Submission submission, Deliver deliver) const {
+    writer_.Submit(std::move(submission),
                    [deliver = std::move(deliver)](AddOutcome outcome) { deliver(ReplyFor(outcome)); });
 }
 
-std::string RequestRouter::redacted(std::string_view target) const {
+std::string RequestRouter::Redacted(std::string_view target) const {
     std::string masked;
     RedactInto(masked, target);
     return masked;

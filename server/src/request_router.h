@@ -52,18 +52,18 @@ public:
 
     // `target` is in origin form ("/path?query"); `origin` is the request's Origin header if it
     // has one, `host` the authority the client addressed.
-    Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& clientAddress,
+    Outcome Route(boost::beast::http::verb method, std::string_view target, const std::string& clientAddress,
                   const StaticFiles::Request& fileRequest = {}, std::optional<std::string_view> origin = std::nullopt,
                   std::string_view host = {}, std::string_view body = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).
-    void submit(Submission submission, Deliver deliver) const;
+    void Submit(Submission submission, Deliver deliver) const;
 
     // The target as it may appear in a log: whatever stands in the code position is masked,
     // since a near miss of the write code would give most of it away, and the write code is
     // masked wherever else a client put it.
-    std::string redacted(std::string_view target) const;
+    std::string Redacted(std::string_view target) const;
     // The same into `masked`, which keeps its capacity from one request to the next.
     void RedactInto(std::string& masked, std::string_view target) const;
 

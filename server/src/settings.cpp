@@ -74,7 +74,7 @@ std::string KeyOfFlag(const std::string& flag) {
 
 }  // namespace
 
-void Settings::apply(const std::string& key, const std::string& value) {
+void Settings::Apply(const std::string& key, const std::string& value) {
     if (key == "bind") {
         bindAddress = value;
     } else if (key == "port") {
@@ -187,8 +187,8 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
 
     Settings settings;
     if (configPath || std::filesystem::exists(defaultConfigPath)) {
-        const ConfigFile file = ConfigFile::read(configPath ? *configPath : defaultConfigPath);
-        for (const auto& [key, value] : file.entries()) settings.apply(key, value);
+        const ConfigFile file = ConfigFile::Read(configPath ? *configPath : defaultConfigPath);
+        for (const auto& [key, value] : file.Entries()) settings.Apply(key, value);
     }
     if (const auto found = environment.find("CHOMPSTOP_WRITE_CODE"); found != environment.end()) {
         settings.writeCode = found->second;
@@ -196,12 +196,12 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
     if (const auto found = environment.find("CHOMPSTOP_READ_CODE"); found != environment.end()) {
         settings.readCode = found->second;
     }
-    for (const auto& [key, value] : flags) settings.apply(key, value);
-    settings.validate();
+    for (const auto& [key, value] : flags) settings.Apply(key, value);
+    settings.Validate();
     return settings;
 }
 
-void Settings::validate() const {
+void Settings::Validate() const {
     if (!port) throw std::invalid_argument("no port: give --port or port= in the config file");
     if (writeCode.empty() || readCode.empty()) {
         throw std::invalid_argument(
@@ -222,7 +222,7 @@ void Settings::validate() const {
     }
 }
 
-std::string Settings::usage() {
+std::string Settings::Usage() {
     return "usage: chompstop-server [--config FILE] [--port N] [--bind ADDRESS] [--data-dir DIR]\n"
            "                        [--db PATH|postgres://...] [--web DIR] [--threads N]\n"
            "                        [--max-connections N] [--max-connections-per-address N]\n"

@@ -58,12 +58,12 @@ public:
                                       const std::filesystem::path& defaultConfigPath);
 
     // Applies one key=value pair as found in the config file (keys use underscores).
-    void apply(const std::string& key, const std::string& value);
+    void Apply(const std::string& key, const std::string& value);
 
     // Checks the combination; throws std::invalid_argument naming the first problem.
-    void validate() const;
+    void Validate() const;
 
-    static std::string usage();
+    static std::string Usage();
 };
 
 }  // namespace chompstop::server

@@ -56,28 +56,28 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
     try {
         // Another process sharing the file may hold the write lock for a moment.
         sqlite3_busy_timeout(connection_, 5000);
-        execute("PRAGMA journal_mode=WAL");
+        Execute("PRAGMA journal_mode=WAL");
         // FULL makes each commit durable before the adds it holds are answered.
-        execute("PRAGMA synchronous=FULL");
-        migrate();
-        begin_ = prepare("BEGIN IMMEDIATE");
-        commit_ = prepare("COMMIT");
-        rollback_ = prepare("ROLLBACK");
-        insertSubmission_ = prepare(
+        Execute("PRAGMA synchronous=FULL");
+        Migrate();
+        begin_ = Prepare("BEGIN IMMEDIATE");
+        commit_ = Prepare("COMMIT");
+        rollback_ = Prepare("ROLLBACK");
+        insertSubmission_ = Prepare(
             "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
             "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, '')) ON CONFLICT DO NOTHING");
-        upsertBest_ = prepare(
+        upsertBest_ = Prepare(
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
             "WHERE excluded.score > best_scores.score");
-        selectBest_ = prepare(
+        selectBest_ = Prepare(
             "SELECT best_scores.name, best_scores.score, "
             "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
             "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
             "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
-        selectRound_ = prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
-        selectFingerprint_ = prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
-        selectReplay_ = prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
+        selectRound_ = Prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
+        selectFingerprint_ = Prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
+        selectReplay_ = Prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
     } catch (...) {
         begin_.reset();
         commit_.reset();
@@ -106,15 +106,15 @@ SqliteBoardStore::~SqliteBoardStore() {
     sqlite3_close(connection_);
 }
 
-SqliteBoardStore::Statement SqliteBoardStore::prepare(const char* sql) {
+SqliteBoardStore::Statement SqliteBoardStore::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(connection_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        fail("prepare");
+        Fail("prepare");
     }
     return Statement(statement);
 }
 
-void SqliteBoardStore::execute(const char* sql) {
+void SqliteBoardStore::Execute(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(connection_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -126,32 +126,32 @@ void SqliteBoardStore::execute(const char* sql) {
 void SqliteBoardStore::StepDone(sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (result != SQLITE_DONE) fail("step");
+    if (result != SQLITE_DONE) Fail("step");
 }
 
-void SqliteBoardStore::migrate() {
+void SqliteBoardStore::Migrate() {
     // Under the write lock, so two servers opening one old file cannot both add the column.
-    execute("BEGIN IMMEDIATE");
+    Execute("BEGIN IMMEDIATE");
     try {
-        execute(schemaSql);
-        const Statement hasRoundId = prepare(hasRoundIdSql);
+        Execute(schemaSql);
+        const Statement hasRoundId = Prepare(hasRoundIdSql);
         const int found = sqlite3_step(hasRoundId.get());
-        if (found != SQLITE_ROW && found != SQLITE_DONE) fail("migrate");
-        if (found == SQLITE_DONE) execute(addRoundIdSql);
-        execute(roundIndexSql);
-        const Statement hasReplay = prepare(hasReplaySql);
+        if (found != SQLITE_ROW && found != SQLITE_DONE) Fail("migrate");
+        if (found == SQLITE_DONE) Execute(addRoundIdSql);
+        Execute(roundIndexSql);
+        const Statement hasReplay = Prepare(hasReplaySql);
         const int replayFound = sqlite3_step(hasReplay.get());
-        if (replayFound != SQLITE_ROW && replayFound != SQLITE_DONE) fail("migrate");
-        if (replayFound == SQLITE_DONE) execute(addReplaySql);
-        execute(replayIndexSql);
-        execute("COMMIT");
+        if (replayFound != SQLITE_ROW && replayFound != SQLITE_DONE) Fail("migrate");
+        if (replayFound == SQLITE_DONE) Execute(addReplaySql);
+        Execute(replayIndexSql);
+        Execute("COMMIT");
     } catch (...) {
         sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
-void SqliteBoardStore::fail(const std::string& what) {
+void SqliteBoardStore::Fail(const std::string& what) {
     throw Failure("SQLite " + what + ": " + sqlite3_errmsg(connection_));
 }
 
@@ -163,16 +163,16 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
         std::vector<sqlite3_int64> identifiers;
         identifiers.reserve(submissions.size());
         for (const Submission& submission : submissions) {
-            sqlite3_bind_text(insertSubmission_.get(), 1, submission.name().data(),
-                              static_cast<int>(submission.name().size()), SQLITE_STATIC);
-            sqlite3_bind_int(insertSubmission_.get(), 2, submission.score());
+            sqlite3_bind_text(insertSubmission_.get(), 1, submission.Name().data(),
+                              static_cast<int>(submission.Name().size()), SQLITE_STATIC);
+            sqlite3_bind_int(insertSubmission_.get(), 2, submission.Score());
             sqlite3_bind_text(insertSubmission_.get(), 3, submission.RoundId().data(),
                               static_cast<int>(submission.RoundId().size()), SQLITE_STATIC);
-            if (submission.replay().empty()) {
+            if (submission.Replay().empty()) {
                 sqlite3_bind_null(insertSubmission_.get(), 4);
             } else {
-                sqlite3_bind_blob(insertSubmission_.get(), 4, submission.replay().data(),
-                                  static_cast<int>(submission.replay().size()), SQLITE_STATIC);
+                sqlite3_bind_blob(insertSubmission_.get(), 4, submission.Replay().data(),
+                                  static_cast<int>(submission.Replay().size()), SQLITE_STATIC);
             }
             sqlite3_bind_text(insertSubmission_.get(), 5, submission.ReplayFingerprint().data(),
                               static_cast<int>(submission.ReplayFingerprint().size()), SQLITE_STATIC);
@@ -184,14 +184,14 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
         std::vector<std::size_t> order(submissions.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
-            return submissions[left].name() < submissions[right].name();
+            return submissions[left].Name() < submissions[right].Name();
         });
         for (const std::size_t index : order) {
             const Submission& submission = submissions[index];
             if (identifiers[index] == 0) continue;
-            sqlite3_bind_text(upsertBest_.get(), 1, submission.name().data(),
-                              static_cast<int>(submission.name().size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsertBest_.get(), 2, submission.score());
+            sqlite3_bind_text(upsertBest_.get(), 1, submission.Name().data(),
+                              static_cast<int>(submission.Name().size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsertBest_.get(), 2, submission.Score());
             sqlite3_bind_int64(upsertBest_.get(), 3, identifiers[index]);
             StepDone(upsertBest_.get());
         }
@@ -203,7 +203,7 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
     }
 }
 
-std::vector<BoardEntry> SqliteBoardStore::best(std::size_t limit) {
+std::vector<BoardEntry> SqliteBoardStore::Best(std::size_t limit) {
     std::vector<BoardEntry> entries;
     sqlite3_stmt* statement = selectBest_.get();
     sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(limit));
@@ -218,7 +218,7 @@ std::vector<BoardEntry> SqliteBoardStore::best(std::size_t limit) {
                            std::string(round ? round : "", static_cast<std::size_t>(roundLength))});
     }
     sqlite3_reset(statement);
-    if (result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_DONE) Fail("select");
     return entries;
 }
 
@@ -226,7 +226,7 @@ bool SqliteBoardStore::HasRow(sqlite3_stmt* statement, const std::string& value)
     sqlite3_bind_text(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("select");
     return result == SQLITE_ROW;
 }
 
@@ -236,7 +236,7 @@ BoardStore::ReplayUse SqliteBoardStore::ReplayUseOf(const std::string& roundId, 
     return ReplayUse::None;
 }
 
-std::optional<std::string> SqliteBoardStore::replay(const std::string& roundId) {
+std::optional<std::string> SqliteBoardStore::Replay(const std::string& roundId) {
     sqlite3_stmt* statement = selectReplay_.get();
     sqlite3_bind_text(statement, 1, roundId.data(), static_cast<int>(roundId.size()), SQLITE_STATIC);
     const int result = sqlite3_step(statement);
@@ -246,7 +246,7 @@ std::optional<std::string> SqliteBoardStore::replay(const std::string& roundId) 
         bytes = std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
     }
     sqlite3_reset(statement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("select");
     return bytes;
 }
 

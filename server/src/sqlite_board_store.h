@@ -21,9 +21,9 @@ public:
     SqliteBoardStore& operator=(const SqliteBoardStore&) = delete;
 
     void AddAll(const std::vector<Submission>& submissions) override;
-    std::vector<BoardEntry> best(std::size_t limit) override;
+    std::vector<BoardEntry> Best(std::size_t limit) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
-    std::optional<std::string> replay(const std::string& roundId) override;
+    std::optional<std::string> Replay(const std::string& roundId) override;
 
 private:
     struct StatementDeleter {
@@ -31,11 +31,11 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-    Statement prepare(const char* sql);
-    void execute(const char* sql);
-    void migrate();
+    Statement Prepare(const char* sql);
+    void Execute(const char* sql);
+    void Migrate();
     void StepDone(sqlite3_stmt* statement);
-    [[noreturn]] void fail(const std::string& what);
+    [[noreturn]] void Fail(const std::string& what);
     bool HasRow(sqlite3_stmt* statement, const std::string& value);
 
     sqlite3* connection_ = nullptr;

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 7> dayNames = {"Sun", "Mon", "Tue", "Wed"
 constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Reply not_found() { return Reply::text(http::status::not_found, "Not Found\n"); }
+Reply NotFound() { return Reply::Text(http::status::not_found, "Not Found\n"); }
 
 bool LiesWithin(const std::filesystem::path& root, const std::filesystem::path& candidate) {
     auto rootPart = root.begin();
@@ -30,7 +30,7 @@ bool LiesWithin(const std::filesystem::path& root, const std::filesystem::path& 
     return true;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
@@ -82,7 +82,7 @@ std::string HttpDate(std::int64_t seconds) {
 // Reads the date form that browsers send back (the one http_date writes); any other form reads
 // as no date, which only costs the client a full answer.
 std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
-    text = trimmed(text);
+    text = Trimmed(text);
     if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT") return std::nullopt;
     const auto number = [&](std::size_t at, std::size_t digits) -> std::optional<int> {
         int value = 0;
@@ -112,10 +112,10 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
 // Whether an If-None-Match value names the tag: "*", or a list of tags compared weakly (a
 // "W/" prefix does not count), as the header's rules ask.
 bool MatchesTag(std::string_view ifNoneMatch, std::string_view tag) {
-    if (trimmed(ifNoneMatch) == "*") return true;
+    if (Trimmed(ifNoneMatch) == "*") return true;
     while (!ifNoneMatch.empty()) {
         const auto comma = ifNoneMatch.find(',');
-        std::string_view entry = trimmed(ifNoneMatch.substr(0, comma));
+        std::string_view entry = Trimmed(ifNoneMatch.substr(0, comma));
         ifNoneMatch = comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
         if (entry.substr(0, 2) == "W/") entry.remove_prefix(2);
         if (entry == tag) return true;
@@ -170,12 +170,12 @@ bool StaticFiles::IsContentHashed(std::string_view fileName) {
     return hash.size() >= 8 && hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-Reply StaticFiles::serve(std::string_view target, const Request& request) const {
+Reply StaticFiles::Serve(std::string_view target, const Request& request) const {
     const std::string_view path = target.substr(0, target.find('?'));
-    const auto decoded = PercentDecoding::decode(path);
+    const auto decoded = PercentDecoding::Decode(path);
     if (!decoded || decoded->empty() || decoded->front() != '/' ||
         decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos) {
-        return not_found();
+        return NotFound();
     }
     std::filesystem::path relative;
     std::string_view rest = std::string_view(*decoded).substr(1);
@@ -183,7 +183,7 @@ Reply StaticFiles::serve(std::string_view target, const Request& request) const 
         const auto slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);
         // "." and ".." included: nothing whose name starts with a dot is ever served.
-        if (!segment.empty() && segment.front() == '.') return not_found();
+        if (!segment.empty() && segment.front() == '.') return NotFound();
         if (!segment.empty()) relative /= std::string(segment);
         if (slash == std::string_view::npos) break;
         rest = rest.substr(slash + 1);
@@ -192,7 +192,7 @@ Reply StaticFiles::serve(std::string_view target, const Request& request) const 
     std::filesystem::path file = root_ / relative;
     if (std::filesystem::is_directory(file, error)) file /= "index.html";
     const std::optional<Form> plain = FormAt(root_, file);
-    if (!plain) return not_found();
+    if (!plain) return NotFound();
 
     Reply reply;
     reply.contentType = ContentTypeOf(plain->file);
@@ -232,7 +232,7 @@ Reply StaticFiles::serve(std::string_view target, const Request& request) const 
     boost::beast::error_code openError;
     reply.file.emplace();
     reply.file->open(sent.file.c_str(), boost::beast::file_mode::scan, openError);
-    if (openError) return not_found();
+    if (openError) return NotFound();
     return reply;
 }
 
@@ -245,10 +245,10 @@ StaticFiles::Encoding StaticFiles::PreferredEncoding(std::string_view acceptEnco
         std::string_view entry = acceptEncoding.substr(0, comma);
         acceptEncoding = comma == std::string_view::npos ? std::string_view() : acceptEncoding.substr(comma + 1);
         const auto semicolon = entry.find(';');
-        const std::string_view name = trimmed(entry.substr(0, semicolon));
+        const std::string_view name = Trimmed(entry.substr(0, semicolon));
         std::optional<int> weight = 1000;
         if (semicolon != std::string_view::npos) {
-            const std::string_view parameter = trimmed(entry.substr(semicolon + 1));
+            const std::string_view parameter = Trimmed(entry.substr(semicolon + 1));
             if (parameter.size() >= 2 && (parameter[0] == 'q' || parameter[0] == 'Q') && parameter[1] == '=') {
                 weight = ParseWeight(parameter.substr(2));
             } else {

@@ -32,14 +32,14 @@ public:
         std::string_view ifModifiedSince;
 
         template <class Fields>
-        static Request of(const Fields& fields) {
+        static Request Of(const Fields& fields) {
             namespace http = boost::beast::http;
             return {fields[http::field::accept_encoding], fields[http::field::if_none_match],
                     fields[http::field::if_modified_since]};
         }
     };
 
-    Reply serve(std::string_view target, const Request& request = {}) const;
+    Reply Serve(std::string_view target, const Request& request = {}) const;
 
     // Of the forms of a file on offer, the one an Accept-Encoding header value weighs highest.
     // Coding names are case-insensitive; "q=0" refuses a coding; "*" stands for every coding

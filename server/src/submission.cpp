@@ -105,7 +105,7 @@ std::optional<std::string> NameProblem(const std::vector<UChar32>& codePoints) {
 
 // The name in Unicode normalisation form C, so that one name typed on two keyboards (an "e"
 // with a combining accent, or the precomposed letter) is one name on the board.
-std::optional<std::string> composed(const std::string& name) {
+std::optional<std::string> Composed(const std::string& name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::nullopt;
@@ -136,7 +136,7 @@ std::optional<std::int32_t> ParseScore(std::string_view text) {
 }  // namespace
 
 Submission::ParsedName Submission::ParseName(std::string_view rawNameSegment) {
-    const auto name = PercentDecoding::decode(rawNameSegment);
+    const auto name = PercentDecoding::Decode(rawNameSegment);
     if (!name) return {{}, "the name is not correctly percent-encoded"};
     // Normalising may shorten a name a little (a letter and its combining accent become one
     // character); anything far over the limit is refused before any work is spent on it.
@@ -146,7 +146,7 @@ Submission::ParsedName Submission::ParseName(std::string_view rawNameSegment) {
     if (raw->size() > charactersWorthNormalising) {
         return {{}, "the name is longer than " + std::to_string(maximumNameCharacters) + " characters"};
     }
-    auto normalised = composed(*name);
+    auto normalised = Composed(*name);
     if (!normalised) return {{}, "the name could not be normalised"};
     const auto codePoints = CodePointsOf(*normalised, charactersWorthNormalising);
     if (!codePoints) return {{}, "the name could not be normalised"};
@@ -154,7 +154,7 @@ Submission::ParsedName Submission::ParseName(std::string_view rawNameSegment) {
     return {std::move(*normalised), {}};
 }
 
-std::variant<Submission, std::string> Submission::parse(std::string_view rawNameSegment,
+std::variant<Submission, std::string> Submission::Parse(std::string_view rawNameSegment,
                                                         std::string_view rawScoreSegment) {
     ParsedName name = ParseName(rawNameSegment);
     if (!name.problem.empty()) return std::move(name.problem);

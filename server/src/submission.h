@@ -16,7 +16,7 @@ public:
 
     // Takes the two raw path segments of an add request. Returns the submission, or the
     // reason it was refused (for the 400 answer).
-    static std::variant<Submission, std::string> parse(std::string_view rawNameSegment,
+    static std::variant<Submission, std::string> Parse(std::string_view rawNameSegment,
                                                        std::string_view rawScoreSegment);
 
     // Takes the raw name segment alone (the replay request carries no score): the name as it is
@@ -53,12 +53,12 @@ public:
           replay_(std::move(replay)),
           replayFingerprint_(std::move(replayFingerprint)) {}
 
-    const std::string& name() const { return name_; }
-    std::int32_t score() const { return score_; }
+    const std::string& Name() const { return name_; }
+    std::int32_t Score() const { return score_; }
     // Empty for a score sent without one; such scores are never taken as repeats.
     const std::string& RoundId() const { return roundId_; }
     // Empty for a score sent with the add request.
-    const std::string& replay() const { return replay_; }
+    const std::string& Replay() const { return replay_; }
     const std::string& ReplayFingerprint() const { return replayFingerprint_; }
 
 private:

@@ -44,9 +44,9 @@ TEST(ClientAddressTest, ForwardingHeadersAreBelievedOnlyHopByHopFromTrustedProxi
     for (const ForwardingCase& test : cases) {
         http::fields headers;
         for (const auto& [name, value] : test.headers) headers.insert(name, value);
-        EXPECT_EQ(addresses.of(make_address(test.peer), headers), test.expected) << test.peer;
+        EXPECT_EQ(addresses.Of(make_address(test.peer), headers), test.expected) << test.peer;
     }
-    EXPECT_EQ(ClientAddress({}).of(make_address("10.0.0.1"), http::fields{}), "10.0.0.1");
+    EXPECT_EQ(ClientAddress({}).Of(make_address("10.0.0.1"), http::fields{}), "10.0.0.1");
 }
 
 TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
@@ -77,7 +77,7 @@ TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
         {listed, "http://play.example", "board.example", false},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.policy.allows(test.origin, test.host), test.allowed)
+        EXPECT_EQ(test.policy.Allows(test.origin, test.host), test.allowed)
             << (test.origin ? *test.origin : "(none)") << " to " << test.host;
     }
 }

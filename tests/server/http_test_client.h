@@ -22,15 +22,15 @@ public:
     explicit HttpTestClient(std::uint16_t port, std::string source = "127.0.0.1")
         : port_(port), source_(std::move(source)) {}
 
-    HttpAnswer get(const std::string& target) const { return request("GET", target); }
-    HttpAnswer request(const std::string& method, const std::string& target,
+    HttpAnswer Get(const std::string& target) const { return Request("GET", target); }
+    HttpAnswer Request(const std::string& method, const std::string& target,
                        const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
 
     // Sends `bytes` as they are and returns everything the server sends back until it closes.
-    std::string raw(const std::string& bytes) const;
+    std::string Raw(const std::string& bytes) const;
 
     // An open connection from the source address, for tests that hold connections.
-    void connect(boost::asio::ip::tcp::socket& socket) const;
+    void Connect(boost::asio::ip::tcp::socket& socket) const;
 
 private:
     std::uint16_t port_;

@@ -15,7 +15,7 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 
 class LeaderboardHttpTest : public ServerFixture {
 protected:
-    void SetUp() override { restart(); }
+    void SetUp() override { Restart(); }
 };
 
 TEST_F(LeaderboardHttpTest, BoardKeepsEachNamesBestScoreBestFirstWithTiesToTheEarlier) {
@@ -26,7 +26,7 @@ TEST_F(LeaderboardHttpTest, BoardKeepsEachNamesBestScoreBestFirstWithTiesToTheEa
         {"Eve", "2147483647"},
     };
     for (const auto& [name, score] : adds) {
-        const HttpAnswer answer = add(name, score);
+        const HttpAnswer answer = Add(name, score);
         EXPECT_EQ(answer.status, 200u) << name << " " << score << ": " << answer.body;
         EXPECT_EQ(answer.body, "OK\n");
     }
@@ -35,8 +35,8 @@ TEST_F(LeaderboardHttpTest, BoardKeepsEachNamesBestScoreBestFirstWithTiesToTheEa
     EXPECT_EQ(board.body,
               "Eve|2147483647\nAnn|90\nBob|70\nDee|70\nCy|-20\nN/A|-2147483648\n");
     // The read without the trailing slash is the same request.
-    EXPECT_EQ(client().get("/lb/" + readCode_ + "/pipe").body, board.body);
-    const HttpAnswer head = client().request("HEAD", "/lb/" + readCode_ + "/pipe/");
+    EXPECT_EQ(Client().Get("/lb/" + readCode_ + "/pipe").body, board.body);
+    const HttpAnswer head = Client().Request("HEAD", "/lb/" + readCode_ + "/pipe/");
     EXPECT_EQ(head.status, 200u);
     EXPECT_EQ(head.contentLength, std::to_string(board.body.size()));
     EXPECT_EQ(head.body, "");
@@ -63,16 +63,16 @@ TEST_F(LeaderboardHttpTest, RefusedSubmissionsAre400AndStoreNothing) {
         {"Ann", "12%20"},
     };
     for (const auto& [name, score] : refused) {
-        const HttpAnswer answer = add(name, score);
+        const HttpAnswer answer = Add(name, score);
         EXPECT_EQ(answer.status, 400u) << name.substr(0, 40) << " " << score;
     }
     // An empty name segment is refused too.
-    EXPECT_EQ(client().get("/lb/" + writeCode_ + "/add//5").status, 400u);
+    EXPECT_EQ(Client().Get("/lb/" + writeCode_ + "/add//5").status, 400u);
     EXPECT_EQ(ReadBoard().body, "");
     // The longest allowed name, in multi-byte characters, is fine.
     std::string longest;
     for (std::size_t index = 0; index < Submission::maximumNameCharacters; ++index) longest += "\xC3\xAB";
-    EXPECT_EQ(add(EscapeSegment(longest), "3").status, 200u);
+    EXPECT_EQ(Add(EscapeSegment(longest), "3").status, 200u);
     EXPECT_EQ(ReadBoard().body, longest + "|3\n");
 }
 
@@ -82,31 +82,31 @@ TEST_F(LeaderboardHttpTest, RefusedSubmissionsAre400AndStoreNothing) {
 TEST_F(LeaderboardHttpTest, ARepeatedRoundIsAnsweredAsStoredAndKeptOnce) {
     const std::string addPath = "/lb/" + writeCode_ + "/add/";
     const std::string round = "0123456789abcdef0123456789abcdef";
-    EXPECT_EQ(client().get(addPath + "Ann/5?round=" + round).body, "OK\n");
-    const HttpAnswer repeat = client().get(addPath + "Bob/9?round=" + round);
+    EXPECT_EQ(Client().Get(addPath + "Ann/5?round=" + round).body, "OK\n");
+    const HttpAnswer repeat = Client().Get(addPath + "Bob/9?round=" + round);
     EXPECT_EQ(repeat.status, 200u);
     EXPECT_EQ(repeat.body, "OK\n");
-    EXPECT_EQ(server_->stop(), 0);
-    restart();
-    EXPECT_EQ(client().get(addPath + "Cy/9?v=2&round=" + round).status, 200u);
-    EXPECT_EQ(client().get(addPath + "Dee/3?v=2").status, 200u);
+    EXPECT_EQ(server_->Stop(), 0);
+    Restart();
+    EXPECT_EQ(Client().Get(addPath + "Cy/9?v=2&round=" + round).status, 200u);
+    EXPECT_EQ(Client().Get(addPath + "Dee/3?v=2").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{"Ann", "5"}, {"Dee", "3"}}));
 
     for (const std::string& query : {std::string("round=short12"), "round=" + std::string(65, 'a'), std::string("round="),
                                      std::string("round"), std::string("round=abcdefgh%2F"),
                                      std::string("round=abcd.efgh"), std::string("round=abcdefgh&round=abcdefgh")}) {
-        EXPECT_EQ(client().get(addPath + "Eve/1?" + query).status, 400u) << query;
+        EXPECT_EQ(Client().Get(addPath + "Eve/1?" + query).status, 400u) << query;
     }
-    EXPECT_EQ(client().get(addPath + "Eve/1?round=" + std::string(64, 'Z')).status, 200u);
-    EXPECT_EQ(client().get(addPath + "Fay/1?round=a-b_c-d_").status, 200u);
+    EXPECT_EQ(Client().Get(addPath + "Eve/1?round=" + std::string(64, 'Z')).status, 200u);
+    EXPECT_EQ(Client().Get(addPath + "Fay/1?round=a-b_c-d_").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{"Ann", "5"}, {"Dee", "3"}, {"Eve", "1"}, {"Fay", "1"}}));
 }
 
 TEST_F(LeaderboardHttpTest, SqlLookingNameIsStoredLiterally) {
     const std::string name = "x'); DROP TABLE best_scores;--";
-    EXPECT_EQ(add(EscapeSegment(name), "10").status, 200u);
-    EXPECT_EQ(add(EscapeSegment("' OR '1'='1"), "5").status, 200u);
-    EXPECT_EQ(add("Zed", "1").status, 200u);
+    EXPECT_EQ(Add(EscapeSegment(name), "10").status, 200u);
+    EXPECT_EQ(Add(EscapeSegment("' OR '1'='1"), "5").status, 200u);
+    EXPECT_EQ(Add("Zed", "1").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{name, "10"}, {"' OR '1'='1", "5"}, {"Zed", "1"}}));
 }
 
@@ -125,34 +125,34 @@ TEST_F(LeaderboardHttpTest, WrongCodesAre404AndChangeNothing) {
         "/lb/" + writeCode_ + "/remove/Mallory",
     };
     for (const std::string& target : targets) {
-        EXPECT_EQ(client().get(target).status, 404u) << target;
+        EXPECT_EQ(Client().Get(target).status, 404u) << target;
     }
-    EXPECT_EQ(client().request("HEAD", "/lb/" + writeCode_ + "/add/Mallory/99").status, 405u);
-    EXPECT_EQ(client().request("POST", "/lb/" + writeCode_ + "/add/Mallory/99").status, 405u);
+    EXPECT_EQ(Client().Request("HEAD", "/lb/" + writeCode_ + "/add/Mallory/99").status, 405u);
+    EXPECT_EQ(Client().Request("POST", "/lb/" + writeCode_ + "/add/Mallory/99").status, 405u);
     EXPECT_EQ(ReadBoard().body, "");
 }
 
 TEST_F(LeaderboardHttpTest, ScoresSurviveARestart) {
-    ASSERT_EQ(add("Ann", "12").status, 200u);
-    ASSERT_EQ(add("Bob", "-3").status, 200u);
-    EXPECT_EQ(server_->stop(), 0);
-    restart();
+    ASSERT_EQ(Add("Ann", "12").status, 200u);
+    ASSERT_EQ(Add("Bob", "-3").status, 200u);
+    EXPECT_EQ(server_->Stop(), 0);
+    Restart();
     EXPECT_EQ(BoardLines(), (Lines{{"Ann", "12"}, {"Bob", "-3"}}));
-    ASSERT_EQ(add("Cy", "20").status, 200u);
+    ASSERT_EQ(Add("Cy", "20").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{"Cy", "20"}, {"Ann", "12"}, {"Bob", "-3"}}));
 }
 
 TEST_F(LeaderboardHttpTest, WriteCodeNeverAppearsInTheLog) {
     std::string nearMiss = writeCode_;
     nearMiss.back() = nearMiss.back() == 'a' ? 'b' : 'a';
-    add("Ann", "1");
-    add("a%7Cb", "1");
-    client().get("/lb/" + nearMiss + "/add/Ann/2");
-    client().get("/lb/" + readCode_ + "/pipe/?key=" + writeCode_);
-    client().get("/" + writeCode_);
+    Add("Ann", "1");
+    Add("a%7Cb", "1");
+    Client().Get("/lb/" + nearMiss + "/add/Ann/2");
+    Client().Get("/lb/" + readCode_ + "/pipe/?key=" + writeCode_);
+    Client().Get("/" + writeCode_);
     ReadBoard();
-    EXPECT_EQ(server_->stop(), 0);
-    const std::string log = server_->log();
+    EXPECT_EQ(server_->Stop(), 0);
+    const std::string log = server_->Log();
     EXPECT_NE(log.find("GET /lb/<code>/add/Ann/1 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(writeCode_), std::string::npos) << log;
     EXPECT_EQ(log.find(nearMiss.substr(0, 40)), std::string::npos) << log;
@@ -167,7 +167,7 @@ TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred)
         senders.emplace_back([&, thread] {
             for (int index = 0; index < addsPerThread; ++index) {
                 const int number = thread * addsPerThread + index;
-                if (add("p" + std::to_string(number), std::to_string(number)).status == 200u) ++stored;
+                if (Add("p" + std::to_string(number), std::to_string(number)).status == 200u) ++stored;
             }
         });
     }
@@ -182,17 +182,17 @@ TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred)
 }
 
 TEST_F(LeaderboardHttpTest, AFullBoardTakesOnlyScoresAboveItsLastLine) {
-    for (int score = 100; score < 200; ++score) ASSERT_EQ(add("p" + std::to_string(score), std::to_string(score)).status, 200u);
+    for (int score = 100; score < 200; ++score) ASSERT_EQ(Add("p" + std::to_string(score), std::to_string(score)).status, 200u);
     const Lines full = BoardLines();
     ASSERT_EQ(full.size(), 100u);
     EXPECT_EQ(full.back(), (std::pair<std::string, std::string>{"p100", "100"}));
 
-    EXPECT_EQ(add("low", "100").status, 200u);  // ties with the last line, which came first
-    EXPECT_EQ(add("p150", "120").status, 200u);  // below that player's best
+    EXPECT_EQ(Add("low", "100").status, 200u);  // ties with the last line, which came first
+    EXPECT_EQ(Add("p150", "120").status, 200u);  // below that player's best
     EXPECT_EQ(BoardLines(), full);
 
-    EXPECT_EQ(add("p100", "500").status, 200u);  // the last line's player climbs to the top
-    EXPECT_EQ(add("new", "150").status, 200u);   // enters right after the earlier 150
+    EXPECT_EQ(Add("p100", "500").status, 200u);  // the last line's player climbs to the top
+    EXPECT_EQ(Add("new", "150").status, 200u);   // enters right after the earlier 150
     const Lines changed = BoardLines();
     ASSERT_EQ(changed.size(), 100u);
     EXPECT_EQ(changed.front(), (std::pair<std::string, std::string>{"p100", "500"}));
@@ -213,7 +213,7 @@ TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne)
             for (int index = 0; index < addsPerThread; ++index) {
                 const std::string name = "t" + std::to_string(thread) + "_" + std::to_string(index);
                 try {
-                    if (add(name, std::to_string(index)).status != 200u) return;
+                    if (Add(name, std::to_string(index)).status != 200u) return;
                 } catch (const std::exception&) {
                     return;  // the server has stopped accepting
                 }
@@ -225,9 +225,9 @@ TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (answeredCount.load() < 20 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(server_->Stop(), 0);
     for (std::thread& sender : senders) sender.join();
-    restart();
+    Restart();
     std::set<std::string> onBoard;
     for (const auto& [name, score] : BoardLines()) onBoard.insert(name);
     EXPECT_EQ(onBoard, answered);
@@ -236,12 +236,12 @@ TEST_F(LeaderboardHttpTest, ShutdownAnswersAddsInFlightAndStoresNoUnansweredOne)
 TEST_F(LeaderboardHttpTest, AddsAfterADatabaseRestartAreStored) {
     const char* restartDatabase = std::getenv("CHOMPSTOP_TEST_POSTGRES_RESTART");
     if (!database_->IsPostgres() || !restartDatabase) GTEST_SKIP() << "only with PostgreSQL";
-    ASSERT_EQ(add("Ann", "5").status, 200u);
+    ASSERT_EQ(Add("Ann", "5").status, 200u);
     // The server's connection dies with the restart; the next batch finds it dead and must be
     // tried again on a fresh one rather than answered 503.
     ASSERT_EQ(std::system(restartDatabase), 0);
-    EXPECT_EQ(add("Bob", "7").status, 200u);
-    EXPECT_EQ(add("Cy", "6").status, 200u);
+    EXPECT_EQ(Add("Bob", "7").status, 200u);
+    EXPECT_EQ(Add("Cy", "6").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{"Bob", "7"}, {"Cy", "6"}, {"Ann", "5"}}));
 }
 
@@ -249,19 +249,19 @@ TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
     // With PostgreSQL a commit's notice reaches the other process, so it must not need the
     // periodic re-read; SQLite has only that.
     const std::string refresh = database_->IsPostgres() ? "3600000" : "20";
-    restart({"--board-refresh-ms", refresh});
+    Restart({"--board-refresh-ms", refresh});
     const std::unique_ptr<ServerProcess> second = StartServer({"--board-refresh-ms", refresh});
-    ASSERT_EQ(add("Ann", "5").status, 200u);
-    const HttpTestClient secondClient(second->port());
+    ASSERT_EQ(Add("Ann", "5").status, 200u);
+    const HttpTestClient secondClient(second->Port());
     const std::string target = "/lb/" + readCode_ + "/pipe/";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string body;
-    while ((body = secondClient.get(target).body) != "Ann|5\n" && std::chrono::steady_clock::now() < deadline) {
+    while ((body = secondClient.Get(target).body) != "Ann|5\n" && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(body, "Ann|5\n");
-    ASSERT_EQ(secondClient.get("/lb/" + writeCode_ + "/add/Bob/7").status, 200u);
-    EXPECT_EQ(secondClient.get(target).body, "Bob|7\nAnn|5\n");
+    ASSERT_EQ(secondClient.Get("/lb/" + writeCode_ + "/add/Bob/7").status, 200u);
+    EXPECT_EQ(secondClient.Get(target).body, "Bob|7\nAnn|5\n");
     // And back the other way.
     while ((body = ReadBoard().body) != "Bob|7\nAnn|5\n" && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

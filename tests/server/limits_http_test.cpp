@@ -15,33 +15,33 @@ namespace {
 class LimitsHttpTest : public ServerFixture {};
 
 TEST_F(LimitsHttpTest, OversizedHeadersAndBodiesAreRefused) {
-    restart({"--max-header-bytes", "2048"});
+    Restart({"--max-header-bytes", "2048"});
     const std::string bigHeader = "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(4000, 'f') + "\r\n\r\n";
-    EXPECT_EQ(client().raw(bigHeader).rfind("HTTP/1.1 431", 0), 0u);
+    EXPECT_EQ(Client().Raw(bigHeader).rfind("HTTP/1.1 431", 0), 0u);
     std::string manyHeaders = "GET / HTTP/1.1\r\nHost: x\r\n";
     for (int index = 0; index < 400; ++index) manyHeaders += "X-" + std::to_string(index) + ": y\r\n";
-    EXPECT_EQ(client().raw(manyHeaders + "\r\n").rfind("HTTP/1.1 431", 0), 0u);
+    EXPECT_EQ(Client().Raw(manyHeaders + "\r\n").rfind("HTTP/1.1 431", 0), 0u);
     const std::string withBody = "GET /lb/" + writeCode_ +
                                   "/add/Ann/5 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello";
-    EXPECT_EQ(client().raw(withBody).rfind("HTTP/1.1 413", 0), 0u);
-    EXPECT_EQ(client().raw("NONSENSE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+    EXPECT_EQ(Client().Raw(withBody).rfind("HTTP/1.1 413", 0), 0u);
+    EXPECT_EQ(Client().Raw("NONSENSE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
     EXPECT_EQ(ReadBoard().body, "");
 }
 
 TEST_F(LimitsHttpTest, AFloodFromOneAddressIsRateLimited) {
     // A refill of one request per 1000 s cannot add a token during the test.
-    restart({"--rate-limit-per-second", "0.001", "--rate-limit-burst", "3"});
-    EXPECT_EQ(add("Ann", "1").status, 200u);
+    Restart({"--rate-limit-per-second", "0.001", "--rate-limit-burst", "3"});
+    EXPECT_EQ(Add("Ann", "1").status, 200u);
     EXPECT_EQ(ReadBoard().status, 200u);
     EXPECT_EQ(ReadBoard().status, 200u);
-    EXPECT_EQ(add("Ann", "500").status, 429u);
+    EXPECT_EQ(Add("Ann", "500").status, 429u);
     EXPECT_EQ(ReadBoard().status, 429u);
 }
 
 TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
-    restart({"--max-connections", "2"});
+    Restart({"--max-connections", "2"});
     boost::asio::io_context context;
-    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->port());
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->Port());
     boost::asio::ip::tcp::socket first(context), second(context), third(context);
     first.connect(endpoint);
     second.connect(endpoint);
@@ -67,8 +67,8 @@ TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
 }
 
 TEST_F(LimitsHttpTest, AClientThatSendsNothingIsDisconnected) {
-    restart({"--request-timeout-seconds", "1"});
-    EXPECT_EQ(client().raw("GET / HTTP/1.1\r\nHost: x\r\n"), "");
+    Restart({"--request-timeout-seconds", "1"});
+    EXPECT_EQ(Client().Raw("GET / HTTP/1.1\r\nHost: x\r\n"), "");
 }
 
 }  // namespace

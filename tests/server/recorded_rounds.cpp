@@ -17,10 +17,10 @@ namespace {
 
 std::vector<std::string> PlayRounds() {
     const TemporaryDirectory directory;
-    const std::filesystem::path rounds = directory.path() / "rounds";
+    const std::filesystem::path rounds = directory.Path() / "rounds";
     std::filesystem::create_directories(rounds);
     const std::string command = std::string("'") + CHOMPSTOP_GAME_BINARY + "' --headless --autoplay --rounds 3 --seed 11" +
-                                " --data-dir '" + (directory.path() / "data").string() + "' --keep-rounds '" +
+                                " --data-dir '" + (directory.Path() / "data").string() + "' --keep-rounds '" +
                                 rounds.string() + "' --assets '" + GameAssetsDirectory() + "' > /dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

@@ -14,7 +14,7 @@ const std::vector<std::string>& RecordedRounds();
 // A record decoded, changed by `change` and encoded again, checksum and all: a record a client
 // could send, made to say something other than what was played.
 template <class Change>
-std::string edited(const std::string& bytes, Change change) {
+std::string Edited(const std::string& bytes, Change change) {
     game::RoundRecord record = *game::RoundRecord::Decode(bytes);
     change(record);
     return game::RoundRecord::Encode(record);

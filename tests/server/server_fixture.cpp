@@ -17,9 +17,9 @@ std::string ServerFixture::RandomText(std::size_t length, std::string_view alpha
 ServerFixture::ServerFixture()
     : writeCode_(RandomText(44, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")),
       readCode_(RandomText(24, "0123456789abcdef")),
-      logFile_(directory_.path() / "server.log"),
-      database_(std::make_unique<TestDatabase>(directory_.path())) {
-    std::ofstream(directory_.path() / "empty.conf") << "# the tests give every setting themselves\n";
+      logFile_(directory_.Path() / "server.log"),
+      database_(std::make_unique<TestDatabase>(directory_.Path())) {
+    std::ofstream(directory_.Path() / "empty.conf") << "# the tests give every setting themselves\n";
 }
 
 ServerFixture::~ServerFixture() {
@@ -31,7 +31,7 @@ ServerFixture::~ServerFixture() {
 std::unique_ptr<ServerProcess> ServerFixture::StartServer(std::vector<std::string> extraArguments) {
     std::vector<std::string> arguments = database_->ServerArguments();
     // An empty config file keeps the repository's development settings out of the tests.
-    arguments.insert(arguments.end(), {"--config", (directory_.path() / "empty.conf").string(), "--port", "0",
+    arguments.insert(arguments.end(), {"--config", (directory_.Path() / "empty.conf").string(), "--port", "0",
                                        "--rate-limit-per-second", "0", "--threads", "2"});
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return std::make_unique<ServerProcess>(
@@ -40,20 +40,20 @@ std::unique_ptr<ServerProcess> ServerFixture::StartServer(std::vector<std::strin
         logFile_, launcher_);
 }
 
-ServerProcess& ServerFixture::restart(std::vector<std::string> extraArguments) {
+ServerProcess& ServerFixture::Restart(std::vector<std::string> extraArguments) {
     server_.reset();
     server_ = StartServer(std::move(extraArguments));
     // Guards against a run that meant to test PostgreSQL quietly testing SQLite.
     const std::string storage = database_->IsPostgres() ? "storage: PostgreSQL" : "storage: SQLite";
-    EXPECT_NE(server_->log().rfind(storage), std::string::npos) << server_->log();
+    EXPECT_NE(server_->Log().rfind(storage), std::string::npos) << server_->Log();
     return *server_;
 }
 
-HttpAnswer ServerFixture::add(const std::string& escapedName, const std::string& score) const {
-    return client().get("/lb/" + writeCode_ + "/add/" + escapedName + "/" + score);
+HttpAnswer ServerFixture::Add(const std::string& escapedName, const std::string& score) const {
+    return Client().Get("/lb/" + writeCode_ + "/add/" + escapedName + "/" + score);
 }
 
-HttpAnswer ServerFixture::ReadBoard() const { return client().get("/lb/" + readCode_ + "/pipe/"); }
+HttpAnswer ServerFixture::ReadBoard() const { return Client().Get("/lb/" + readCode_ + "/pipe/"); }
 
 std::vector<std::pair<std::string, std::string>> ServerFixture::BoardLines() const {
     const HttpAnswer answer = ReadBoard();

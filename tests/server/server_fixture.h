@@ -24,11 +24,11 @@ protected:
     std::unique_ptr<ServerProcess> StartServer(std::vector<std::string> extraArguments = {});
 
     // Starts the fixture's own server, replacing a previous one (which must be stopped first).
-    ServerProcess& restart(std::vector<std::string> extraArguments = {});
+    ServerProcess& Restart(std::vector<std::string> extraArguments = {});
 
-    HttpTestClient client(std::string source = "127.0.0.1") const { return HttpTestClient(server_->port(), std::move(source)); }
+    HttpTestClient Client(std::string source = "127.0.0.1") const { return HttpTestClient(server_->Port(), std::move(source)); }
 
-    HttpAnswer add(const std::string& escapedName, const std::string& score) const;
+    HttpAnswer Add(const std::string& escapedName, const std::string& score) const;
     HttpAnswer ReadBoard() const;
     std::vector<std::pair<std::string, std::string>> BoardLines() const;
 

@@ -33,7 +33,7 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments, std::map<std::s
     for (std::string& line : environmentLines) envp.push_back(line.data());
     envp.push_back(nullptr);
 
-    const std::size_t logOffset = log().size();
+    const std::size_t logOffset = Log().size();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -47,7 +47,7 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments, std::map<std::s
     static const std::regex listening(R"(listening on [^ ]*:([0-9]+) )");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string text = log().substr(std::min(logOffset, log().size()));
+        const std::string text = Log().substr(std::min(logOffset, Log().size()));
         std::smatch match;
         if (std::regex_search(text, match, listening)) {
             port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
@@ -63,7 +63,7 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments, std::map<std::s
     kill(process_, SIGKILL);
     waitpid(process_, nullptr, 0);
     process_ = -1;
-    throw std::runtime_error("chompstop-server did not start:\n" + log());
+    throw std::runtime_error("chompstop-server did not start:\n" + Log());
 }
 
 ServerProcess::~ServerProcess() {
@@ -73,7 +73,7 @@ ServerProcess::~ServerProcess() {
     }
 }
 
-int ServerProcess::stop() {
+int ServerProcess::Stop() {
     if (process_ <= 0) return -1;
     kill(process_, SIGTERM);
     int status = 0;
@@ -83,7 +83,7 @@ int ServerProcess::stop() {
     return 128 + WTERMSIG(status);
 }
 
-std::string ServerProcess::log() const {
+std::string ServerProcess::Log() const {
     std::ifstream stream(logFile_);
     std::ostringstream text;
     text << stream.rdbuf();

@@ -22,12 +22,12 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
     // Sends SIGTERM and waits; returns the exit status (or 128 + signal).
-    int stop();
+    int Stop();
 
-    std::string log() const;
+    std::string Log() const;
 
 private:
     pid_t process_ = -1;

@@ -17,7 +17,7 @@ std::string ReadCodeLike(char filler) { return std::string(24, filler); }
 
 TEST(SettingsTest, FlagsOverrideTheEnvironmentWhichOverridesTheConfigFile) {
     TemporaryDirectory directory;
-    const auto config = directory.path() / "board.conf";
+    const auto config = directory.Path() / "board.conf";
     std::ofstream(config) << "# comment\n\n port = 9000 \nbind=0.0.0.0\nwrite_code=" << WriteCodeLike('a')
                           << "\nread_code=" << ReadCodeLike('b') << "\nbase_url=http://x/lb/\n";
     const Settings fromFile = Settings::FromCommandLine({"--config", config.string()}, {}, "unused");
@@ -77,8 +77,8 @@ TEST(SettingsTest, TheRepositorysConfigFileIsComplete) {
         {"--config", CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf"}, {}, "unused");
     ASSERT_TRUE(settings.port.has_value());
     std::string baseUrl;
-    const ConfigFile file = ConfigFile::read(CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf");
-    for (const auto& [key, value] : file.entries()) {
+    const ConfigFile file = ConfigFile::Read(CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf");
+    for (const auto& [key, value] : file.Entries()) {
         if (key == "base_url") baseUrl = value;
     }
     EXPECT_EQ(baseUrl, "http://127.0.0.1:" + std::to_string(*settings.port) + "/lb/");

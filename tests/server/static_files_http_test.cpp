@@ -25,14 +25,14 @@ unsigned StatusOf(const std::string& answer) { return answer.size() > 12 ? std::
 class StaticFilesHttpTest : public ServerFixture {
 protected:
     void SetUp() override {
-        const auto web = directory_.path() / "web";
+        const auto web = directory_.Path() / "web";
         std::filesystem::create_directories(web / "assets");
         std::ofstream(web / "index.html") << "<!doctype html><title>Chomp Stop</title>";
         std::ofstream(web / "assets" / "game.wasm") << std::string(70000, 'w');
         // Stands for the gzip copy the web build writes beside each file.
         std::ofstream(web / "assets" / "game.wasm.gz") << "compressed bytes";
-        std::ofstream(directory_.path() / "secret.txt") << "outside";
-        std::filesystem::create_symlink(directory_.path() / "secret.txt", web / "escape.txt");
+        std::ofstream(directory_.Path() / "secret.txt") << "outside";
+        std::filesystem::create_symlink(directory_.Path() / "secret.txt", web / "escape.txt");
         // What the web build writes: a content-hashed program with both compressed copies.
         std::ofstream(web / "chompstop.0123456789abcdef.js") << "program";
         std::ofstream(web / "chompstop.0123456789abcdef.js.br") << "brotli bytes";
@@ -41,23 +41,23 @@ protected:
         std::filesystem::create_directories(web / ".git");
         std::ofstream(web / ".git" / "config") << "hidden";
         std::ofstream(web / "assets" / ".hidden.txt") << "hidden";
-        restart({"--web", web.string()});
+        Restart({"--web", web.string()});
     }
 };
 
 TEST_F(StaticFilesHttpTest, ServesFilesWithTheirTypes) {
-    const HttpAnswer index = client().get("/");
+    const HttpAnswer index = Client().Get("/");
     EXPECT_EQ(index.status, 200u);
     EXPECT_EQ(index.body, "<!doctype html><title>Chomp Stop</title>");
     EXPECT_EQ(index.contentType, "text/html; charset=utf-8");
-    EXPECT_EQ(client().get("/index.html?v=3").body, index.body);
+    EXPECT_EQ(Client().Get("/index.html?v=3").body, index.body);
 
-    const HttpAnswer wasm = client().get("/assets/game.wasm");
+    const HttpAnswer wasm = Client().Get("/assets/game.wasm");
     EXPECT_EQ(wasm.status, 200u);
     EXPECT_EQ(wasm.body.size(), 70000u);
     EXPECT_EQ(wasm.contentType, "application/wasm");
 
-    const HttpAnswer head = client().request("HEAD", "/assets/game.wasm");
+    const HttpAnswer head = Client().Request("HEAD", "/assets/game.wasm");
     EXPECT_EQ(head.status, 200u);
     EXPECT_EQ(head.contentLength, "70000");
     EXPECT_EQ(head.body, "");
@@ -65,7 +65,7 @@ TEST_F(StaticFilesHttpTest, ServesFilesWithTheirTypes) {
 
 TEST_F(StaticFilesHttpTest, ACompressedCopyGoesToClientsThatTakeGzip) {
     const auto ask = [&](const std::string& acceptEncoding) {
-        return client().raw("GET /assets/game.wasm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+        return Client().Raw("GET /assets/game.wasm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
                             (acceptEncoding.empty() ? std::string() : "Accept-Encoding: " + acceptEncoding + "\r\n") +
                             "\r\n");
     };
@@ -82,7 +82,7 @@ TEST_F(StaticFilesHttpTest, ACompressedCopyGoesToClientsThatTakeGzip) {
         EXPECT_TRUE(answer.ends_with(std::string(70000, 'w'))) << refused;
     }
     // A file without a compressed copy goes as it is.
-    const std::string index = client().raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: gzip\r\n\r\n");
+    const std::string index = Client().Raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: gzip\r\n\r\n");
     EXPECT_EQ(index.find("Content-Encoding"), std::string::npos);
     EXPECT_TRUE(index.ends_with("<title>Chomp Stop</title>"));
 }
@@ -93,16 +93,16 @@ TEST_F(StaticFilesHttpTest, NothingOutsideTheWebDirectoryIsReachable) {
         "/escape.txt",    "/missing.html",      "/index.html%00.txt",           "/assets/..\\..\\secret.txt",
     };
     for (const std::string& target : targets) {
-        const HttpAnswer answer = client().get(target);
+        const HttpAnswer answer = Client().Get(target);
         EXPECT_EQ(answer.status, 404u) << target;
         EXPECT_EQ(answer.body.find("outside"), std::string::npos) << target;
     }
-    EXPECT_EQ(client().request("POST", "/index.html").status, 405u);
+    EXPECT_EQ(Client().Request("POST", "/index.html").status, 405u);
 }
 
 TEST_F(StaticFilesHttpTest, HashedNamesAreKeptForAYearAndThePageIsRevalidated) {
     const auto ask = [&](const std::string& target, const std::string& extra = "") {
-        return client().raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + extra + "\r\n");
+        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + extra + "\r\n");
     };
     EXPECT_EQ(HeaderOf(ask("/chompstop.0123456789abcdef.js"), "Cache-Control"), "public, max-age=31536000, immutable");
     for (const std::string target : {"/", "/index.html", "/assets/game.wasm"}) {
@@ -136,7 +136,7 @@ TEST_F(StaticFilesHttpTest, HashedNamesAreKeptForAYearAndThePageIsRevalidated) {
     }
     // A file that changes gets a new tag.
     const std::string before = *HeaderOf(ask("/index.html"), "ETag");
-    std::ofstream(directory_.path() / "web" / "index.html") << "<!doctype html><title>Chomp Stop 2</title>";
+    std::ofstream(directory_.Path() / "web" / "index.html") << "<!doctype html><title>Chomp Stop 2</title>";
     const std::string after = ask("/index.html", "If-None-Match: " + before + "\r\n");
     EXPECT_EQ(StatusOf(after), 200u);
     EXPECT_NE(HeaderOf(after, "ETag"), before);
@@ -145,7 +145,7 @@ TEST_F(StaticFilesHttpTest, HashedNamesAreKeptForAYearAndThePageIsRevalidated) {
 TEST_F(StaticFilesHttpTest, BrotliOrGzipGoesByWhatTheClientTakes) {
     const std::string target = "/chompstop.0123456789abcdef.js";
     const auto ask = [&](const std::string& acceptEncoding) {
-        return client().raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: " +
+        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: " +
                             acceptEncoding + "\r\n\r\n");
     };
     const std::string brotli = ask("gzip, deflate, br");
@@ -164,7 +164,7 @@ TEST_F(StaticFilesHttpTest, BrotliOrGzipGoesByWhatTheClientTakes) {
     // Each form has a tag of its own, so a tag of one form does not revalidate another.
     EXPECT_NE(HeaderOf(brotli, "ETag"), HeaderOf(gzip, "ETag"));
     EXPECT_NE(HeaderOf(gzip, "ETag"), HeaderOf(plain, "ETag"));
-    const std::string crossed = client().raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+    const std::string crossed = Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
                                              "Accept-Encoding: gzip\r\nIf-None-Match: " + *HeaderOf(brotli, "ETag") +
                                              "\r\n\r\n");
     EXPECT_EQ(StatusOf(crossed), 200u);
@@ -178,17 +178,17 @@ TEST_F(StaticFilesHttpTest, EveryReplyForbidsTypeSniffing) {
         "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0", "GET /lb/" + writeCode_ + "/add/Ann/x HTTP/1.1",
     };
     for (const std::string& requestLine : requests) {
-        const std::string answer = client().raw(requestLine + "\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string answer = Client().Raw(requestLine + "\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(HeaderOf(answer, "X-Content-Type-Options"), "nosniff") << requestLine;
     }
-    const std::string unreadable = client().raw("NOT HTTP AT ALL\r\n\r\n");
+    const std::string unreadable = Client().Raw("NOT HTTP AT ALL\r\n\r\n");
     EXPECT_EQ(HeaderOf(unreadable, "X-Content-Type-Options"), "nosniff") << unreadable;
 }
 
 TEST_F(StaticFilesHttpTest, DotfilesAreNeverServed) {
     for (const std::string target : {"/.env", "/.git/config", "/.git/", "/assets/.hidden.txt", "/%2eenv",
                                      "/%2Egit/config", "/assets/%2ehidden.txt", "/.well-known/x"}) {
-        const HttpAnswer answer = client().get(target);
+        const HttpAnswer answer = Client().Get(target);
         EXPECT_EQ(answer.status, 404u) << target;
         EXPECT_EQ(answer.body.find("hidden"), std::string::npos) << target;
     }

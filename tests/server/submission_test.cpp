@@ -69,7 +69,7 @@ TEST(SubmissionTest, DecodesThenValidatesNameAndScore) {
         {"%E1%84%80%E1%85%A1", "6", "\xEA\xB0\x80", 6},    // its two jamo compose to it
     };
     for (const Case& test : cases) {
-        const auto result = Submission::parse(test.nameSegment, test.scoreSegment);
+        const auto result = Submission::Parse(test.nameSegment, test.scoreSegment);
         const auto* submission = std::get_if<Submission>(&result);
         if (test.expectedName == nullptr) {
             EXPECT_EQ(submission, nullptr) << test.nameSegment << " / " << test.scoreSegment;
@@ -77,8 +77,8 @@ TEST(SubmissionTest, DecodesThenValidatesNameAndScore) {
         }
         ASSERT_NE(submission, nullptr) << test.nameSegment << " / " << test.scoreSegment << ": "
                                        << std::get<std::string>(result);
-        EXPECT_EQ(submission->name(), test.expectedName);
-        EXPECT_EQ(submission->score(), test.expectedScore);
+        EXPECT_EQ(submission->Name(), test.expectedName);
+        EXPECT_EQ(submission->Score(), test.expectedScore);
     }
 }
 
@@ -87,14 +87,14 @@ TEST(SubmissionTest, NameLengthCountsCharactersNotBytes) {
     for (std::size_t index = 0; index < Submission::maximumNameCharacters; ++index) {
         fourByteCharacters += "%F0%9F%A6%88";
     }
-    EXPECT_TRUE(std::holds_alternative<Submission>(Submission::parse(fourByteCharacters, "1")));
-    EXPECT_FALSE(std::holds_alternative<Submission>(Submission::parse(fourByteCharacters + "a", "1")));
+    EXPECT_TRUE(std::holds_alternative<Submission>(Submission::Parse(fourByteCharacters, "1")));
+    EXPECT_FALSE(std::holds_alternative<Submission>(Submission::Parse(fourByteCharacters + "a", "1")));
     // The limit counts the stored, composed form: 32 letters with combining accents are fine.
     std::string decomposed;
     for (std::size_t index = 0; index < Submission::maximumNameCharacters; ++index) decomposed += "e%CC%81";
-    const auto composed = Submission::parse(decomposed, "1");
+    const auto composed = Submission::Parse(decomposed, "1");
     ASSERT_TRUE(std::holds_alternative<Submission>(composed)) << std::get<std::string>(composed);
-    EXPECT_EQ(std::get<Submission>(composed).name().size(), 2 * Submission::maximumNameCharacters);
+    EXPECT_EQ(std::get<Submission>(composed).Name().size(), 2 * Submission::maximumNameCharacters);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TestDatabase::TestDatabase(const std::filesystem::path& directory) : directory_(
     administrationAddress_ = address;
     databaseName_ = "board_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     // The name is built from digits only, so it can stand in the statement as it is.
-    execute(administrationAddress_, "CREATE DATABASE " + databaseName_);
+    Execute(administrationAddress_, "CREATE DATABASE " + databaseName_);
     const auto slash = administrationAddress_.rfind('/');
     postgresAddress_ = administrationAddress_.substr(0, slash + 1) + databaseName_;
 }
@@ -25,7 +25,7 @@ TestDatabase::TestDatabase(const std::filesystem::path& directory) : directory_(
 TestDatabase::~TestDatabase() {
     if (databaseName_.empty()) return;
     try {
-        execute(administrationAddress_, "DROP DATABASE IF EXISTS " + databaseName_ + " WITH (FORCE)");
+        Execute(administrationAddress_, "DROP DATABASE IF EXISTS " + databaseName_ + " WITH (FORCE)");
     } catch (const std::exception&) {
         // The cluster is thrown away after the run anyway.
     }
@@ -36,7 +36,7 @@ std::vector<std::string> TestDatabase::ServerArguments() const {
     return {"--data-dir", directory_.string()};
 }
 
-void TestDatabase::execute(const std::string& address, const std::string& sql) {
+void TestDatabase::Execute(const std::string& address, const std::string& sql) {
     PGconn* connection = PQconnectdb(address.c_str());
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(connection);

@@ -23,7 +23,7 @@ public:
     bool IsPostgres() const { return !postgresAddress_.empty(); }
 
 private:
-    static void execute(const std::string& address, const std::string& sql);
+    static void Execute(const std::string& address, const std::string& sql);
 
     std::filesystem::path directory_;
     std::string administrationAddress_;
