@@ -24,8 +24,8 @@ public:
     std::size_t NextIndex() { return next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size(); }
     boost::asio::io_context& Context(std::size_t index) { return *contexts_[index]; }
 
-    // Runs every context, on this thread and size() others, until each has no work left once
-    // release() was called.
+    // Runs every context, on this thread and Size() others, until each has no work left once
+    // Release() was called.
     void Run();
 
     // Lets the contexts finish as soon as their connections and pending work are done.

@@ -39,7 +39,7 @@ public:
     using Deliver = std::function<void(Reply)>;
     // Work answered later, off the I/O thread: it calls `deliver` once.
     using Deferred = std::function<void(Deliver deliver)>;
-    // A checked add, for submit(); deferred work; everything else is answered at once.
+    // A checked add, for Submit(); deferred work; everything else is answered at once.
     using Outcome = std::variant<Reply, Submission, Deferred>;
 
     RequestRouter(const std::string& writeCode, const std::string& readCode, BoardCache& cache, GroupCommitWriter& writer,

@@ -79,7 +79,7 @@ std::string HttpDate(std::int64_t seconds) {
     return text;
 }
 
-// Reads the date form that browsers send back (the one http_date writes); any other form reads
+// Reads the date form that browsers send back (the one HttpDate writes); any other form reads
 // as no date, which only costs the client a full answer.
 std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
     text = Trimmed(text);

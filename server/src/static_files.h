@@ -25,7 +25,7 @@ public:
     enum class Encoding { Identity, Gzip, Brotli };
 
     // The headers of a request that decide which form of a file goes out and whether it goes
-    // out at all. Views into the request, which outlives the call to serve().
+    // out at all. Views into the request, which outlives the call to Serve().
     struct Request {
         std::string_view acceptEncoding;
         std::string_view ifNoneMatch;
