@@ -44,8 +44,8 @@ struct Plan {
     std::string target;
     std::string addPrefix;  // set for adds
     std::string saveBody;   // file that receives one answer's body
-    std::string source;      // local address to bind, or empty
-    std::string record;      // file that receives every request's outcome, or empty
+    std::string source;     // local address to bind, or empty
+    std::string record;     // file that receives every request's outcome, or empty
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {

@@ -26,7 +26,7 @@ public:
     std::size_t maxConnections = 1024;
     std::size_t maxConnectionsPerAddress = 64;  // 0: no limit per address
     std::size_t maxHeaderBytes = 8192;
-    std::chrono::seconds requestTimeout{10};     // the request line and headers, once a request began
+    std::chrono::seconds requestTimeout{10};    // the request line and headers, once a request began
     std::chrono::seconds keepAliveTimeout{15};  // an idle connection waiting for its next request
     double rateLimitPerSecond = 20;  // 0 turns the limit off
     double rateLimitBurst = 60;

@@ -43,10 +43,10 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         {{}, codes},                                                                // no port
         {{"--port", "70000"}, codes},
         {{"--port", "1", "--colour", "blue"}, codes},                               // unknown flag
-        {{"--port", "1", "--write-code", WriteCodeLike('a')}, codes},             // codes never as flags
-        {{"--port", "1"}, {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a') + "a"},    // 45 characters
+        {{"--port", "1", "--write-code", WriteCodeLike('a')}, codes},               // codes never as flags
+        {{"--port", "1"}, {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a') + "a"},      // 45 characters
                            {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')}}},
-        {{"--port", "1"}, {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')},          // uppercase hex
+        {{"--port", "1"}, {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')},            // uppercase hex
                            {"CHOMPSTOP_READ_CODE", ReadCodeLike('A')}}},
         {{"--port", "1", "--config", "/nonexistent/board.conf"}, codes},
         {{"--port", "1", "--web", "/nonexistent/web"}, codes},

@@ -11,7 +11,7 @@ using Encoding = StaticFiles::Encoding;
 struct EncodingCase {
     const char* acceptEncoding;
     Encoding bothOnOffer;  // a brotli and a gzip copy lie beside the file
-    Encoding gzipOnly;      // only a gzip copy does
+    Encoding gzipOnly;     // only a gzip copy does
 };
 
 TEST(StaticFilesTest, ChoosesTheFormTheClientWeighsHighest) {
