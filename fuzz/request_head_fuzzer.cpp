@@ -36,26 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& request = parser.get();
 
     const server::RequestHead head(request);
-    if (head.problem().empty()) {
+    if (head.Problem().empty()) {
         // Nothing that could carry a smuggled request gets through, and routing sees a path.
         FUZZ_CHECK(request.find(http::field::transfer_encoding) == request.end());
-        FUZZ_CHECK(!StartsWithScheme(head.target()));
+        FUZZ_CHECK(!StartsWithScheme(head.Target()));
         if (request.version() >= 11) FUZZ_CHECK(request.count(http::field::host) == 1);
     }
 
     // Whatever the headers say, the client is a well-formed address, and only a trusted peer's
     // headers can change it.
     static const server::ClientAddress addresses({"127.0.0.1", "::1"});
-    const std::string believed = addresses.of(boost::asio::ip::make_address("127.0.0.1"), request);
-    boost::system::error_code address_error;
-    boost::asio::ip::make_address(believed, address_error);
-    FUZZ_CHECK(!address_error);
-    FUZZ_CHECK(addresses.of(boost::asio::ip::make_address("192.0.2.1"), request) == "192.0.2.1");
+    const std::string believed = addresses.Of(boost::asio::ip::make_address("127.0.0.1"), request);
+    boost::system::error_code addressError;
+    boost::asio::ip::make_address(believed, addressError);
+    FUZZ_CHECK(!addressError);
+    FUZZ_CHECK(addresses.Of(boost::asio::ip::make_address("192.0.2.1"), request) == "192.0.2.1");
 
     static const server::OriginPolicy policy({"https://chompstop.example"});
     std::optional<std::string_view> origin;
     if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    const bool allowed = policy.allows(origin, head.host());
+    const bool allowed = policy.Allows(origin, head.Host());
     if (!origin) FUZZ_CHECK(allowed);
     return 0;
 }

@@ -36,10 +36,10 @@ constexpr std::size_t hiddenSize = 6666;
 // The router never touches the store; the writer needs one to start.
 class EmptyStore : public server::BoardStore {
 public:
-    void add_all(const std::vector<server::Submission>&) override {}
-    std::vector<server::BoardEntry> best(std::size_t) override { return {}; }
-    ReplayUse replay_use(const std::string&, const std::string&) override { return ReplayUse::none; }
-    std::optional<std::string> replay(const std::string&) override { return std::nullopt; }
+    void AddAll(const std::vector<server::Submission>&) override {}
+    std::vector<server::BoardEntry> Best(std::size_t) override { return {}; }
+    ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
+    std::optional<std::string> Replay(const std::string&) override { return std::nullopt; }
 };
 
 struct Service {
@@ -95,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view target(reinterpret_cast<const char*>(data + 1), size - 1);
     Service& service = TheService();
 
-    const auto outcome = service.router->route(method, target, "192.0.2.1");
+    const auto outcome = service.router->Route(method, target, "192.0.2.1");
     if (const auto* submission = std::get_if<server::Submission>(&outcome)) {
         // Only a GET with the write code adds, and what it adds fits one board line.
         FUZZ_CHECK(method == http::verb::get);
         FUZZ_CHECK(target.find(writeCode) != std::string_view::npos);
-        FUZZ_CHECK(IsSafeName(submission->name()));
+        FUZZ_CHECK(IsSafeName(submission->Name()));
     } else if (std::holds_alternative<server::RequestRouter::Deferred>(outcome)) {
         // Only a stored replay is looked up later, and only with the read code.
         FUZZ_CHECK(target.find(readCode) != std::string_view::npos);
@@ -111,21 +111,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The same bytes as the headers that pick a file's form and revalidate it: the page is
     // sent, or found unchanged without a body.
-    const auto page = service.router->route(http::verb::get, "/index.html", "192.0.2.1", {target, target, target});
-    const auto& page_reply = std::get<server::Reply>(page);
-    FUZZ_CHECK(page_reply.status == http::status::ok ? page_reply.file.has_value()
-                                                     : page_reply.status == http::status::not_modified && !page_reply.file);
+    const auto page = service.router->Route(http::verb::get, "/index.html", "192.0.2.1", {target, target, target});
+    const auto& pageReply = std::get<server::Reply>(page);
+    FUZZ_CHECK(pageReply.status == http::status::ok ? pageReply.file.has_value()
+                                                     : pageReply.status == http::status::not_modified && !pageReply.file);
 
     // A log line never carries the write code.
-    FUZZ_CHECK(service.router->redacted(target).find(writeCode) == std::string::npos);
+    FUZZ_CHECK(service.router->Redacted(target).find(writeCode) == std::string::npos);
 
     // The two add segments on their own: a name taken is safe, and decoding is the identity on
     // text without "%".
     const std::size_t middle = target.size() / 2;
-    const auto parsed = server::Submission::parse(target.substr(0, middle), target.substr(middle));
-    if (const auto* submission = std::get_if<server::Submission>(&parsed)) FUZZ_CHECK(IsSafeName(submission->name()));
+    const auto parsed = server::Submission::Parse(target.substr(0, middle), target.substr(middle));
+    if (const auto* submission = std::get_if<server::Submission>(&parsed)) FUZZ_CHECK(IsSafeName(submission->Name()));
     if (target.find('%') == std::string_view::npos) {
-        const auto decoded = server::PercentDecoding::decode(target);
+        const auto decoded = server::PercentDecoding::Decode(target);
         FUZZ_CHECK(decoded && *decoded == target);
     }
     return 0;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::cout << Settings::usage();
+            std::cout << Settings::Usage();
             return EXIT_SUCCESS;
         }
     }
@@ -29,15 +29,15 @@ int main(int argc, char** argv) {
     }
     Log log;
     try {
-        const Settings settings = Settings::from_command_line(arguments, environment, "config/leaderboard.conf");
+        const Settings settings = Settings::FromCommandLine(arguments, environment, "config/leaderboard.conf");
         LeaderboardService service(settings, log);
-        service.run();
+        service.Run();
     } catch (const std::invalid_argument& error) {
-        log.line(std::string("error: ") + error.what());
-        std::cerr << Settings::usage();
+        log.Line(std::string("error: ") + error.what());
+        std::cerr << Settings::Usage();
         return 2;
     } catch (const std::exception& error) {
-        log.line(std::string("error: ") + error.what());
+        log.Line(std::string("error: ") + error.what());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -5,19 +5,19 @@
 
 namespace chompstop::bench {
 
-void LoadReport::record(std::chrono::nanoseconds latency, bool ok) {
+void LoadReport::Record(std::chrono::nanoseconds latency, bool ok) {
     latencies_.push_back(latency.count());
     if (!ok) ++failures_;
     sorted_ = false;
 }
 
-void LoadReport::merge(const LoadReport& other) {
+void LoadReport::Merge(const LoadReport& other) {
     latencies_.insert(latencies_.end(), other.latencies_.begin(), other.latencies_.end());
     failures_ += other.failures_;
     sorted_ = false;
 }
 
-double LoadReport::percentile_milliseconds(double fraction) {
+double LoadReport::PercentileMilliseconds(double fraction) {
     if (latencies_.empty()) return 0;
     if (!sorted_) {
         std::sort(latencies_.begin(), latencies_.end());
@@ -27,13 +27,13 @@ double LoadReport::percentile_milliseconds(double fraction) {
     return static_cast<double>(latencies_[std::min(index, latencies_.size() - 1)]) / 1e6;
 }
 
-std::string LoadReport::summary(std::chrono::duration<double> elapsed) {
+std::string LoadReport::Summary(std::chrono::duration<double> elapsed) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "requests=%llu failures=%llu seconds=%.2f per_second=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f",
-                  static_cast<unsigned long long>(requests()), static_cast<unsigned long long>(failures()),
-                  elapsed.count(), static_cast<double>(requests()) / elapsed.count(), percentile_milliseconds(0.50),
-                  percentile_milliseconds(0.99), percentile_milliseconds(1.0));
+                  static_cast<unsigned long long>(Requests()), static_cast<unsigned long long>(Failures()),
+                  elapsed.count(), static_cast<double>(Requests()) / elapsed.count(), PercentileMilliseconds(0.50),
+                  PercentileMilliseconds(0.99), PercentileMilliseconds(1.0));
     return text;
 }
 

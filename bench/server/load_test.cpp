@@ -40,12 +40,12 @@ struct Plan {
     int connections = 64;
     int threads = 2;
     double seconds = 5;
-    std::uint64_t max_requests = 1000000;
+    std::uint64_t maxRequests = 1000000;
     std::string target;
-    std::string add_prefix;  // set for adds
-    std::string save_body;   // file that receives one answer's body
-    std::string source;      // local address to bind, or empty
-    std::string record;      // file that receives every request's outcome, or empty
+    std::string addPrefix;  // set for adds
+    std::string saveBody;   // file that receives one answer's body
+    std::string source;     // local address to bind, or empty
+    std::string record;     // file that receives every request's outcome, or empty
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -55,28 +55,28 @@ public:
         : socket_(context), plan_(plan), number_(number), budget_(budget), deadline_(deadline), report_(report),
           outcomes_(outcomes) {}
 
-    void start(const asio::ip::tcp::endpoint& endpoint) {
+    void Start(const asio::ip::tcp::endpoint& endpoint) {
         if (!plan_.source.empty()) {
             socket_.open(asio::ip::tcp::v4());
             socket_.bind({asio::ip::make_address(plan_.source), 0});
         }
         socket_.async_connect(endpoint, [self = shared_from_this()](beast::error_code error) {
-            if (error) return self->fail(error);
+            if (error) return self->Fail(error);
             self->socket_.set_option(asio::ip::tcp::no_delay(true));
-            self->send();
+            self->Send();
         });
     }
 
 private:
-    void send() {
+    void Send() {
         if (Clock::now() >= deadline_ || budget_.fetch_sub(1) == 0) {
             budget_.store(0);
             return;
         }
         std::string target = plan_.target;
-        if (!plan_.add_prefix.empty()) {
+        if (!plan_.addPrefix.empty()) {
             name_ = "c" + std::to_string(number_) + "n" + std::to_string(sent_);
-            target = plan_.add_prefix + name_ + "/" +
+            target = plan_.addPrefix + name_ + "/" +
                      std::to_string((sent_ * 7919 + static_cast<std::uint64_t>(number_) * 104729) % 1000000);
         } else {
             name_ = target;
@@ -86,33 +86,33 @@ private:
         request_.set(http::field::host, plan_.host);
         started_ = Clock::now();
         http::async_write(socket_, request_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->fail(error);
-            self->receive();
+            if (error) return self->Fail(error);
+            self->Receive();
         });
     }
 
-    void receive() {
+    void Receive() {
         parser_.emplace();
         parser_->body_limit(16 * 1024 * 1024);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->fail(error);
-            self->report_.record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
+            if (error) return self->Fail(error);
+            self->report_.Record(Clock::now() - self->started_, self->parser_->get().result_int() == 200);
             if (!self->plan_.record.empty()) {
                 self->outcomes_.push_back(self->name_ + " " + std::to_string(self->parser_->get().result_int()));
             }
-            if (!self->plan_.save_body.empty() && self->number_ == 0) {
-                std::ofstream(self->plan_.save_body, std::ios::binary) << self->parser_->get().body();
+            if (!self->plan_.saveBody.empty() && self->number_ == 0) {
+                std::ofstream(self->plan_.saveBody, std::ios::binary) << self->parser_->get().body();
             }
             if (!self->parser_->get().keep_alive()) {
                 std::cerr << "server closed a keep-alive connection\n";
                 return;
             }
-            self->send();
+            self->Send();
         });
     }
 
-    void fail(beast::error_code error) {
-        report_.record(Clock::now() - started_, false);
+    void Fail(beast::error_code error) {
+        report_.Record(Clock::now() - started_, false);
         if (!plan_.record.empty()) outcomes_.push_back(name_ + " 0");
         std::cerr << "connection " << number_ << ": " << error.message() << "\n";
     }
@@ -132,7 +132,7 @@ private:
     std::uint64_t sent_ = 0;
 };
 
-Plan parse(int argc, char** argv) {
+Plan Parse(int argc, char** argv) {
     Plan plan;
     bool add = false;
     for (int index = 1; index < argc; ++index) {
@@ -148,9 +148,9 @@ Plan parse(int argc, char** argv) {
         else if (flag == "--connections") plan.connections = std::stoi(value);
         else if (flag == "--threads") plan.threads = std::stoi(value);
         else if (flag == "--seconds") plan.seconds = std::stod(value);
-        else if (flag == "--max-requests") plan.max_requests = std::stoull(value);
+        else if (flag == "--max-requests") plan.maxRequests = std::stoull(value);
         else if (flag == "--target") plan.target = value;
-        else if (flag == "--save-body") plan.save_body = value;
+        else if (flag == "--save-body") plan.saveBody = value;
         else if (flag == "--source") plan.source = value;
         else if (flag == "--record") plan.record = value;
         else throw std::invalid_argument("unknown flag " + flag);
@@ -158,7 +158,7 @@ Plan parse(int argc, char** argv) {
     if (add) {
         const char* code = std::getenv("CHOMPSTOP_WRITE_CODE");
         if (!code) throw std::invalid_argument("--add needs CHOMPSTOP_WRITE_CODE in the environment");
-        plan.add_prefix = std::string("/lb/") + code + "/add/";
+        plan.addPrefix = std::string("/lb/") + code + "/add/";
     }
     if (plan.port == 0 || (plan.target.empty() && !add)) throw std::invalid_argument("need --port and --target or --add");
     return plan;
@@ -169,13 +169,13 @@ Plan parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     Plan plan;
     try {
-        plan = parse(argc, argv);
+        plan = Parse(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "chompstop-loadtest: " << error.what() << "\n";
         return 2;
     }
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(plan.host), plan.port);
-    std::atomic<std::uint64_t> budget{plan.max_requests};
+    std::atomic<std::uint64_t> budget{plan.maxRequests};
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<chompstop::bench::LoadReport> reports(static_cast<std::size_t>(plan.threads));
     std::vector<std::vector<std::string>> outcomes(static_cast<std::size_t>(plan.threads));
@@ -185,20 +185,20 @@ int main(int argc, char** argv) {
     for (int number = 0; number < plan.connections; ++number) {
         const auto thread = static_cast<std::size_t>(number % plan.threads);
         std::make_shared<Connection>(*contexts[thread], plan, number, budget, deadline, reports[thread], outcomes[thread])
-            ->start(endpoint);
+            ->Start(endpoint);
     }
     std::vector<std::thread> threads;
     for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
     for (auto& thread : threads) thread.join();
     const auto elapsed = Clock::now() - started;
     chompstop::bench::LoadReport total;
-    for (const auto& report : reports) total.merge(report);
-    std::cout << total.summary(elapsed) << "\n";
+    for (const auto& report : reports) total.Merge(report);
+    std::cout << total.Summary(elapsed) << "\n";
     if (!plan.record.empty()) {
         std::ofstream file(plan.record);
         for (const auto& lines : outcomes) {
             for (const std::string& line : lines) file << line << "\n";
         }
     }
-    return total.failures() == 0 ? 0 : 1;
+    return total.Failures() == 0 ? 0 : 1;
 }

@@ -11,10 +11,10 @@ class AccessCode {
 public:
     explicit AccessCode(std::string code) : code_(std::move(code)) {}
 
-    bool matches(std::string_view presented) const;
+    bool Matches(std::string_view presented) const;
 
-    static bool is_valid_write_code(std::string_view code);
-    static bool is_valid_read_code(std::string_view code);
+    static bool IsValidWriteCode(std::string_view code);
+    static bool IsValidReadCode(std::string_view code);
 
 private:
     std::string code_;

@@ -12,25 +12,25 @@ AccessLog::AccessLog(Log& log, std::size_t slots) : log_(log) {
         slots_.push_back(std::make_unique<Slot>());
         spares_.emplace_back();
     }
-    writer_ = std::thread([this] { run(); });
+    writer_ = std::thread([this] { Run(); });
 }
 
-AccessLog::~AccessLog() { stop(); }
+AccessLog::~AccessLog() { Stop(); }
 
-bool AccessLog::begin_line(Slot& slot, std::size_t expected_length) {
-    if (slot.lines.size() + expected_length > maximum_buffered_bytes) {
+bool AccessLog::BeginLine(Slot& slot, std::size_t expectedLength) {
+    if (slot.lines.size() + expectedLength > maximumBufferedBytes) {
         ++slot.dropped;
         return false;
     }
     const auto now = std::chrono::system_clock::now();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const std::int64_t second = milliseconds / 1000;
-    if (second != slot.stamp_second) {
+    if (second != slot.stampSecond) {
         const std::time_t seconds = static_cast<std::time_t>(second);
         std::tm calendar{};
         gmtime_r(&seconds, &calendar);
         std::strftime(slot.stamp, sizeof slot.stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
-        slot.stamp_second = second;
+        slot.stampSecond = second;
     }
     const auto fraction = static_cast<int>(milliseconds % 1000);
     const char tail[] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
@@ -40,25 +40,25 @@ bool AccessLog::begin_line(Slot& slot, std::size_t expected_length) {
     return true;
 }
 
-void AccessLog::end_line(Slot& slot, std::size_t length_before) {
+void AccessLog::EndLine(Slot& slot, std::size_t lengthBefore) {
     slot.lines += '\n';
-    if (length_before < wake_bytes && slot.lines.size() >= wake_bytes) wake_.notify_one();
+    if (lengthBefore < wakeBytes && slot.lines.size() >= wakeBytes) wake_.notify_one();
 }
 
-void AccessLog::append_request(std::size_t slot_index, std::string_view client, std::string_view method,
+void AccessLog::AppendRequest(std::size_t slotIndex, std::string_view client, std::string_view method,
                                std::string_view target, unsigned status, std::uint64_t bytes,
                                std::int64_t microseconds) {
-    constexpr std::size_t maximum_target = 300;
-    Slot& slot = *slots_[slot_index % slots_.size()];
+    constexpr std::size_t maximumTarget = 300;
+    Slot& slot = *slots_[slotIndex % slots_.size()];
     const std::lock_guard lock(slot.mutex);
     const std::size_t before = slot.lines.size();
-    if (!begin_line(slot, client.size() + method.size() + std::min(target.size(), maximum_target) * 4 + 96)) return;
+    if (!BeginLine(slot, client.size() + method.size() + std::min(target.size(), maximumTarget) * 4 + 96)) return;
     std::string& line = slot.lines;
     line += client;
     line += ' ';
     line += method;
     line += ' ';
-    Log::append_printable(line, target, maximum_target);
+    Log::AppendPrintable(line, target, maximumTarget);
     const auto number = [&line](auto value) {
         char digits[24];
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -69,10 +69,10 @@ void AccessLog::append_request(std::size_t slot_index, std::string_view client, 
     number(bytes);
     number(microseconds);
     line += "us";
-    end_line(slot, before);
+    EndLine(slot, before);
 }
 
-void AccessLog::stop() {
+void AccessLog::Stop() {
     {
         const std::lock_guard lock(mutex_);
         if (stopping_ && !writer_.joinable()) return;
@@ -82,19 +82,19 @@ void AccessLog::stop() {
     if (writer_.joinable()) writer_.join();
 }
 
-void AccessLog::run() {
+void AccessLog::Run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         wake_.wait_for(lock, std::chrono::milliseconds(200));
         lock.unlock();
-        write_out();
+        WriteOut();
         lock.lock();
     }
     lock.unlock();
-    write_out();
+    WriteOut();
 }
 
-void AccessLog::write_out() {
+void AccessLog::WriteOut() {
     std::uint64_t dropped = 0;
     for (std::size_t index = 0; index < slots_.size(); ++index) {
         Slot& slot = *slots_[index];
@@ -107,9 +107,9 @@ void AccessLog::write_out() {
             slot.dropped = 0;
         }
     }
-    log_.write(spares_);
+    log_.Write(spares_);
     if (dropped > 0) {
-        log_.line("access log: " + std::to_string(dropped) + " lines dropped, the log output did not keep up");
+        log_.Line("access log: " + std::to_string(dropped) + " lines dropped, the log output did not keep up");
     }
 }
 

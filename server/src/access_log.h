@@ -29,33 +29,33 @@ public:
     // Adds the time-stamped line of one request to the buffer of `slot` (the caller's I/O
     // thread), put together in the buffer itself: "<client> <method> <target>
     // <status> <bytes> <microseconds>us". The target is escaped as by Log::printable.
-    void append_request(std::size_t slot, std::string_view client, std::string_view method, std::string_view target,
+    void AppendRequest(std::size_t slot, std::string_view client, std::string_view method, std::string_view target,
                         unsigned status, std::uint64_t bytes, std::int64_t microseconds);
 
     // Writes out everything appended so far and stops the writer.
-    void stop();
+    void Stop();
 
 private:
     // A slot that the writer has not emptied for this long drops new lines instead of growing,
     // so a stalled log stream cannot eat the memory.
-    static constexpr std::size_t maximum_buffered_bytes = 8 << 20;
+    static constexpr std::size_t maximumBufferedBytes = 8 << 20;
     // A buffer this full wakes the writer before its next round.
-    static constexpr std::size_t wake_bytes = 256 << 10;
+    static constexpr std::size_t wakeBytes = 256 << 10;
 
     struct Slot {
         std::mutex mutex;
         std::string lines;
         std::uint64_t dropped = 0;
-        std::int64_t stamp_second = -1;
+        std::int64_t stampSecond = -1;
         char stamp[24] = {};  // "YYYY-MM-DDTHH:MM:SS", formatted once a second
     };
 
     // Locks the slot and starts a line with its time stamp; false when the slot is full.
-    bool begin_line(Slot& slot, std::size_t expected_length);
-    void end_line(Slot& slot, std::size_t length_before);
+    bool BeginLine(Slot& slot, std::size_t expectedLength);
+    void EndLine(Slot& slot, std::size_t lengthBefore);
 
-    void run();
-    void write_out();
+    void Run();
+    void WriteOut();
 
     Log& log_;
     std::vector<std::unique_ptr<Slot>> slots_;

@@ -2,7 +2,7 @@
 
 namespace chompstop::server {
 
-void BoardCache::publish(const std::vector<BoardEntry>& entries) {
+void BoardCache::Publish(const std::vector<BoardEntry>& entries) {
     auto rendered = std::make_shared<const RenderedBoard>(entries);
     if (rendered->body != rendered_.load()->body) rendered_.store(std::move(rendered));
 }

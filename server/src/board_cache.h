@@ -13,13 +13,13 @@ namespace chompstop::server {
 // no lock, only the copy of a pointer.
 class BoardCache {
 public:
-    static constexpr std::size_t board_size = 100;
+    static constexpr std::size_t boardSize = 100;
 
     BoardCache() : rendered_(std::make_shared<const RenderedBoard>(std::vector<BoardEntry>{})) {}
 
-    void publish(const std::vector<BoardEntry>& entries);
+    void Publish(const std::vector<BoardEntry>& entries);
 
-    std::shared_ptr<const RenderedBoard> current() const { return rendered_.load(); }
+    std::shared_ptr<const RenderedBoard> Current() const { return rendered_.load(); }
 
 private:
     std::atomic<std::shared_ptr<const RenderedBoard>> rendered_;

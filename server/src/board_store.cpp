@@ -8,15 +8,15 @@
 
 namespace chompstop::server {
 
-std::unique_ptr<BoardStore> BoardStore::open(const Settings& settings) {
+std::unique_ptr<BoardStore> BoardStore::Open(const Settings& settings) {
     const std::string& database = settings.database;
     if (database.rfind("postgres://", 0) == 0 || database.rfind("postgresql://", 0) == 0) {
         return std::make_unique<PostgresBoardStore>(database);
     }
     std::filesystem::path file = database;
     if (database.empty()) {
-        std::filesystem::create_directories(settings.data_directory);
-        file = settings.data_directory / "leaderboard.sqlite3";
+        std::filesystem::create_directories(settings.dataDirectory);
+        file = settings.dataDirectory / "leaderboard.sqlite3";
     }
     return std::make_unique<SqliteBoardStore>(file);
 }

@@ -29,26 +29,26 @@ public:
 
     // Stores every submission in one transaction: all of them or, on a Failure, none. A
     // submission whose round id or replay fingerprint is stored already is left out.
-    virtual void add_all(const std::vector<Submission>& submissions) = 0;
+    virtual void AddAll(const std::vector<Submission>& submissions) = 0;
 
     // The best `limit` entries, best first.
-    virtual std::vector<BoardEntry> best(std::size_t limit) = 0;
+    virtual std::vector<BoardEntry> Best(std::size_t limit) = 0;
 
     // Whether a replay was stored before: under this round id, or (the same round sent again
     // under another id) with this fingerprint.
-    enum class ReplayUse { none, round_stored, replay_stored };
-    virtual ReplayUse replay_use(const std::string& round_id, const std::string& fingerprint) = 0;
+    enum class ReplayUse { None, RoundStored, ReplayStored };
+    virtual ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) = 0;
 
     // The record bytes stored with the round, or nothing when it has none.
-    virtual std::optional<std::string> replay(const std::string& round_id) = 0;
+    virtual std::optional<std::string> Replay(const std::string& roundId) = 0;
 
     // Asks to be told (from another thread) when another process may have changed the board.
     // Stores that cannot tell leave it to the periodic refresh.
-    virtual void watch_changes(std::function<void()> on_change) { static_cast<void>(on_change); }
+    virtual void WatchChanges(std::function<void()> onChange) { static_cast<void>(onChange); }
 
     // Opens the store the settings name: a postgres:// (or postgresql://) address, else an
     // SQLite file (the --db path, or a file in the data directory).
-    static std::unique_ptr<BoardStore> open(const Settings& settings);
+    static std::unique_ptr<BoardStore> Open(const Settings& settings);
 };
 
 }  // namespace chompstop::server

@@ -14,18 +14,18 @@ namespace chompstop::server {
 // client cannot pose as someone else by sending the header itself.
 class ClientAddress {
 public:
-    explicit ClientAddress(const std::vector<std::string>& trusted_proxies);
+    explicit ClientAddress(const std::vector<std::string>& trustedProxies);
 
-    bool has_trusted_proxies() const { return !trusted_.empty(); }
-    bool trusts(const boost::asio::ip::address& address) const;
+    bool HasTrustedProxies() const { return !trusted_.empty(); }
+    bool Trusts(const boost::asio::ip::address& address) const;
 
     // The peer, or the nearest forwarded address that is not itself a trusted proxy. `Forwarded`
     // (its for= parameters) is read when present, else `X-Forwarded-For`; an entry that is not an
     // IP address ends the walk at the last believable hop.
-    std::string of(const boost::asio::ip::address& peer, const boost::beast::http::fields& headers) const;
+    std::string Of(const boost::asio::ip::address& peer, const boost::beast::http::fields& headers) const;
 
     // IPv4 peers of an IPv6 socket arrive as ::ffff:a.b.c.d; they are compared as IPv4.
-    static boost::asio::ip::address plain(const boost::asio::ip::address& address);
+    static boost::asio::ip::address Plain(const boost::asio::ip::address& address);
 
 private:
     std::vector<boost::asio::ip::address> trusted_;

@@ -7,7 +7,7 @@
 namespace chompstop::server {
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r");
@@ -16,29 +16,29 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-ConfigFile ConfigFile::read(const std::filesystem::path& path) {
+ConfigFile ConfigFile::Read(const std::filesystem::path& path) {
     std::ifstream stream(path);
     if (!stream) throw std::invalid_argument("cannot read config file \"" + path.string() + "\"");
     std::ostringstream text;
     text << stream.rdbuf();
-    return parse(text.str(), path.string());
+    return Parse(text.str(), path.string());
 }
 
-ConfigFile ConfigFile::parse(const std::string& text, const std::string& origin) {
+ConfigFile ConfigFile::Parse(const std::string& text, const std::string& origin) {
     ConfigFile file;
     std::istringstream lines(text);
     std::string line;
-    int line_number = 0;
+    int lineNumber = 0;
     while (std::getline(lines, line)) {
-        ++line_number;
-        const std::string content = trimmed(line);
+        ++lineNumber;
+        const std::string content = Trimmed(line);
         if (content.empty() || content.front() == '#') continue;
         const auto equals = content.find('=');
         if (equals == std::string::npos || equals == 0) {
-            throw std::invalid_argument(origin + ":" + std::to_string(line_number) +
+            throw std::invalid_argument(origin + ":" + std::to_string(lineNumber) +
                                         ": expected key=value");
         }
-        file.entries_.emplace_back(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)));
+        file.entries_.emplace_back(Trimmed(content.substr(0, equals)), Trimmed(content.substr(equals + 1)));
     }
     return file;
 }

@@ -12,10 +12,10 @@ namespace chompstop::server {
 // with a few lines of CMake.
 class ConfigFile {
 public:
-    static ConfigFile read(const std::filesystem::path& path);
-    static ConfigFile parse(const std::string& text, const std::string& origin);
+    static ConfigFile Read(const std::filesystem::path& path);
+    static ConfigFile Parse(const std::string& text, const std::string& origin);
 
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    const std::vector<std::pair<std::string, std::string>>& Entries() const { return entries_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> entries_;

@@ -8,36 +8,36 @@ namespace chompstop::server {
 GroupCommitWriter::GroupCommitWriter(std::unique_ptr<BoardStore> store, BoardCache& cache, Log& log,
                                      Limits limits)
     : store_(std::move(store)), cache_(cache), log_(log), limits_(limits) {
-    publish(store_->best(BoardCache::board_size));
-    thread_ = std::thread([this] { run(); });
-    store_->watch_changes([this] { request_refresh(); });
+    Publish(store_->Best(BoardCache::boardSize));
+    thread_ = std::thread([this] { Run(); });
+    store_->WatchChanges([this] { RequestRefresh(); });
 }
 
-void GroupCommitWriter::request_refresh() {
+void GroupCommitWriter::RequestRefresh() {
     {
         const std::lock_guard lock(mutex_);
-        refresh_requested_ = true;
+        refreshRequested_ = true;
     }
     wake_.notify_one();
 }
 
 GroupCommitWriter::~GroupCommitWriter() {
-    stop();
-    // The store goes first: its change listener calls request_refresh(), which needs the
+    Stop();
+    // The store goes first: its change listener calls RequestRefresh(), which needs the
     // mutex and condition variable that are destroyed after it otherwise.
     store_.reset();
 }
 
-void GroupCommitWriter::submit(Submission submission, Completion done) {
+void GroupCommitWriter::Submit(Submission submission, Completion done) {
     std::unique_lock lock(mutex_);
     if (stopping_) {
         lock.unlock();
-        done(AddOutcome::shutting_down);
+        done(AddOutcome::ShuttingDown);
         return;
     }
-    if (pending_.size() >= limits_.max_pending_adds) {
+    if (pending_.size() >= limits_.maxPendingAdds) {
         lock.unlock();
-        done(AddOutcome::overloaded);
+        done(AddOutcome::Overloaded);
         return;
     }
     pending_.push_back({std::move(submission), std::move(done)});
@@ -45,9 +45,9 @@ void GroupCommitWriter::submit(Submission submission, Completion done) {
     wake_.notify_one();
 }
 
-void GroupCommitWriter::run_on_store(StoreJob job) {
+void GroupCommitWriter::RunOnStore(StoreJob job) {
     std::unique_lock lock(mutex_);
-    if (stopping_ || jobs_.size() >= limits_.max_pending_adds) {
+    if (stopping_ || jobs_.size() >= limits_.maxPendingAdds) {
         lock.unlock();
         job(nullptr);
         return;
@@ -57,7 +57,7 @@ void GroupCommitWriter::run_on_store(StoreJob job) {
     wake_.notify_one();
 }
 
-void GroupCommitWriter::run_jobs(std::unique_lock<std::mutex>& lock) {
+void GroupCommitWriter::RunJobs(std::unique_lock<std::mutex>& lock) {
     while (!jobs_.empty()) {
         StoreJob job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -67,7 +67,7 @@ void GroupCommitWriter::run_jobs(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void GroupCommitWriter::stop() {
+void GroupCommitWriter::Stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -76,84 +76,84 @@ void GroupCommitWriter::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void GroupCommitWriter::run() {
+void GroupCommitWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const bool woken = wake_.wait_for(lock, limits_.board_refresh, [this] {
-            return !pending_.empty() || !jobs_.empty() || stopping_ || refresh_requested_;
+        const bool woken = wake_.wait_for(lock, limits_.boardRefresh, [this] {
+            return !pending_.empty() || !jobs_.empty() || stopping_ || refreshRequested_;
         });
-        run_jobs(lock);
+        RunJobs(lock);
         if (pending_.empty()) {
             if (stopping_) return;
-            if (!woken || refresh_requested_) {
-                refresh_requested_ = false;
+            if (!woken || refreshRequested_) {
+                refreshRequested_ = false;
                 lock.unlock();
-                refresh_board();
+                RefreshBoard();
                 lock.lock();
             }
             continue;
         }
         std::vector<PendingAdd> batch;
-        const std::size_t count = std::min(pending_.size(), limits_.max_batch_size);
+        const std::size_t count = std::min(pending_.size(), limits_.maxBatchSize);
         batch.reserve(count);
         for (std::size_t index = 0; index < count; ++index) {
             batch.push_back(std::move(pending_.front()));
             pending_.pop_front();
         }
-        const bool refresh = std::exchange(refresh_requested_, false);
+        const bool refresh = std::exchange(refreshRequested_, false);
         lock.unlock();
-        commit(batch, refresh);
+        Commit(batch, refresh);
         lock.lock();
     }
 }
 
-void GroupCommitWriter::commit(std::vector<PendingAdd>& batch, bool refresh_requested) {
+void GroupCommitWriter::Commit(std::vector<PendingAdd>& batch, bool refreshRequested) {
     std::vector<Submission> submissions;
     submissions.reserve(batch.size());
     for (const PendingAdd& add : batch) submissions.push_back(add.submission);
-    AddOutcome outcome = AddOutcome::stored;
+    AddOutcome outcome = AddOutcome::Stored;
     try {
-        store_->add_all(submissions);
+        store_->AddAll(submissions);
     } catch (const std::exception& error) {
-        log_.line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
-        outcome = AddOutcome::failed;
+        log_.Line(std::string("storing ") + std::to_string(batch.size()) + " scores failed: " + error.what());
+        outcome = AddOutcome::Failed;
     }
-    if (refresh_requested || (outcome == AddOutcome::stored && may_change_board(batch))) {
+    if (refreshRequested || (outcome == AddOutcome::Stored && MayChangeBoard(batch))) {
         // The new board is in place before anyone hears "stored", so a read that follows an
         // answered add sees it.
         try {
-            publish(store_->best(BoardCache::board_size));
+            Publish(store_->Best(BoardCache::boardSize));
         } catch (const std::exception& error) {
-            log_.line(std::string("reading the board after a commit failed: ") + error.what());
+            log_.Line(std::string("reading the board after a commit failed: ") + error.what());
         }
     }
     for (PendingAdd& add : batch) add.done(outcome);
 }
 
-void GroupCommitWriter::publish(std::vector<BoardEntry> board) {
-    cache_.publish(board);
+void GroupCommitWriter::Publish(std::vector<BoardEntry> board) {
+    cache_.Publish(board);
     board_ = std::move(board);
 }
 
-bool GroupCommitWriter::may_change_board(const std::vector<PendingAdd>& batch) const {
+bool GroupCommitWriter::MayChangeBoard(const std::vector<PendingAdd>& batch) const {
     // Scores on the board only ever rise and ties go to the earlier score, so once the board
     // is full a score no higher than its last line can enter it neither as a new name nor as
     // a player's new best. Such batches spare the re-read.
-    if (board_.size() < BoardCache::board_size) return true;
+    if (board_.size() < BoardCache::boardSize) return true;
     const std::int32_t lowest = board_.back().score;
     return std::any_of(batch.begin(), batch.end(),
-                       [lowest](const PendingAdd& add) { return add.submission.score() > lowest; });
+                       [lowest](const PendingAdd& add) { return add.submission.Score() > lowest; });
 }
 
-void GroupCommitWriter::refresh_board() {
+void GroupCommitWriter::RefreshBoard() {
     try {
-        publish(store_->best(BoardCache::board_size));
-        if (refresh_failing_) log_.line("reading the board works again");
-        refresh_failing_ = false;
+        Publish(store_->Best(BoardCache::boardSize));
+        if (refreshFailing_) log_.Line("reading the board works again");
+        refreshFailing_ = false;
     } catch (const std::exception& error) {
         // Logged once per outage rather than every refresh interval.
-        if (!refresh_failing_) log_.line(std::string("reading the board failed: ") + error.what());
-        refresh_failing_ = true;
+        if (!refreshFailing_) log_.Line(std::string("reading the board failed: ") + error.what());
+        refreshFailing_ = true;
     }
 }
 

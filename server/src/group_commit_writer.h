@@ -15,7 +15,7 @@
 
 namespace chompstop::server {
 
-enum class AddOutcome { stored, failed, overloaded, shutting_down };
+enum class AddOutcome { Stored, Failed, Overloaded, ShuttingDown };
 
 // Owns the store and is the only thread that touches it. Adds that arrive while a commit is
 // running wait and go into the next transaction together, so one commit (one fsync) answers
@@ -27,9 +27,9 @@ public:
     using Completion = std::function<void(AddOutcome)>;
 
     struct Limits {
-        std::size_t max_batch_size;
-        std::size_t max_pending_adds;
-        std::chrono::milliseconds board_refresh;
+        std::size_t maxBatchSize;
+        std::size_t maxPendingAdds;
+        std::chrono::milliseconds boardRefresh;
     };
 
     // Reads the board once before returning, so a broken database stops the start-up.
@@ -40,19 +40,19 @@ public:
     GroupCommitWriter& operator=(const GroupCommitWriter&) = delete;
 
     // `done` runs exactly once, on the writer thread (or at once when the add is refused).
-    void submit(Submission submission, Completion done);
+    void Submit(Submission submission, Completion done);
 
     // Commits and answers everything already submitted, then stops the thread.
-    void stop();
+    void Stop();
 
     // Re-reads the board soon, from the writer thread; for news of another process's commit.
-    void request_refresh();
+    void RequestRefresh();
 
     // Runs `job` on the writer thread, before the next batch, with the store; with nullptr
     // instead when the writer is stopping or too much is waiting. A lookup costs far less than a
     // commit, so jobs go ahead of waiting adds.
     using StoreJob = std::function<void(BoardStore*)>;
-    void run_on_store(StoreJob job);
+    void RunOnStore(StoreJob job);
 
 private:
     struct PendingAdd {
@@ -60,12 +60,12 @@ private:
         Completion done;
     };
 
-    void run();
-    void run_jobs(std::unique_lock<std::mutex>& lock);
-    void commit(std::vector<PendingAdd>& batch, bool refresh_requested);
-    void refresh_board();
-    void publish(std::vector<BoardEntry> board);
-    bool may_change_board(const std::vector<PendingAdd>& batch) const;
+    void Run();
+    void RunJobs(std::unique_lock<std::mutex>& lock);
+    void Commit(std::vector<PendingAdd>& batch, bool refreshRequested);
+    void RefreshBoard();
+    void Publish(std::vector<BoardEntry> board);
+    bool MayChangeBoard(const std::vector<PendingAdd>& batch) const;
 
     std::unique_ptr<BoardStore> store_;
     BoardCache& cache_;
@@ -77,8 +77,8 @@ private:
     std::deque<PendingAdd> pending_;
     std::deque<StoreJob> jobs_;
     bool stopping_ = false;
-    bool refresh_requested_ = false;
-    bool refresh_failing_ = false;
+    bool refreshRequested_ = false;
+    bool refreshFailing_ = false;
     std::vector<BoardEntry> board_;  // as last read; only the writer thread touches it
     std::thread thread_;
 };

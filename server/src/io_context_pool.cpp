@@ -7,14 +7,14 @@
 namespace chompstop::server {
 
 IoContextPool::IoContextPool(std::size_t size)
-    : acceptor_(std::make_unique<boost::asio::io_context>(1)), acceptor_guard_(boost::asio::make_work_guard(*acceptor_)) {
+    : acceptor_(std::make_unique<boost::asio::io_context>(1)), acceptorGuard_(boost::asio::make_work_guard(*acceptor_)) {
     for (std::size_t index = 0; index < std::max<std::size_t>(size, 1); ++index) {
         contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
         guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
     }
 }
 
-void IoContextPool::run() {
+void IoContextPool::Run() {
     std::vector<std::thread> threads;
     for (auto& context : contexts_) {
         threads.emplace_back([context = context.get()] { context->run(); });
@@ -23,9 +23,9 @@ void IoContextPool::run() {
     for (std::thread& thread : threads) thread.join();
 }
 
-void IoContextPool::release() {
+void IoContextPool::Release() {
     // Each guard is dropped on its own context's thread, the only one that touches it.
-    boost::asio::post(*acceptor_, [this] { acceptor_guard_.reset(); });
+    boost::asio::post(*acceptor_, [this] { acceptorGuard_.reset(); });
     for (std::size_t index = 0; index < contexts_.size(); ++index) {
         boost::asio::post(*contexts_[index], [this, index] { guards_[index].reset(); });
     }

@@ -18,26 +18,26 @@ public:
     explicit IoContextPool(std::size_t size);
 
     // The context that accepts connections and handles signals; it serves no connection.
-    boost::asio::io_context& acceptor_context() { return *acceptor_; }
+    boost::asio::io_context& AcceptorContext() { return *acceptor_; }
 
     // The number of a context for a new connection, in turn, and the context of a number.
-    std::size_t next_index() { return next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size(); }
-    boost::asio::io_context& context(std::size_t index) { return *contexts_[index]; }
+    std::size_t NextIndex() { return next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size(); }
+    boost::asio::io_context& Context(std::size_t index) { return *contexts_[index]; }
 
-    // Runs every context, on this thread and size() others, until each has no work left once
-    // release() was called.
-    void run();
+    // Runs every context, on this thread and Size() others, until each has no work left once
+    // Release() was called.
+    void Run();
 
     // Lets the contexts finish as soon as their connections and pending work are done.
-    void release();
+    void Release();
 
-    std::size_t size() const { return contexts_.size(); }
+    std::size_t Size() const { return contexts_.size(); }
 
 private:
     using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
     std::unique_ptr<boost::asio::io_context> acceptor_;
-    WorkGuard acceptor_guard_;
+    WorkGuard acceptorGuard_;
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
     std::vector<WorkGuard> guards_;
     std::atomic<std::size_t> next_{0};

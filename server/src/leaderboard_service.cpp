@@ -15,23 +15,23 @@
 namespace chompstop::server {
 namespace {
 
-std::size_t io_thread_count(const Settings& settings) {
-    if (settings.io_threads > 0) return settings.io_threads;
+std::size_t IoThreadCount(const Settings& settings) {
+    if (settings.ioThreads > 0) return settings.ioThreads;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::optional<StaticFiles> static_files_of(const Settings& settings) {
-    if (!settings.web_directory) return std::nullopt;
-    return StaticFiles(*settings.web_directory);
+std::optional<StaticFiles> StaticFilesOf(const Settings& settings) {
+    if (!settings.webDirectory) return std::nullopt;
+    return StaticFiles(*settings.webDirectory);
 }
 
 // Descriptors the process needs besides its connections: the listener, the reserve, the
 // database, the log, a file being served per thread, the library's own.
-constexpr rlim_t descriptors_besides_connections = 64;
+constexpr rlim_t descriptorsBesidesConnections = 64;
 
 // Raises the soft open-file limit to the hard one (a service default of 1024 is common and
 // smaller than max_connections allows) and says so when even that is too few.
-void check_open_file_limit(const Settings& settings, Log& log) {
+void CheckOpenFileLimit(const Settings& settings, Log& log) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
     if (limit.rlim_cur < limit.rlim_max) {
@@ -39,18 +39,18 @@ void check_open_file_limit(const Settings& settings, Log& log) {
         raised.rlim_cur = limit.rlim_max;
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
-    const rlim_t wanted = static_cast<rlim_t>(settings.max_connections) + descriptors_besides_connections;
+    const rlim_t wanted = static_cast<rlim_t>(settings.maxConnections) + descriptorsBesidesConnections;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
-        log.line("warning: the open-file limit (" + std::to_string(limit.rlim_cur) + ") is below what max_connections " +
-                 std::to_string(settings.max_connections) + " needs (" + std::to_string(wanted) +
+        log.Line("warning: the open-file limit (" + std::to_string(limit.rlim_cur) + ") is below what max_connections " +
+                 std::to_string(settings.maxConnections) + " needs (" + std::to_string(wanted) +
                  "); newcomers past the limit get 503");
     }
 }
 
 // Reads the interface motions rounds are played with from the game's assets. A verified board
 // cannot start without them; an open one starts and takes no replays.
-std::filesystem::path assets_directory_of(const Settings& settings) {
-    if (!settings.assets_directory.empty()) return settings.assets_directory;
+std::filesystem::path AssetsDirectoryOf(const Settings& settings) {
+    if (!settings.assetsDirectory.empty()) return settings.assetsDirectory;
     std::error_code failure;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", failure);
     const std::filesystem::path beside = program.parent_path() / "assets";
@@ -58,26 +58,26 @@ std::filesystem::path assets_directory_of(const Settings& settings) {
     return "assets";
 }
 
-bool load_motions(const Settings& settings, Log& log, engine::InterfaceMotions& motions) {
-    const std::filesystem::path file = assets_directory_of(settings) / "animation" / "interface_motion.json";
+bool LoadMotions(const Settings& settings, Log& log, engine::InterfaceMotions& motions) {
+    const std::filesystem::path file = AssetsDirectoryOf(settings) / "animation" / "interface_motion.json";
     std::vector<engine::platform::Flipbook> flipbooks;
     std::string error;
     if (engine::platform::LoadPresentation(file.string(), motions, flipbooks, error)) return true;
-    if (settings.board_mode == Settings::BoardMode::verified) {
+    if (settings.boardMode == Settings::BoardMode::Verified) {
         throw std::invalid_argument("--assets: the game's interface motions, which replays are played with, "
                                     "cannot be read: " + error);
     }
-    log.line("warning: replays are not taken: the game's interface motions cannot be read (" + error +
+    log.Line("warning: replays are not taken: the game's interface motions cannot be read (" + error +
              "); give the game's assets directory with --assets");
     return false;
 }
 
-std::size_t replay_worker_count(const Settings& settings) {
-    if (settings.replay_workers > 0) return settings.replay_workers;
+std::size_t ReplayWorkerCount(const Settings& settings) {
+    if (settings.replayWorkers > 0) return settings.replayWorkers;
     return std::max(1u, std::thread::hardware_concurrency() / 2);
 }
 
-std::filesystem::path scratch_root_of() {
+std::filesystem::path ScratchRootOf() {
     std::error_code failure;
     std::filesystem::path base = std::filesystem::temp_directory_path(failure);
     if (failure) base = "/tmp";
@@ -89,69 +89,69 @@ std::filesystem::path scratch_root_of() {
 LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
     : settings_(settings),
       log_(log),
-      writer_(BoardStore::open(settings), cache_, log,
-              {settings.max_batch_size, settings.max_pending_adds, settings.board_refresh}),
+      writer_(BoardStore::Open(settings), cache_, log,
+              {settings.maxBatchSize, settings.maxPendingAdds, settings.boardRefresh}),
       motions_(),
-      can_verify_(load_motions(settings, log, motions_)),
-      scratch_root_(scratch_root_of()),
+      canVerify_(LoadMotions(settings, log, motions_)),
+      scratchRoot_(ScratchRootOf()),
       tickets_(TicketBook::Limits{}),
-      replayer_(motions_, scratch_root_),
-      verifier_(can_verify_ ? std::make_unique<ReplayVerifier>(
-                                  ReplayVerifier::Limits{replay_worker_count(settings), settings.max_waiting_replays,
-                                                         settings.replay_time_limit},
+      replayer_(motions_, scratchRoot_),
+      verifier_(canVerify_ ? std::make_unique<ReplayVerifier>(
+                                  ReplayVerifier::Limits{ReplayWorkerCount(settings), settings.maxWaitingReplays,
+                                                         settings.replayTimeLimit},
                                   ReplayRules{}, replayer_, tickets_, cache_, writer_, log)
                             : nullptr),
-      rate_limiter_(settings.rate_limit_per_second, settings.rate_limit_burst),
-      router_(settings.write_code, settings.read_code, cache_, writer_, rate_limiter_, static_files_of(settings),
-              OriginPolicy(settings.allowed_origins),
-              {settings.board_mode == Settings::BoardMode::verified, verifier_.get(),
-               can_verify_ ? &tickets_ : nullptr}),
-      client_addresses_(settings.trusted_proxies),
-      contexts_(io_thread_count(settings)),
-      access_log_(settings.access_log ? std::make_unique<AccessLog>(log, contexts_.size()) : nullptr),
-      signals_(contexts_.acceptor_context(), SIGTERM, SIGINT),
+      rateLimiter_(settings.rateLimitPerSecond, settings.rateLimitBurst),
+      router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
+              OriginPolicy(settings.allowedOrigins),
+              {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
+               canVerify_ ? &tickets_ : nullptr}),
+      clientAddresses_(settings.trustedProxies),
+      contexts_(IoThreadCount(settings)),
+      accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.Size()) : nullptr),
+      signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),
       server_(contexts_,
-              {settings.bind_address, static_cast<std::uint16_t>(*settings.port), settings.max_connections,
-               settings.max_connections_per_address,
-               {settings.max_header_bytes, settings.request_timeout, settings.keep_alive_timeout}},
-              router_, client_addresses_, access_log_.get(), log) {
-    check_open_file_limit(settings, log);
+              {settings.bindAddress, static_cast<std::uint16_t>(*settings.port), settings.maxConnections,
+               settings.maxConnectionsPerAddress,
+               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout}},
+              router_, clientAddresses_, accessLog_.get(), log) {
+    CheckOpenFileLimit(settings, log);
 }
 
 LeaderboardService::~LeaderboardService() {
     if (verifier_) verifier_->Stop();
     std::error_code ignored;
-    std::filesystem::remove_all(scratch_root_, ignored);
+    std::filesystem::remove_all(scratchRoot_, ignored);
 }
 
-void LeaderboardService::run() {
+void LeaderboardService::Run() {
     signals_.async_wait([this](const boost::system::error_code& error, int) {
-        if (!error) on_signal();
+        if (!error) OnSignal();
     });
-    server_.start();
+    server_.Start();
     const bool postgres = settings_.database.rfind("postgres", 0) == 0;
-    log_.line("listening on " + server_.address() + " (storage: " +
+    log_.Line("listening on " + server_.Address() + " (storage: " +
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
-              (settings_.web_directory ? settings_.web_directory->string() : std::string("none")) + ", board: " +
-              (settings_.board_mode == Settings::BoardMode::verified ? "verified rounds only" : "open") + ")");
+              (settings_.webDirectory ? settings_.webDirectory->string() : std::string("none")) + ", board: " +
+              (settings_.boardMode == Settings::BoardMode::Verified ? "verified rounds only" : "open") + ")");
 
-    contexts_.run();
+    contexts_.Run();
     // Every replay in progress has been answered by now; the verifier goes before the writer
     // it stores through.
     if (verifier_) verifier_->Stop();
-    writer_.stop();
-    if (access_log_) access_log_->stop();
-    log_.line("stopped");
+    writer_.Stop();
+    if (accessLog_) accessLog_->Stop();
+    log_.Line("stopped");
 }
 
-void LeaderboardService::on_signal() {
-    log_.line("shutting down: finishing requests in progress");
+void LeaderboardService::OnSignal() {
+    log_.Line("shutting down: finishing requests in progress");
     // Giving the signals back to their default action lets a second SIGTERM or SIGINT end the
     // process at once if the graceful stop takes too long.
     boost::system::error_code ignored;
     signals_.clear(ignored);
-    server_.stop();
-    contexts_.release();
+    server_.Stop();
+    contexts_.Release();
 }
 
 }  // namespace chompstop::server

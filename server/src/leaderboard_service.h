@@ -33,10 +33,10 @@ public:
 
     // Serves until SIGTERM or SIGINT, then stops accepting, answers the requests in progress
     // (adds included, after their commit) and returns. A second signal ends the process.
-    void run();
+    void Run();
 
 private:
-    void on_signal();
+    void OnSignal();
 
     const Settings& settings_;
     Log& log_;
@@ -45,16 +45,16 @@ private:
     // Replays: the interface motions they are played with (empty when the game's assets could
     // not be read: then replays are not taken), the tickets, the verifier's workers.
     engine::InterfaceMotions motions_;
-    bool can_verify_ = false;
-    std::filesystem::path scratch_root_;
+    bool canVerify_ = false;
+    std::filesystem::path scratchRoot_;
     TicketBook tickets_;
     RoundReplayer replayer_;
     std::unique_ptr<ReplayVerifier> verifier_;
-    RateLimiter rate_limiter_;
+    RateLimiter rateLimiter_;
     RequestRouter router_;
-    ClientAddress client_addresses_;
+    ClientAddress clientAddresses_;
     IoContextPool contexts_;
-    std::unique_ptr<AccessLog> access_log_;  // null when the access log is off
+    std::unique_ptr<AccessLog> accessLog_;  // null when the access log is off
     boost::asio::signal_set signals_;
     HttpServer server_;
 };

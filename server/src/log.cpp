@@ -6,7 +6,7 @@
 
 namespace chompstop::server {
 
-void Log::line(std::string_view text) {
+void Log::Line(std::string_view text) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto milliseconds =
@@ -14,8 +14,8 @@ void Log::line(std::string_view text) {
     std::tm calendar{};
     gmtime_r(&seconds, &calendar);
     char stamp[32];
-    const std::size_t stamp_length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
-    std::string output(stamp, stamp_length);
+    const std::size_t stampLength = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &calendar);
+    std::string output(stamp, stampLength);
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(milliseconds));
     output += fraction;
@@ -26,7 +26,7 @@ void Log::line(std::string_view text) {
     std::fflush(stream_);
 }
 
-void Log::write(const std::vector<std::string>& blocks) {
+void Log::Write(const std::vector<std::string>& blocks) {
     const std::lock_guard lock(mutex_);
     bool written = false;
     for (const std::string& block : blocks) {
@@ -37,15 +37,15 @@ void Log::write(const std::vector<std::string>& blocks) {
     if (written) std::fflush(stream_);
 }
 
-std::string Log::printable(std::string_view text, std::size_t maximum_length) {
+std::string Log::Printable(std::string_view text, std::size_t maximumLength) {
     std::string result;
-    result.reserve(std::min(text.size(), maximum_length) + 8);
-    append_printable(result, text, maximum_length);
+    result.reserve(std::min(text.size(), maximumLength) + 8);
+    AppendPrintable(result, text, maximumLength);
     return result;
 }
 
-void Log::append_printable(std::string& output, std::string_view text, std::size_t maximum_length) {
-    for (const char character : text.substr(0, maximum_length)) {
+void Log::AppendPrintable(std::string& output, std::string_view text, std::size_t maximumLength) {
+    for (const char character : text.substr(0, maximumLength)) {
         const auto byte = static_cast<unsigned char>(character);
         if (byte < 0x20 || byte == 0x7F || byte == '\\') {
             char escaped[8];
@@ -55,7 +55,7 @@ void Log::append_printable(std::string& output, std::string_view text, std::size
             output += character;
         }
     }
-    if (text.size() > maximum_length) output += "...";
+    if (text.size() > maximumLength) output += "...";
 }
 
 }  // namespace chompstop::server

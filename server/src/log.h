@@ -14,16 +14,16 @@ class Log {
 public:
     explicit Log(std::FILE* stream = stderr) : stream_(stream) {}
 
-    void line(std::string_view text);
+    void Line(std::string_view text);
 
     // Writes blocks of complete lines (each ending in a newline, time stamps included) in one
     // go, with one flush.
-    void write(const std::vector<std::string>& blocks);
+    void Write(const std::vector<std::string>& blocks);
 
     // Escapes control characters and backslashes as \xNN, so text a client sent can neither
     // split a log line nor forge one.
-    static std::string printable(std::string_view text, std::size_t maximum_length = 300);
-    static void append_printable(std::string& output, std::string_view text, std::size_t maximum_length = 300);
+    static std::string Printable(std::string_view text, std::size_t maximumLength = 300);
+    static void AppendPrintable(std::string& output, std::string_view text, std::size_t maximumLength = 300);
 
 private:
     std::mutex mutex_;

@@ -5,7 +5,7 @@
 namespace chompstop::server {
 namespace {
 
-std::string lower_case(std::string_view text) {
+std::string LowerCase(std::string_view text) {
     std::string lowered(text);
     for (char& character : lowered) {
         if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
@@ -13,7 +13,7 @@ std::string lower_case(std::string_view text) {
     return lowered;
 }
 
-std::string without_suffix(std::string text, std::string_view suffix) {
+std::string WithoutSuffix(std::string text, std::string_view suffix) {
     if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
         text.resize(text.size() - suffix.size());
     }
@@ -22,27 +22,27 @@ std::string without_suffix(std::string text, std::string_view suffix) {
 
 }  // namespace
 
-OriginPolicy::OriginPolicy(const std::vector<std::string>& allowed_origins) {
-    for (const std::string& origin : allowed_origins) allowed_.push_back(normal_form(origin));
+OriginPolicy::OriginPolicy(const std::vector<std::string>& allowedOrigins) {
+    for (const std::string& origin : allowedOrigins) allowed_.push_back(NormalForm(origin));
 }
 
-std::string OriginPolicy::normal_form(std::string_view origin) {
-    std::string text = lower_case(origin);
-    if (text.rfind("http://", 0) == 0) return without_suffix(std::move(text), ":80");
-    if (text.rfind("https://", 0) == 0) return without_suffix(std::move(text), ":443");
+std::string OriginPolicy::NormalForm(std::string_view origin) {
+    std::string text = LowerCase(origin);
+    if (text.rfind("http://", 0) == 0) return WithoutSuffix(std::move(text), ":80");
+    if (text.rfind("https://", 0) == 0) return WithoutSuffix(std::move(text), ":443");
     return text;
 }
 
-bool OriginPolicy::allows(std::optional<std::string_view> origin, std::string_view host) const {
+bool OriginPolicy::Allows(std::optional<std::string_view> origin, std::string_view host) const {
     if (!origin) return true;
-    const std::string page = normal_form(*origin);
+    const std::string page = NormalForm(*origin);
     if (std::find(allowed_.begin(), allowed_.end(), page) != allowed_.end()) return true;
     // The page came from this very service: the same authority under http or https (TLS may
     // end at a proxy in front, so the service cannot tell which scheme the browser used).
-    const std::string addressed = lower_case(host);
+    const std::string addressed = LowerCase(host);
     if (addressed.empty()) return false;
     for (const std::string_view scheme : {"http://", "https://"}) {
-        if (page == normal_form(std::string(scheme) + addressed)) return true;
+        if (page == NormalForm(std::string(scheme) + addressed)) return true;
     }
     return false;
 }

@@ -14,13 +14,13 @@ namespace chompstop::server {
 // an absolute-form target), and the origins of the allowed_origins setting.
 class OriginPolicy {
 public:
-    explicit OriginPolicy(const std::vector<std::string>& allowed_origins);
+    explicit OriginPolicy(const std::vector<std::string>& allowedOrigins);
 
-    bool allows(std::optional<std::string_view> origin, std::string_view host) const;
+    bool Allows(std::optional<std::string_view> origin, std::string_view host) const;
 
 private:
     // Lower case, without the scheme's default port: "https://Board.example:443" -> "https://board.example".
-    static std::string normal_form(std::string_view origin);
+    static std::string NormalForm(std::string_view origin);
 
     std::vector<std::string> allowed_;
 };

@@ -3,7 +3,7 @@
 namespace chompstop::server {
 namespace {
 
-int hex_value(char character) {
+int HexValue(char character) {
     if (character >= '0' && character <= '9') return character - '0';
     if (character >= 'a' && character <= 'f') return character - 'a' + 10;
     if (character >= 'A' && character <= 'F') return character - 'A' + 10;
@@ -12,7 +12,7 @@ int hex_value(char character) {
 
 }  // namespace
 
-std::optional<std::string> PercentDecoding::decode(std::string_view segment) {
+std::optional<std::string> PercentDecoding::Decode(std::string_view segment) {
     std::string decoded;
     decoded.reserve(segment.size());
     for (std::size_t index = 0; index < segment.size(); ++index) {
@@ -21,8 +21,8 @@ std::optional<std::string> PercentDecoding::decode(std::string_view segment) {
             continue;
         }
         if (index + 2 >= segment.size()) return std::nullopt;
-        const int high = hex_value(segment[index + 1]);
-        const int low = hex_value(segment[index + 2]);
+        const int high = HexValue(segment[index + 1]);
+        const int low = HexValue(segment[index + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         decoded.push_back(static_cast<char>(high * 16 + low));
         index += 2;

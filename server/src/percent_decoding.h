@@ -11,7 +11,7 @@ namespace chompstop::server {
 // rather than being passed through, so one name has one spelling.
 class PercentDecoding {
 public:
-    static std::optional<std::string> decode(std::string_view segment);
+    static std::optional<std::string> Decode(std::string_view segment);
 };
 
 }  // namespace chompstop::server

@@ -21,7 +21,7 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // Serialises schema creation across processes starting at the same moment: CREATE ... IF NOT
 // EXISTS alone can still collide in the catalogue.
-constexpr const char* schema_sql = R"sql(
+constexpr const char* schemaSql = R"sql(
 SELECT pg_advisory_lock(727372);
 CREATE TABLE IF NOT EXISTS submissions (
     id BIGSERIAL PRIMARY KEY,
@@ -45,21 +45,21 @@ SELECT pg_advisory_unlock(727372);
 
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
 // no row; scores without an id (NULL) never collide. The replay travels as hexadecimal text.
-constexpr const char* insert_submission_sql =
+constexpr const char* insertSubmissionSql =
     "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
     "VALUES ($1::text, $2::integer, NULLIF($3::text, ''), NULLIF(decode($4::text, 'hex'), ''::bytea), "
     "NULLIF($5::text, '')) ON CONFLICT DO NOTHING RETURNING id";
-constexpr const char* upsert_best_sql =
+constexpr const char* upsertBestSql =
     "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
     "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
     "WHERE EXCLUDED.score > best_scores.score";
-constexpr const char* select_best_sql =
+constexpr const char* selectBestSql =
     "SELECT best_scores.name, best_scores.score, "
     "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
     "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
     "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT $1::integer";
 
-std::string hex_of(const std::string& bytes) {
+std::string HexOf(const std::string& bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     text.reserve(bytes.size() * 2);
@@ -70,46 +70,46 @@ std::string hex_of(const std::string& bytes) {
     return text;
 }
 
-int hex_digit(char digit) {
+int HexDigit(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
     if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
     return -1;
 }
 
-std::optional<std::string> bytes_of_hex(std::string_view text) {
+std::optional<std::string> BytesOfHex(std::string_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
     std::string bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t index = 0; index < text.size(); index += 2) {
-        const int high = hex_digit(text[index]);
-        const int low = hex_digit(text[index + 1]);
+        const int high = HexDigit(text[index]);
+        const int low = HexDigit(text[index + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes += static_cast<char>((high << 4) | low);
     }
     return bytes;
 }
 
-std::string random_token() {
+std::string RandomToken() {
     std::random_device device;
     std::string token;
     for (int index = 0; index < 16; ++index) token += "0123456789abcdef"[device() % 16];
     return token;
 }
 
-std::string error_text(pg_conn* connection) {
+std::string ErrorText(pg_conn* connection) {
     std::string text = PQerrorMessage(connection);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
 
-bool is_retryable(const PGresult* result) {
+bool IsRetryable(const PGresult* result) {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     if (!state) return false;
     const std::string code = state;
     return code == "40001" || code == "40P01";  // serialization failure, deadlock
 }
 
-Result run_prepared(pg_conn* connection, const char* name, int count, const char* const* values,
+Result RunPrepared(pg_conn* connection, const char* name, int count, const char* const* values,
                     const int* lengths) {
     static constexpr int formats[3] = {0, 0, 0};
     return Result(PQexecPrepared(connection, name, count, values, lengths, formats, 0));
@@ -118,9 +118,9 @@ Result run_prepared(pg_conn* connection, const char* name, int count, const char
 }  // namespace
 
 PostgresBoardStore::PostgresBoardStore(std::string address)
-    : address_(std::move(address)), notice_token_(random_token()) {
+    : address_(std::move(address)), noticeToken_(RandomToken()) {
     try {
-        connect();
+        Connect();
     } catch (...) {
         PQfinish(connection_);
         throw;
@@ -132,31 +132,31 @@ PostgresBoardStore::~PostgresBoardStore() {
     PQfinish(connection_);
 }
 
-void PostgresBoardStore::watch_changes(std::function<void()> on_change) {
-    listener_ = std::make_unique<PostgresChangeListener>(address_, notice_token_, std::move(on_change));
+void PostgresBoardStore::WatchChanges(std::function<void()> onChange) {
+    listener_ = std::make_unique<PostgresChangeListener>(address_, noticeToken_, std::move(onChange));
 }
 
-void PostgresBoardStore::connect() {
+void PostgresBoardStore::Connect() {
     PQfinish(connection_);
     connection_ = PQconnectdb(address_.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
         // The address may hold a password, so only libpq's message is passed on.
-        throw Failure("cannot connect to PostgreSQL: " + error_text(connection_));
+        throw Failure("cannot connect to PostgreSQL: " + ErrorText(connection_));
     }
-    execute("SET client_min_messages = warning");
-    execute(schema_sql);
-    prepare_statements();
+    Execute("SET client_min_messages = warning");
+    Execute(schemaSql);
+    PrepareStatements();
 }
 
-void PostgresBoardStore::ensure_connected() {
-    if (PQstatus(connection_) != CONNECTION_OK) connect();
+void PostgresBoardStore::EnsureConnected() {
+    if (PQstatus(connection_) != CONNECTION_OK) Connect();
 }
 
-void PostgresBoardStore::prepare_statements() {
+void PostgresBoardStore::PrepareStatements() {
     const std::pair<const char*, const char*> statements[] = {
-        {"insert_submission", insert_submission_sql},
-        {"upsert_best", upsert_best_sql},
-        {"select_best", select_best_sql},
+        {"insert_submission", insertSubmissionSql},
+        {"upsert_best", upsertBestSql},
+        {"select_best", selectBestSql},
         {"notify_change", "SELECT pg_notify($1::text, $2::text)"},
         {"submission_exists", "SELECT 1 FROM submissions WHERE id = $1::bigint"},
         {"round_exists", "SELECT 1 FROM submissions WHERE round_id = $1::text"},
@@ -167,43 +167,43 @@ void PostgresBoardStore::prepare_statements() {
     for (const auto& [name, sql] : statements) {
         Result result(PQprepare(connection_, name, sql, 0, nullptr));
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-            throw Failure(std::string("PostgreSQL prepare ") + name + ": " + error_text(connection_));
+            throw Failure(std::string("PostgreSQL prepare ") + name + ": " + ErrorText(connection_));
         }
     }
 }
 
-void PostgresBoardStore::execute(const char* sql) {
+void PostgresBoardStore::Execute(const char* sql) {
     Result result(PQexec(connection_, sql));
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        throw Failure("PostgreSQL: " + error_text(connection_));
+        throw Failure("PostgreSQL: " + ErrorText(connection_));
     }
 }
 
-void PostgresBoardStore::add_all(const std::vector<Submission>& submissions) {
+void PostgresBoardStore::AddAll(const std::vector<Submission>& submissions) {
     // A connection found broken by an earlier batch is re-opened first, waiting a little for a
     // database that is just restarting.
-    if (PQstatus(connection_) != CONNECTION_OK) reconnect_patiently();
+    if (PQstatus(connection_) != CONNECTION_OK) ReconnectPatiently();
     std::string error;
     // A deadlock or serialization failure against another process, or a connection that turns
     // out to be dead (the database restarted since the last batch), is answered by trying the
     // batch once more; anything else goes back to the callers as a failure.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::string first_id;
-        const Attempt outcome = try_add_all(submissions, first_id, error);
-        if (outcome == Attempt::stored) return;
-        if (outcome == Attempt::failed) throw Failure("PostgreSQL: " + error);
-        if (outcome == Attempt::connection_lost) {
-            reconnect_patiently();
+        std::string firstId;
+        const Attempt outcome = TryAddAll(submissions, firstId, error);
+        if (outcome == Attempt::Stored) return;
+        if (outcome == Attempt::Failed) throw Failure("PostgreSQL: " + error);
+        if (outcome == Attempt::ConnectionLost) {
+            ReconnectPatiently();
             // The connection may have died after the database took the COMMIT: then the batch
             // is stored, and storing it again would keep every score twice.
-            if (!first_id.empty() && is_stored(first_id)) return;
+            if (!firstId.empty() && IsStored(firstId)) return;
         }
     }
     throw Failure("PostgreSQL: " + error);
 }
 
-void PostgresBoardStore::reconnect_patiently() {
+void PostgresBoardStore::ReconnectPatiently() {
     // A restart of the database takes about a second; adds meanwhile wait in the queue rather
     // than being refused.
     constexpr auto patience = std::chrono::seconds(3);
@@ -211,7 +211,7 @@ void PostgresBoardStore::reconnect_patiently() {
     auto pause = std::chrono::milliseconds(20);
     for (;;) {
         try {
-            connect();
+            Connect();
             return;
         } catch (const Failure&) {
             if (std::chrono::steady_clock::now() + pause > deadline) throw;
@@ -221,30 +221,30 @@ void PostgresBoardStore::reconnect_patiently() {
     }
 }
 
-bool PostgresBoardStore::is_stored(const std::string& submission_id) {
-    const char* values[] = {submission_id.c_str()};
-    const int lengths[] = {static_cast<int>(submission_id.size())};
-    Result result = run_prepared(connection_, "submission_exists", 1, values, lengths);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+bool PostgresBoardStore::IsStored(const std::string& submissionId) {
+    const char* values[] = {submissionId.c_str()};
+    const int lengths[] = {static_cast<int>(submissionId.size())};
+    Result result = RunPrepared(connection_, "submission_exists", 1, values, lengths);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + ErrorText(connection_));
     return PQntuples(result.get()) == 1;
 }
 
-PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Submission>& submissions,
-                                                            std::string& first_id, std::string& error) {
+PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Submission>& submissions,
+                                                            std::string& firstId, std::string& error) {
     std::vector<Query> inserts;
     inserts.reserve(submissions.size() + 1);
     inserts.push_back({nullptr, "BEGIN", {}});
     for (const Submission& submission : submissions) {
         inserts.push_back({"insert_submission",
                            nullptr,
-                           {submission.name(), std::to_string(submission.score()), submission.round_id(),
-                            hex_of(submission.replay()), submission.replay_fingerprint()}});
+                           {submission.Name(), std::to_string(submission.Score()), submission.RoundId(),
+                            HexOf(submission.Replay()), submission.ReplayFingerprint()}});
     }
-    const PipelineResults inserted = run_pipeline(inserts);
-    if (!inserted.ok) return give_up(inserted, error);
+    const PipelineResults inserted = RunPipeline(inserts);
+    if (!inserted.ok) return GiveUp(inserted, error);
     // The first row this batch really inserted; a repeated round inserts none.
-    for (std::size_t index = 1; index < inserted.first_values.size() && first_id.empty(); ++index) {
-        first_id = inserted.first_values[index];
+    for (std::size_t index = 1; index < inserted.firstValues.size() && firstId.empty(); ++index) {
+        firstId = inserted.firstValues[index];
     }
 
     // Rows of best_scores are locked in name order so two processes' batches cannot wait on
@@ -252,51 +252,51 @@ PostgresBoardStore::Attempt PostgresBoardStore::try_add_all(const std::vector<Su
     std::vector<std::size_t> order(submissions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
-        return submissions[left].name() < submissions[right].name();
+        return submissions[left].Name() < submissions[right].Name();
     });
     std::vector<Query> upserts;
     upserts.reserve(submissions.size() + 1);
     for (const std::size_t index : order) {
         // inserts[index + 1] is this submission's insert (BEGIN comes first); a round stored
         // before has no row and leaves the board as it is.
-        if (inserted.first_values[index + 1].empty()) continue;
+        if (inserted.firstValues[index + 1].empty()) continue;
         upserts.push_back({"upsert_best", nullptr,
-                           {submissions[index].name(), inserts[index + 1].values[1], inserted.first_values[index + 1]}});
+                           {submissions[index].Name(), inserts[index + 1].values[1], inserted.firstValues[index + 1]}});
     }
     // Delivered at commit to every process listening; the token lets this one skip its own.
-    upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, notice_token_}});
+    upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, noticeToken_}});
     upserts.push_back({nullptr, "COMMIT", {}});
-    const PipelineResults upserted = run_pipeline(upserts);
-    if (!upserted.ok) return give_up(upserted, error);
-    return Attempt::stored;
+    const PipelineResults upserted = RunPipeline(upserts);
+    if (!upserted.ok) return GiveUp(upserted, error);
+    return Attempt::Stored;
 }
 
-PostgresBoardStore::Attempt PostgresBoardStore::give_up(const PipelineResults& results, std::string& error) {
+PostgresBoardStore::Attempt PostgresBoardStore::GiveUp(const PipelineResults& results, std::string& error) {
     error = results.error;
-    if (PQstatus(connection_) != CONNECTION_OK) return Attempt::connection_lost;
+    if (PQstatus(connection_) != CONNECTION_OK) return Attempt::ConnectionLost;
     Result rollback(PQexec(connection_, "ROLLBACK"));
-    return results.retryable ? Attempt::retry : Attempt::failed;
+    return results.retryable ? Attempt::Retry : Attempt::Failed;
 }
 
-PostgresBoardStore::PipelineResults PostgresBoardStore::run_pipeline(const std::vector<Query>& queries) {
+PostgresBoardStore::PipelineResults PostgresBoardStore::RunPipeline(const std::vector<Query>& queries) {
     // Pipeline mode sends many queries before reading any answer, so a batch costs a few round
     // trips instead of one per score. A sync after every chunk keeps the answers waiting to be
     // read small enough that neither side's socket buffer can fill and stall the other.
-    constexpr std::size_t chunk_size = 64;
+    constexpr std::size_t chunkSize = 64;
     PipelineResults results;
     results.ok = true;
     if (PQenterPipelineMode(connection_) != 1) {
         results.ok = false;
-        results.error = error_text(connection_);
+        results.error = ErrorText(connection_);
         return results;
     }
-    for (std::size_t first = 0; results.ok && first < queries.size(); first += chunk_size) {
-        const std::size_t last = std::min(queries.size(), first + chunk_size);
+    for (std::size_t first = 0; results.ok && first < queries.size(); first += chunkSize) {
+        const std::size_t last = std::min(queries.size(), first + chunkSize);
         bool sent = true;
-        for (std::size_t index = first; sent && index < last; ++index) sent = send(queries[index]);
+        for (std::size_t index = first; sent && index < last; ++index) sent = Send(queries[index]);
         if (!sent || PQpipelineSync(connection_) != 1) {
             results.ok = false;
-            results.error = error_text(connection_);
+            results.error = ErrorText(connection_);
             break;
         }
         for (std::size_t index = first; index < last; ++index) {
@@ -304,20 +304,20 @@ PostgresBoardStore::PipelineResults PostgresBoardStore::run_pipeline(const std::
             Result result(PQgetResult(connection_));
             if (!result) {
                 results.ok = false;
-                results.error = error_text(connection_);
+                results.error = ErrorText(connection_);
                 break;
             }
             const auto status = PQresultStatus(result.get());
             if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-                results.first_values.emplace_back(PQntuples(result.get()) == 1 ? PQgetvalue(result.get(), 0, 0) : "");
+                results.firstValues.emplace_back(PQntuples(result.get()) == 1 ? PQgetvalue(result.get(), 0, 0) : "");
             } else if (results.ok) {
                 results.ok = false;
                 std::string message = PQresultErrorMessage(result.get());
                 while (!message.empty() && message.back() == '\n') message.pop_back();
-                results.error = message.empty() ? error_text(connection_) : message;
-                results.retryable = is_retryable(result.get());
+                results.error = message.empty() ? ErrorText(connection_) : message;
+                results.retryable = IsRetryable(result.get());
             }
-            Result end_of_query(PQgetResult(connection_));
+            Result EndOfQuery(PQgetResult(connection_));
         }
         // Then the sync's own result.
         for (;;) {
@@ -329,8 +329,8 @@ PostgresBoardStore::PipelineResults PostgresBoardStore::run_pipeline(const std::
     return results;
 }
 
-bool PostgresBoardStore::send(const Query& query) {
-    if (!query.prepared_statement) {
+bool PostgresBoardStore::Send(const Query& query) {
+    if (!query.preparedStatement) {
         return PQsendQueryParams(connection_, query.sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     }
     // Every value travels as a parameter, never inside the SQL text; libpq copies them before
@@ -342,29 +342,29 @@ bool PostgresBoardStore::send(const Query& query) {
         lengths.push_back(static_cast<int>(value.size()));
     }
     const std::vector<int> formats(query.values.size(), 0);
-    return PQsendQueryPrepared(connection_, query.prepared_statement, static_cast<int>(query.values.size()),
+    return PQsendQueryPrepared(connection_, query.preparedStatement, static_cast<int>(query.values.size()),
                                pointers.data(), lengths.data(), formats.data(), 0) == 1;
 }
 
-std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
-    ensure_connected();
-    const std::string limit_text = std::to_string(limit);
-    const char* values[] = {limit_text.c_str()};
-    const int lengths[] = {static_cast<int>(limit_text.size())};
-    Result result = run_prepared(connection_, "select_best", 1, values, lengths);
+std::vector<BoardEntry> PostgresBoardStore::Best(std::size_t limit) {
+    EnsureConnected();
+    const std::string limitText = std::to_string(limit);
+    const char* values[] = {limitText.c_str()};
+    const int lengths[] = {static_cast<int>(limitText.size())};
+    Result result = RunPrepared(connection_, "select_best", 1, values, lengths);
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK && PQstatus(connection_) != CONNECTION_OK) {
         // Found dead (the database restarted): once more on a fresh connection.
-        reconnect_patiently();
-        result = run_prepared(connection_, "select_best", 1, values, lengths);
+        ReconnectPatiently();
+        result = RunPrepared(connection_, "select_best", 1, values, lengths);
     }
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + ErrorText(connection_));
     std::vector<BoardEntry> entries;
     const int rows = PQntuples(result.get());
     entries.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         std::int32_t score = 0;
-        const char* score_text = PQgetvalue(result.get(), row, 1);
-        std::from_chars(score_text, score_text + PQgetlength(result.get(), row, 1), score);
+        const char* scoreText = PQgetvalue(result.get(), row, 1);
+        std::from_chars(scoreText, scoreText + PQgetlength(result.get(), row, 1), score);
         entries.push_back({std::string(PQgetvalue(result.get(), row, 0),
                                        static_cast<std::size_t>(PQgetlength(result.get(), row, 0))),
                            score,
@@ -374,33 +374,33 @@ std::vector<BoardEntry> PostgresBoardStore::best(std::size_t limit) {
     return entries;
 }
 
-PGresult* PostgresBoardStore::run_lookup(const char* statement, const std::string& value) {
-    ensure_connected();
+PGresult* PostgresBoardStore::RunLookup(const char* statement, const std::string& value) {
+    EnsureConnected();
     const char* values[] = {value.c_str()};
     const int lengths[] = {static_cast<int>(value.size())};
-    Result result = run_prepared(connection_, statement, 1, values, lengths);
+    Result result = RunPrepared(connection_, statement, 1, values, lengths);
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK && PQstatus(connection_) != CONNECTION_OK) {
-        reconnect_patiently();
-        result = run_prepared(connection_, statement, 1, values, lengths);
+        ReconnectPatiently();
+        result = RunPrepared(connection_, statement, 1, values, lengths);
     }
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + error_text(connection_));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + ErrorText(connection_));
     return result.release();
 }
 
-BoardStore::ReplayUse PostgresBoardStore::replay_use(const std::string& round_id, const std::string& fingerprint) {
-    if (!round_id.empty() && PQntuples(Result(run_lookup("round_exists", round_id)).get()) > 0) {
-        return ReplayUse::round_stored;
+BoardStore::ReplayUse PostgresBoardStore::ReplayUseOf(const std::string& roundId, const std::string& fingerprint) {
+    if (!roundId.empty() && PQntuples(Result(RunLookup("round_exists", roundId)).get()) > 0) {
+        return ReplayUse::RoundStored;
     }
-    if (!fingerprint.empty() && PQntuples(Result(run_lookup("fingerprint_exists", fingerprint)).get()) > 0) {
-        return ReplayUse::replay_stored;
+    if (!fingerprint.empty() && PQntuples(Result(RunLookup("fingerprint_exists", fingerprint)).get()) > 0) {
+        return ReplayUse::ReplayStored;
     }
-    return ReplayUse::none;
+    return ReplayUse::None;
 }
 
-std::optional<std::string> PostgresBoardStore::replay(const std::string& round_id) {
-    const Result result(run_lookup("select_replay", round_id));
+std::optional<std::string> PostgresBoardStore::Replay(const std::string& roundId) {
+    const Result result(RunLookup("select_replay", roundId));
     if (PQntuples(result.get()) == 0) return std::nullopt;
-    const auto bytes = bytes_of_hex(std::string_view(PQgetvalue(result.get(), 0, 0),
+    const auto bytes = BytesOfHex(std::string_view(PQgetvalue(result.get(), 0, 0),
                                                      static_cast<std::size_t>(PQgetlength(result.get(), 0, 0))));
     if (!bytes) throw Failure("PostgreSQL: a stored replay is not hexadecimal");
     return bytes;

@@ -24,19 +24,19 @@ public:
     PostgresBoardStore(const PostgresBoardStore&) = delete;
     PostgresBoardStore& operator=(const PostgresBoardStore&) = delete;
 
-    void add_all(const std::vector<Submission>& submissions) override;
-    std::vector<BoardEntry> best(std::size_t limit) override;
-    void watch_changes(std::function<void()> on_change) override;
-    ReplayUse replay_use(const std::string& round_id, const std::string& fingerprint) override;
-    std::optional<std::string> replay(const std::string& round_id) override;
+    void AddAll(const std::vector<Submission>& submissions) override;
+    std::vector<BoardEntry> Best(std::size_t limit) override;
+    void WatchChanges(std::function<void()> onChange) override;
+    ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
+    std::optional<std::string> Replay(const std::string& roundId) override;
 
 private:
-    void connect();
-    void ensure_connected();
-    void prepare_statements();
-    void execute(const char* sql);
+    void Connect();
+    void EnsureConnected();
+    void PrepareStatements();
+    void Execute(const char* sql);
     struct Query {
-        const char* prepared_statement;  // or nullptr for `sql`, which takes no values
+        const char* preparedStatement;  // or nullptr for `sql`, which takes no values
         const char* sql;
         std::vector<std::string> values;
     };
@@ -45,25 +45,25 @@ private:
         bool ok = false;
         bool retryable = false;
         std::string error;
-        std::vector<std::string> first_values;  // per query: the first column of its single row, or empty
+        std::vector<std::string> firstValues;  // per query: the first column of its single row, or empty
     };
 
-    enum class Attempt { stored, retry, connection_lost, failed };
+    enum class Attempt { Stored, Retry, ConnectionLost, Failed };
 
-    // One try at storing the batch; `first_id` receives the id of its first row once inserted.
-    Attempt try_add_all(const std::vector<Submission>& submissions, std::string& first_id, std::string& error);
-    PipelineResults run_pipeline(const std::vector<Query>& queries);
-    bool send(const Query& query);
-    Attempt give_up(const PipelineResults& results, std::string& error);
-    void reconnect_patiently();
-    bool is_stored(const std::string& submission_id);
+    // One try at storing the batch; `firstId` receives the id of its first row once inserted.
+    Attempt TryAddAll(const std::vector<Submission>& submissions, std::string& firstId, std::string& error);
+    PipelineResults RunPipeline(const std::vector<Query>& queries);
+    bool Send(const Query& query);
+    Attempt GiveUp(const PipelineResults& results, std::string& error);
+    void ReconnectPatiently();
+    bool IsStored(const std::string& submissionId);
     // Runs a prepared statement of one value that answers rows; once more on a fresh connection
     // when the first found it dead. The caller owns the result.
-    struct pg_result* run_lookup(const char* statement, const std::string& value);
+    struct pg_result* RunLookup(const char* statement, const std::string& value);
 
     std::string address_;
     pg_conn* connection_ = nullptr;
-    std::string notice_token_;  // marks this process's own change notices
+    std::string noticeToken_;  // marks this process's own change notices
     std::unique_ptr<PostgresChangeListener> listener_;
 };
 

@@ -8,27 +8,27 @@
 namespace chompstop::server {
 
 // Listens on its own connection for the notice that every process's commit sends, and calls
-// `on_change` for it, so a process re-reads the board as soon as another one changed it rather
+// `onChange` for it, so a process re-reads the board as soon as another one changed it rather
 // than at its next refresh. A lost connection is re-opened after a pause; until then the
 // periodic refresh still applies.
 class PostgresChangeListener {
 public:
     static constexpr const char* channel = "chompstop_board";
 
-    // Notices whose payload is `own_token` come from this process's own commits and are ignored:
+    // Notices whose payload is `ownToken` come from this process's own commits and are ignored:
     // its board is already up to date with those.
-    PostgresChangeListener(std::string address, std::string own_token, std::function<void()> on_change);
+    PostgresChangeListener(std::string address, std::string ownToken, std::function<void()> onChange);
     ~PostgresChangeListener();
 
     PostgresChangeListener(const PostgresChangeListener&) = delete;
     PostgresChangeListener& operator=(const PostgresChangeListener&) = delete;
 
 private:
-    void run();
+    void Run();
 
     std::string address_;
-    std::string own_token_;
-    std::function<void()> on_change_;
+    std::string ownToken_;
+    std::function<void()> onChange_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -7,17 +7,17 @@
 
 namespace chompstop::server {
 
-// A token bucket per client address: `burst` requests at once, refilled at `per_second`.
+// A token bucket per client address: `burst` requests at once, refilled at `perSecond`.
 // Buckets that have filled up again are forgotten once many addresses are tracked, so a
 // scan from many addresses cannot grow the table without bound.
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RateLimiter(double per_second, double burst) : per_second_(per_second), burst_(burst) {}
+    RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
 
-    bool enabled() const { return per_second_ > 0; }
-    bool allow(const std::string& address, Clock::time_point now = Clock::now());
+    bool Enabled() const { return perSecond_ > 0; }
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
     struct Bucket {
@@ -25,11 +25,11 @@ private:
         Clock::time_point updated;
     };
 
-    static constexpr std::size_t prune_threshold = 50000;
+    static constexpr std::size_t pruneThreshold = 50000;
 
-    void prune(Clock::time_point now);
+    void Prune(Clock::time_point now);
 
-    const double per_second_;
+    const double perSecond_;
     const double burst_;
     std::mutex mutex_;
     std::unordered_map<std::string, Bucket> buckets_;

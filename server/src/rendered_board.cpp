@@ -3,13 +3,13 @@
 namespace chompstop::server {
 namespace {
 
-std::string response_with(const std::string& body, bool keep_alive) {
+std::string ResponseWith(const std::string& body, bool keepAlive) {
     std::string response =
         "HTTP/1.1 200 OK\r\n"
         "Content-Type: text/plain; charset=utf-8\r\n"
         "X-Content-Type-Options: nosniff\r\n"
         "Cache-Control: no-store\r\n";
-    if (!keep_alive) response += "Connection: close\r\n";
+    if (!keepAlive) response += "Connection: close\r\n";
     response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     response += body;
     return response;
@@ -23,17 +23,17 @@ RenderedBoard::RenderedBoard(const std::vector<BoardEntry>& entries) {
         body += '|';
         body += std::to_string(entry.score);
         body += '\n';
-        replays_body += entry.name;
-        replays_body += '|';
-        replays_body += std::to_string(entry.score);
-        replays_body += '|';
-        replays_body += entry.replay_round_id;
-        replays_body += '\n';
+        replaysBody += entry.name;
+        replaysBody += '|';
+        replaysBody += std::to_string(entry.score);
+        replaysBody += '|';
+        replaysBody += entry.replayRoundId;
+        replaysBody += '\n';
     }
-    entry_count = entries.size();
-    if (!entries.empty()) lowest_score = entries.back().score;
-    keep_alive_response = response_with(body, true);
-    closing_response = response_with(body, false);
+    entryCount = entries.size();
+    if (!entries.empty()) lowestScore = entries.back().score;
+    keepAliveResponse = ResponseWith(body, true);
+    closingResponse = ResponseWith(body, false);
 }
 
 }  // namespace chompstop::server

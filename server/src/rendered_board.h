@@ -14,13 +14,13 @@ struct RenderedBoard {
     explicit RenderedBoard(const std::vector<BoardEntry>& entries);
 
     std::string body;
-    std::string keep_alive_response;
-    std::string closing_response;
+    std::string keepAliveResponse;
+    std::string closingResponse;
     // The same entries for watching: "name|score|round id" lines, the id empty for an entry
     // without a stored replay.
-    std::string replays_body;
-    std::size_t entry_count = 0;
-    std::int32_t lowest_score = 0;  // of the last entry, when there is one
+    std::string replaysBody;
+    std::size_t entryCount = 0;
+    std::int32_t lowestScore = 0;  // of the last entry, when there is one
 };
 
 }  // namespace chompstop::server

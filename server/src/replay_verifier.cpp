@@ -13,7 +13,7 @@ namespace http = boost::beast::http;
 namespace {
 
 Reply Answer(http::status status, std::string text) {
-    Reply reply = Reply::text(status, std::move(text) + "\n");
+    Reply reply = Reply::Text(status, std::move(text) + "\n");
     reply.headers.emplace_back(http::field::cache_control, "no-store");
     return reply;
 }
@@ -95,7 +95,7 @@ Reply ReplayVerifier::Verify(const Request& request) {
     try {
         return Check(request);
     } catch (const std::exception& error) {
-        log_.line(std::string("verifying a replay failed: ") + error.what());
+        log_.Line(std::string("verifying a replay failed: ") + error.what());
         return Busy("The round could not be verified; try again.");
     }
 }
@@ -123,20 +123,20 @@ Reply ReplayVerifier::Check(const Request& request) {
     // A round stored before is answered as stored (its answer may have been lost); the same round
     // under another id is refused.
     const std::string fingerprint = FingerprintOf(record);
-    std::promise<std::optional<BoardStore::ReplayUse>> looked_up;
-    writer_.run_on_store([&](BoardStore* store) {
+    std::promise<std::optional<BoardStore::ReplayUse>> lookedUp;
+    writer_.RunOnStore([&](BoardStore* store) {
         std::optional<BoardStore::ReplayUse> use;
         try {
-            if (store) use = store->replay_use(request.roundId, fingerprint);
+            if (store) use = store->ReplayUseOf(request.roundId, fingerprint);
         } catch (const std::exception& error) {
-            log_.line(std::string("looking up a replay failed: ") + error.what());
+            log_.Line(std::string("looking up a replay failed: ") + error.what());
         }
-        looked_up.set_value(use);
+        lookedUp.set_value(use);
     });
-    const std::optional<BoardStore::ReplayUse> use = looked_up.get_future().get();
+    const std::optional<BoardStore::ReplayUse> use = lookedUp.get_future().get();
     if (!use) return Busy("Busy; try again shortly.");
-    if (*use == BoardStore::ReplayUse::round_stored) return Answer(http::status::ok, "OK");
-    if (*use == BoardStore::ReplayUse::replay_stored) {
+    if (*use == BoardStore::ReplayUse::RoundStored) return Answer(http::status::ok, "OK");
+    if (*use == BoardStore::ReplayUse::ReplayStored) {
         return Answer(http::status::conflict, "replay refused: this round was sent before");
     }
 
@@ -162,15 +162,15 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     // Once the board is full, a round that would not enter it is not worth a playback.
-    const std::shared_ptr<const RenderedBoard> board = cache_.current();
-    if (board->entry_count >= BoardCache::board_size && record.score <= board->lowest_score) {
+    const std::shared_ptr<const RenderedBoard> board = cache_.Current();
+    if (board->entryCount >= BoardCache::boardSize && record.score <= board->lowestScore) {
         return Answer(http::status::ok, "OK");
     }
 
     const RoundReplayer::Outcome played = replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit);
     switch (played.end) {
     case RoundReplayer::Outcome::End::Failed:
-        log_.line("playing a replay failed: " + played.problem);
+        log_.Line("playing a replay failed: " + played.problem);
         return Busy("The round could not be verified; try again.");
     case RoundReplayer::Outcome::End::TimedOut:
         return Answer(http::status::bad_request, "replay refused: it takes longer to play than the server allows");
@@ -185,15 +185,15 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     std::promise<AddOutcome> stored;
-    writer_.submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
+    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
-    case AddOutcome::stored:
+    case AddOutcome::Stored:
         return Answer(http::status::ok, "OK");
-    case AddOutcome::failed:
+    case AddOutcome::Failed:
         return Busy("The score could not be stored; try again.");
-    case AddOutcome::overloaded:
-    case AddOutcome::shutting_down:
+    case AddOutcome::Overloaded:
+    case AddOutcome::ShuttingDown:
         break;
     }
     return Busy("Busy; try again shortly.");

@@ -17,13 +17,13 @@ namespace chompstop::server {
 // text body, an open file, or the board with its ready-made responses.
 struct Reply {
     boost::beast::http::status status = boost::beast::http::status::ok;
-    std::string_view content_type = "text/plain; charset=utf-8";  // always a static text
+    std::string_view contentType = "text/plain; charset=utf-8";  // always a static text
     std::string body;
     std::optional<boost::beast::http::file_body::value_type> file;
     std::shared_ptr<const RenderedBoard> board;
     std::vector<std::pair<boost::beast::http::field, std::string>> headers;
 
-    static Reply text(boost::beast::http::status status, std::string body) {
+    static Reply Text(boost::beast::http::status status, std::string body) {
         Reply reply;
         reply.status = status;
         reply.body = std::move(body);

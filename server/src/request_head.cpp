@@ -8,13 +8,13 @@ namespace http = boost::beast::http;
 
 namespace {
 
-bool is_authority_character(char character) {
+bool IsAuthorityCharacter(char character) {
     static constexpr std::string_view others = "-._~!$&'()*+,;=:%[]";
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
            (character >= '0' && character <= '9') || others.find(character) != std::string_view::npos;
 }
 
-bool starts_with_scheme(std::string_view target, std::string_view scheme) {
+bool StartsWithScheme(std::string_view target, std::string_view scheme) {
     if (target.size() < scheme.size()) return false;
     for (std::size_t index = 0; index < scheme.size(); ++index) {
         char character = target[index];
@@ -32,29 +32,29 @@ RequestHead::RequestHead(const http::request_header<>& head) {
         return;
     }
     const auto hosts = head.equal_range(http::field::host);
-    const auto host_count = std::distance(hosts.first, hosts.second);
-    if (host_count > 1) {
+    const auto hostCount = std::distance(hosts.first, hosts.second);
+    if (hostCount > 1) {
         problem_ = "more than one Host";
         return;
     }
-    if (host_count == 0 && head.version() >= 11) {
+    if (hostCount == 0 && head.version() >= 11) {
         problem_ = "Host is missing";
         return;
     }
-    if (host_count == 1) {
+    if (hostCount == 1) {
         host_ = hosts.first->value();
-        if (!std::all_of(host_.begin(), host_.end(), is_authority_character)) {
+        if (!std::all_of(host_.begin(), host_.end(), IsAuthorityCharacter)) {
             problem_ = "Host is malformed";
             return;
         }
     }
     target_ = head.target();
     for (const std::string_view scheme : {"http://", "https://"}) {
-        if (!starts_with_scheme(target_, scheme)) continue;
+        if (!StartsWithScheme(target_, scheme)) continue;
         const std::string_view rest = target_.substr(scheme.size());
         const auto end = std::min(rest.find('/'), rest.find('?'));
         const std::string_view authority = rest.substr(0, end);
-        if (authority.empty() || !std::all_of(authority.begin(), authority.end(), is_authority_character)) {
+        if (authority.empty() || !std::all_of(authority.begin(), authority.end(), IsAuthorityCharacter)) {
             problem_ = "the target's authority is malformed";
             return;
         }

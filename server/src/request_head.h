@@ -19,11 +19,11 @@ public:
     explicit RequestHead(const boost::beast::http::request_header<>& head);
 
     // Why the request is refused (a 400, then the connection closes), or empty when it is fine.
-    std::string_view problem() const { return problem_; }
+    std::string_view Problem() const { return problem_; }
 
     // The target in origin form, and the authority the client addressed.
-    std::string_view target() const { return target_; }
-    std::string_view host() const { return host_; }
+    std::string_view Target() const { return target_; }
+    std::string_view Host() const { return host_; }
 
 private:
     std::string_view problem_;

@@ -39,50 +39,50 @@ public:
     using Deliver = std::function<void(Reply)>;
     // Work answered later, off the I/O thread: it calls `deliver` once.
     using Deferred = std::function<void(Deliver deliver)>;
-    // A checked add, for submit(); deferred work; everything else is answered at once.
+    // A checked add, for Submit(); deferred work; everything else is answered at once.
     using Outcome = std::variant<Reply, Submission, Deferred>;
 
-    RequestRouter(const std::string& write_code, const std::string& read_code, BoardCache& cache, GroupCommitWriter& writer,
-                  RateLimiter& rate_limiter, std::optional<StaticFiles> static_files,
-                  OriginPolicy origin_policy = OriginPolicy({}), ReplayDesk replay_desk = {});
+    RequestRouter(const std::string& writeCode, const std::string& readCode, BoardCache& cache, GroupCommitWriter& writer,
+                  RateLimiter& rateLimiter, std::optional<StaticFiles> staticFiles,
+                  OriginPolicy originPolicy = OriginPolicy({}), ReplayDesk replayDesk = {});
 
     // Whether the request's body is to be read (up to RoundRecord::MaxBytes) before routing it:
     // only a replay POST with the write code has one.
-    bool takes_body(boost::beast::http::verb method, std::string_view target) const;
+    bool TakesBody(boost::beast::http::verb method, std::string_view target) const;
 
     // `target` is in origin form ("/path?query"); `origin` is the request's Origin header if it
     // has one, `host` the authority the client addressed.
-    Outcome route(boost::beast::http::verb method, std::string_view target, const std::string& client_address,
-                  const StaticFiles::Request& file_request = {}, std::optional<std::string_view> origin = std::nullopt,
+    Outcome Route(boost::beast::http::verb method, std::string_view target, const std::string& clientAddress,
+                  const StaticFiles::Request& fileRequest = {}, std::optional<std::string_view> origin = std::nullopt,
                   std::string_view host = {}, std::string_view body = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
     // the add is refused).
-    void submit(Submission submission, Deliver deliver) const;
+    void Submit(Submission submission, Deliver deliver) const;
 
     // The target as it may appear in a log: whatever stands in the code position is masked,
     // since a near miss of the write code would give most of it away, and the write code is
     // masked wherever else a client put it.
-    std::string redacted(std::string_view target) const;
+    std::string Redacted(std::string_view target) const;
     // The same into `masked`, which keeps its capacity from one request to the next.
-    void redact_into(std::string& masked, std::string_view target) const;
+    void RedactInto(std::string& masked, std::string_view target) const;
 
 private:
-    Outcome route_leaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
+    Outcome RouteLeaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
                               std::optional<std::string_view> origin, std::string_view host,
-                              const std::string& client_address, std::string_view body) const;
-    Outcome route_replay(std::string_view name_segment, std::string_view query, std::string_view body) const;
-    Outcome replay_bytes(std::string_view round_id) const;
+                              const std::string& clientAddress, std::string_view body) const;
+    Outcome RouteReplay(std::string_view nameSegment, std::string_view query, std::string_view body) const;
+    Outcome ReplayBytes(std::string_view roundId) const;
 
-    AccessCode write_code_;
-    std::string write_code_text_;
-    AccessCode read_code_;
+    AccessCode writeCode_;
+    std::string writeCodeText_;
+    AccessCode readCode_;
     BoardCache& cache_;
     GroupCommitWriter& writer_;
-    RateLimiter& rate_limiter_;
-    std::optional<StaticFiles> static_files_;
-    OriginPolicy origin_policy_;
-    ReplayDesk replay_desk_;
+    RateLimiter& rateLimiter_;
+    std::optional<StaticFiles> staticFiles_;
+    OriginPolicy originPolicy_;
+    ReplayDesk replayDesk_;
 };
 
 }  // namespace chompstop::server

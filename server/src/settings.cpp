@@ -11,7 +11,7 @@
 namespace chompstop::server {
 namespace {
 
-long long parse_whole_number(const std::string& key, const std::string& value, long long minimum,
+long long ParseWholeNumber(const std::string& key, const std::string& value, long long minimum,
                              long long maximum) {
     long long number = 0;
     const auto* end = value.data() + value.size();
@@ -23,7 +23,7 @@ long long parse_whole_number(const std::string& key, const std::string& value, l
     return number;
 }
 
-double parse_rate(const std::string& key, const std::string& value) {
+double ParseRate(const std::string& key, const std::string& value) {
     std::size_t used = 0;
     double number = 0;
     try {
@@ -38,7 +38,7 @@ double parse_rate(const std::string& key, const std::string& value) {
 }
 
 // A comma-separated list; spaces around the items are ignored, empty items dropped.
-std::vector<std::string> parse_list(const std::string& value) {
+std::vector<std::string> ParseList(const std::string& value) {
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= value.size()) {
@@ -52,7 +52,7 @@ std::vector<std::string> parse_list(const std::string& value) {
     return items;
 }
 
-bool parse_switch(const std::string& key, const std::string& value) {
+bool ParseSwitch(const std::string& key, const std::string& value) {
     if (value == "on" || value == "true" || value == "1") return true;
     if (value == "off" || value == "false" || value == "0") return false;
     throw std::invalid_argument(key + ": expected on or off, got \"" + value + "\"");
@@ -60,7 +60,7 @@ bool parse_switch(const std::string& key, const std::string& value) {
 
 // Flags are the config keys with dashes; the codes are deliberately not among them, since a
 // command line is visible to every user of the machine.
-std::string key_of_flag(const std::string& flag) {
+std::string KeyOfFlag(const std::string& flag) {
     std::string key = flag.substr(2);
     for (char& character : key) {
         if (character == '-') character = '_';
@@ -74,84 +74,84 @@ std::string key_of_flag(const std::string& flag) {
 
 }  // namespace
 
-void Settings::apply(const std::string& key, const std::string& value) {
+void Settings::Apply(const std::string& key, const std::string& value) {
     if (key == "bind") {
-        bind_address = value;
+        bindAddress = value;
     } else if (key == "port") {
-        port = static_cast<int>(parse_whole_number(key, value, 0, 65535));
+        port = static_cast<int>(ParseWholeNumber(key, value, 0, 65535));
     } else if (key == "data_dir") {
-        data_directory = value;
+        dataDirectory = value;
     } else if (key == "db") {
         database = value;
     } else if (key == "web") {
         if (value.empty()) {
-            web_directory.reset();
+            webDirectory.reset();
         } else {
-            web_directory = value;
+            webDirectory = value;
         }
     } else if (key == "write_code") {
-        write_code = value;
+        writeCode = value;
     } else if (key == "read_code") {
-        read_code = value;
+        readCode = value;
     } else if (key == "threads") {
-        io_threads = static_cast<std::size_t>(parse_whole_number(key, value, 0, 256));
+        ioThreads = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 256));
     } else if (key == "max_connections") {
-        max_connections = static_cast<std::size_t>(parse_whole_number(key, value, 1, 1000000));
+        maxConnections = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 1000000));
     } else if (key == "max_connections_per_address") {
-        max_connections_per_address = static_cast<std::size_t>(parse_whole_number(key, value, 0, 1000000));
+        maxConnectionsPerAddress = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 1000000));
     } else if (key == "keep_alive_timeout_seconds") {
-        keep_alive_timeout = std::chrono::seconds(parse_whole_number(key, value, 1, 3600));
+        keepAliveTimeout = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "trusted_proxies") {
-        trusted_proxies.clear();
-        for (const std::string& item : parse_list(value)) {
+        trustedProxies.clear();
+        for (const std::string& item : ParseList(value)) {
             boost::system::error_code error;
             boost::asio::ip::make_address(item, error);
             if (error) throw std::invalid_argument(key + ": \"" + item + "\" is not an IP address");
-            trusted_proxies.push_back(item);
+            trustedProxies.push_back(item);
         }
     } else if (key == "allowed_origins") {
-        allowed_origins.clear();
-        for (const std::string& item : parse_list(value)) {
-            const bool web_scheme = item.rfind("http://", 0) == 0 || item.rfind("https://", 0) == 0;
+        allowedOrigins.clear();
+        for (const std::string& item : ParseList(value)) {
+            const bool webScheme = item.rfind("http://", 0) == 0 || item.rfind("https://", 0) == 0;
             const auto authority = item.substr(item.find("://") + 3);
-            if (!web_scheme || authority.empty() || authority.find('/') != std::string::npos) {
+            if (!webScheme || authority.empty() || authority.find('/') != std::string::npos) {
                 throw std::invalid_argument(key + ": \"" + item +
                                             "\" is not an origin like https://chompstop.example or http://host:8080");
             }
-            allowed_origins.push_back(item);
+            allowedOrigins.push_back(item);
         }
     } else if (key == "max_header_bytes") {
-        max_header_bytes = static_cast<std::size_t>(parse_whole_number(key, value, 512, 1 << 20));
+        maxHeaderBytes = static_cast<std::size_t>(ParseWholeNumber(key, value, 512, 1 << 20));
     } else if (key == "request_timeout_seconds") {
-        request_timeout = std::chrono::seconds(parse_whole_number(key, value, 1, 3600));
+        requestTimeout = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "rate_limit_per_second") {
-        rate_limit_per_second = parse_rate(key, value);
+        rateLimitPerSecond = ParseRate(key, value);
     } else if (key == "rate_limit_burst") {
-        rate_limit_burst = parse_rate(key, value);
+        rateLimitBurst = ParseRate(key, value);
     } else if (key == "max_batch_size") {
-        max_batch_size = static_cast<std::size_t>(parse_whole_number(key, value, 1, 100000));
+        maxBatchSize = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 100000));
     } else if (key == "max_pending_adds") {
-        max_pending_adds = static_cast<std::size_t>(parse_whole_number(key, value, 1, 10000000));
+        maxPendingAdds = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 10000000));
     } else if (key == "board_refresh_ms") {
-        board_refresh = std::chrono::milliseconds(parse_whole_number(key, value, 10, 3600000));
+        boardRefresh = std::chrono::milliseconds(ParseWholeNumber(key, value, 10, 3600000));
     } else if (key == "access_log") {
-        access_log = parse_switch(key, value);
+        accessLog = ParseSwitch(key, value);
     } else if (key == "board_mode") {
         if (value == "open") {
-            board_mode = BoardMode::open;
+            boardMode = BoardMode::Open;
         } else if (value == "verified") {
-            board_mode = BoardMode::verified;
+            boardMode = BoardMode::Verified;
         } else {
             throw std::invalid_argument(key + ": expected open or verified, got \"" + value + "\"");
         }
     } else if (key == "replay_workers") {
-        replay_workers = static_cast<std::size_t>(parse_whole_number(key, value, 0, 256));
+        replayWorkers = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 256));
     } else if (key == "max_waiting_replays") {
-        max_waiting_replays = static_cast<std::size_t>(parse_whole_number(key, value, 1, 100000));
+        maxWaitingReplays = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 100000));
     } else if (key == "replay_time_limit_ms") {
-        replay_time_limit = std::chrono::milliseconds(parse_whole_number(key, value, 1, 600000));
+        replayTimeLimit = std::chrono::milliseconds(ParseWholeNumber(key, value, 1, 600000));
     } else if (key == "assets") {
-        assets_directory = value;
+        assetsDirectory = value;
     } else if (key == "base_url") {
         // The game's build reads this key from the shared config file; the server has no use for it.
     } else {
@@ -159,11 +159,11 @@ void Settings::apply(const std::string& key, const std::string& value) {
     }
 }
 
-Settings Settings::from_command_line(const std::vector<std::string>& arguments,
+Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
-                                     const std::filesystem::path& default_config_path) {
+                                     const std::filesystem::path& defaultConfigPath) {
     std::vector<std::pair<std::string, std::string>> flags;
-    std::optional<std::filesystem::path> config_path;
+    std::optional<std::filesystem::path> configPath;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (argument.rfind("--", 0) != 0 || argument.size() < 3) {
@@ -179,50 +179,50 @@ Settings Settings::from_command_line(const std::vector<std::string>& arguments,
             value = arguments[++index];
         }
         if (flag == "--config") {
-            config_path = value;
+            configPath = value;
         } else {
-            flags.emplace_back(key_of_flag(flag), value);
+            flags.emplace_back(KeyOfFlag(flag), value);
         }
     }
 
     Settings settings;
-    if (config_path || std::filesystem::exists(default_config_path)) {
-        const ConfigFile file = ConfigFile::read(config_path ? *config_path : default_config_path);
-        for (const auto& [key, value] : file.entries()) settings.apply(key, value);
+    if (configPath || std::filesystem::exists(defaultConfigPath)) {
+        const ConfigFile file = ConfigFile::Read(configPath ? *configPath : defaultConfigPath);
+        for (const auto& [key, value] : file.Entries()) settings.Apply(key, value);
     }
     if (const auto found = environment.find("CHOMPSTOP_WRITE_CODE"); found != environment.end()) {
-        settings.write_code = found->second;
+        settings.writeCode = found->second;
     }
     if (const auto found = environment.find("CHOMPSTOP_READ_CODE"); found != environment.end()) {
-        settings.read_code = found->second;
+        settings.readCode = found->second;
     }
-    for (const auto& [key, value] : flags) settings.apply(key, value);
-    settings.validate();
+    for (const auto& [key, value] : flags) settings.Apply(key, value);
+    settings.Validate();
     return settings;
 }
 
-void Settings::validate() const {
+void Settings::Validate() const {
     if (!port) throw std::invalid_argument("no port: give --port or port= in the config file");
-    if (write_code.empty() || read_code.empty()) {
+    if (writeCode.empty() || readCode.empty()) {
         throw std::invalid_argument(
             "the write and read codes must be set (CHOMPSTOP_WRITE_CODE / CHOMPSTOP_READ_CODE or "
             "write_code= / read_code= in the config file)");
     }
-    if (!AccessCode::is_valid_write_code(write_code)) {
+    if (!AccessCode::IsValidWriteCode(writeCode)) {
         throw std::invalid_argument("the write code must be 44 letters or digits");
     }
-    if (!AccessCode::is_valid_read_code(read_code)) {
+    if (!AccessCode::IsValidReadCode(readCode)) {
         throw std::invalid_argument("the read code must be 24 lowercase hexadecimal digits");
     }
-    if (rate_limit_per_second > 0 && rate_limit_burst < 1) {
+    if (rateLimitPerSecond > 0 && rateLimitBurst < 1) {
         throw std::invalid_argument("rate_limit_burst must be at least 1 when the rate limit is on");
     }
-    if (web_directory && !std::filesystem::is_directory(*web_directory)) {
-        throw std::invalid_argument("--web: \"" + web_directory->string() + "\" is not a directory");
+    if (webDirectory && !std::filesystem::is_directory(*webDirectory)) {
+        throw std::invalid_argument("--web: \"" + webDirectory->string() + "\" is not a directory");
     }
 }
 
-std::string Settings::usage() {
+std::string Settings::Usage() {
     return "usage: chompstop-server [--config FILE] [--port N] [--bind ADDRESS] [--data-dir DIR]\n"
            "                        [--db PATH|postgres://...] [--web DIR] [--threads N]\n"
            "                        [--max-connections N] [--max-connections-per-address N]\n"

@@ -8,7 +8,7 @@
 namespace chompstop::server {
 namespace {
 
-constexpr const char* schema_sql = R"sql(
+constexpr const char* schemaSql = R"sql(
 CREATE TABLE IF NOT EXISTS submissions (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL,
@@ -26,16 +26,16 @@ CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submi
 
 // Databases made before scores carried their round's id gain the column; the unique index lets
 // the add of a round already stored do nothing. Scores without an id (NULL) never collide.
-constexpr const char* has_round_id_sql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'round_id'";
-constexpr const char* add_round_id_sql = "ALTER TABLE submissions ADD COLUMN round_id TEXT";
-constexpr const char* round_index_sql =
+constexpr const char* hasRoundIdSql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'round_id'";
+constexpr const char* addRoundIdSql = "ALTER TABLE submissions ADD COLUMN round_id TEXT";
+constexpr const char* roundIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)";
 // Verified rounds keep their record, and its fingerprint (its start and end state hashes) so the
 // same round sent again under another id is stored once; boards made before gain both columns.
-constexpr const char* has_replay_sql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'replay'";
-constexpr const char* add_replay_sql =
+constexpr const char* hasReplaySql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'replay'";
+constexpr const char* addReplaySql =
     "ALTER TABLE submissions ADD COLUMN replay BLOB; ALTER TABLE submissions ADD COLUMN replay_fingerprint TEXT";
-constexpr const char* replay_index_sql =
+constexpr const char* replayIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint)";
 
 }  // namespace
@@ -56,38 +56,38 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
     try {
         // Another process sharing the file may hold the write lock for a moment.
         sqlite3_busy_timeout(connection_, 5000);
-        execute("PRAGMA journal_mode=WAL");
+        Execute("PRAGMA journal_mode=WAL");
         // FULL makes each commit durable before the adds it holds are answered.
-        execute("PRAGMA synchronous=FULL");
-        migrate();
-        begin_ = prepare("BEGIN IMMEDIATE");
-        commit_ = prepare("COMMIT");
-        rollback_ = prepare("ROLLBACK");
-        insert_submission_ = prepare(
+        Execute("PRAGMA synchronous=FULL");
+        Migrate();
+        begin_ = Prepare("BEGIN IMMEDIATE");
+        commit_ = Prepare("COMMIT");
+        rollback_ = Prepare("ROLLBACK");
+        insertSubmission_ = Prepare(
             "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
             "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, '')) ON CONFLICT DO NOTHING");
-        upsert_best_ = prepare(
+        upsertBest_ = Prepare(
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
             "WHERE excluded.score > best_scores.score");
-        select_best_ = prepare(
+        selectBest_ = Prepare(
             "SELECT best_scores.name, best_scores.score, "
             "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
             "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
             "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
-        select_round_ = prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
-        select_fingerprint_ = prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
-        select_replay_ = prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
+        selectRound_ = Prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
+        selectFingerprint_ = Prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
+        selectReplay_ = Prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
     } catch (...) {
         begin_.reset();
         commit_.reset();
         rollback_.reset();
-        insert_submission_.reset();
-        upsert_best_.reset();
-        select_best_.reset();
-        select_round_.reset();
-        select_fingerprint_.reset();
-        select_replay_.reset();
+        insertSubmission_.reset();
+        upsertBest_.reset();
+        selectBest_.reset();
+        selectRound_.reset();
+        selectFingerprint_.reset();
+        selectReplay_.reset();
         sqlite3_close(connection_);
         throw;
     }
@@ -97,24 +97,24 @@ SqliteBoardStore::~SqliteBoardStore() {
     begin_.reset();
     commit_.reset();
     rollback_.reset();
-    insert_submission_.reset();
-    upsert_best_.reset();
-    select_best_.reset();
-    select_round_.reset();
-    select_fingerprint_.reset();
-    select_replay_.reset();
+    insertSubmission_.reset();
+    upsertBest_.reset();
+    selectBest_.reset();
+    selectRound_.reset();
+    selectFingerprint_.reset();
+    selectReplay_.reset();
     sqlite3_close(connection_);
 }
 
-SqliteBoardStore::Statement SqliteBoardStore::prepare(const char* sql) {
+SqliteBoardStore::Statement SqliteBoardStore::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(connection_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        fail("prepare");
+        Fail("prepare");
     }
     return Statement(statement);
 }
 
-void SqliteBoardStore::execute(const char* sql) {
+void SqliteBoardStore::Execute(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(connection_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -123,60 +123,60 @@ void SqliteBoardStore::execute(const char* sql) {
     }
 }
 
-void SqliteBoardStore::step_done(sqlite3_stmt* statement) {
+void SqliteBoardStore::StepDone(sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (result != SQLITE_DONE) fail("step");
+    if (result != SQLITE_DONE) Fail("step");
 }
 
-void SqliteBoardStore::migrate() {
+void SqliteBoardStore::Migrate() {
     // Under the write lock, so two servers opening one old file cannot both add the column.
-    execute("BEGIN IMMEDIATE");
+    Execute("BEGIN IMMEDIATE");
     try {
-        execute(schema_sql);
-        const Statement has_round_id = prepare(has_round_id_sql);
-        const int found = sqlite3_step(has_round_id.get());
-        if (found != SQLITE_ROW && found != SQLITE_DONE) fail("migrate");
-        if (found == SQLITE_DONE) execute(add_round_id_sql);
-        execute(round_index_sql);
-        const Statement has_replay = prepare(has_replay_sql);
-        const int replay_found = sqlite3_step(has_replay.get());
-        if (replay_found != SQLITE_ROW && replay_found != SQLITE_DONE) fail("migrate");
-        if (replay_found == SQLITE_DONE) execute(add_replay_sql);
-        execute(replay_index_sql);
-        execute("COMMIT");
+        Execute(schemaSql);
+        const Statement hasRoundId = Prepare(hasRoundIdSql);
+        const int found = sqlite3_step(hasRoundId.get());
+        if (found != SQLITE_ROW && found != SQLITE_DONE) Fail("migrate");
+        if (found == SQLITE_DONE) Execute(addRoundIdSql);
+        Execute(roundIndexSql);
+        const Statement hasReplay = Prepare(hasReplaySql);
+        const int replayFound = sqlite3_step(hasReplay.get());
+        if (replayFound != SQLITE_ROW && replayFound != SQLITE_DONE) Fail("migrate");
+        if (replayFound == SQLITE_DONE) Execute(addReplaySql);
+        Execute(replayIndexSql);
+        Execute("COMMIT");
     } catch (...) {
         sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
-void SqliteBoardStore::fail(const std::string& what) {
+void SqliteBoardStore::Fail(const std::string& what) {
     throw Failure("SQLite " + what + ": " + sqlite3_errmsg(connection_));
 }
 
-void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
-    step_done(begin_.get());
+void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
+    StepDone(begin_.get());
     try {
         // A zero identifier marks a round stored before: it is answered as stored and changes
         // nothing.
         std::vector<sqlite3_int64> identifiers;
         identifiers.reserve(submissions.size());
         for (const Submission& submission : submissions) {
-            sqlite3_bind_text(insert_submission_.get(), 1, submission.name().data(),
-                              static_cast<int>(submission.name().size()), SQLITE_STATIC);
-            sqlite3_bind_int(insert_submission_.get(), 2, submission.score());
-            sqlite3_bind_text(insert_submission_.get(), 3, submission.round_id().data(),
-                              static_cast<int>(submission.round_id().size()), SQLITE_STATIC);
-            if (submission.replay().empty()) {
-                sqlite3_bind_null(insert_submission_.get(), 4);
+            sqlite3_bind_text(insertSubmission_.get(), 1, submission.Name().data(),
+                              static_cast<int>(submission.Name().size()), SQLITE_STATIC);
+            sqlite3_bind_int(insertSubmission_.get(), 2, submission.Score());
+            sqlite3_bind_text(insertSubmission_.get(), 3, submission.RoundId().data(),
+                              static_cast<int>(submission.RoundId().size()), SQLITE_STATIC);
+            if (submission.Replay().empty()) {
+                sqlite3_bind_null(insertSubmission_.get(), 4);
             } else {
-                sqlite3_bind_blob(insert_submission_.get(), 4, submission.replay().data(),
-                                  static_cast<int>(submission.replay().size()), SQLITE_STATIC);
+                sqlite3_bind_blob(insertSubmission_.get(), 4, submission.Replay().data(),
+                                  static_cast<int>(submission.Replay().size()), SQLITE_STATIC);
             }
-            sqlite3_bind_text(insert_submission_.get(), 5, submission.replay_fingerprint().data(),
-                              static_cast<int>(submission.replay_fingerprint().size()), SQLITE_STATIC);
-            step_done(insert_submission_.get());
+            sqlite3_bind_text(insertSubmission_.get(), 5, submission.ReplayFingerprint().data(),
+                              static_cast<int>(submission.ReplayFingerprint().size()), SQLITE_STATIC);
+            StepDone(insertSubmission_.get());
             identifiers.push_back(sqlite3_changes(connection_) == 1 ? sqlite3_last_insert_rowid(connection_) : 0);
         }
         // Same name order as the PostgreSQL store, where it keeps concurrent batches from
@@ -184,18 +184,18 @@ void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
         std::vector<std::size_t> order(submissions.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
-            return submissions[left].name() < submissions[right].name();
+            return submissions[left].Name() < submissions[right].Name();
         });
         for (const std::size_t index : order) {
             const Submission& submission = submissions[index];
             if (identifiers[index] == 0) continue;
-            sqlite3_bind_text(upsert_best_.get(), 1, submission.name().data(),
-                              static_cast<int>(submission.name().size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsert_best_.get(), 2, submission.score());
-            sqlite3_bind_int64(upsert_best_.get(), 3, identifiers[index]);
-            step_done(upsert_best_.get());
+            sqlite3_bind_text(upsertBest_.get(), 1, submission.Name().data(),
+                              static_cast<int>(submission.Name().size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsertBest_.get(), 2, submission.Score());
+            sqlite3_bind_int64(upsertBest_.get(), 3, identifiers[index]);
+            StepDone(upsertBest_.get());
         }
-        step_done(commit_.get());
+        StepDone(commit_.get());
     } catch (...) {
         sqlite3_step(rollback_.get());
         sqlite3_reset(rollback_.get());
@@ -203,42 +203,42 @@ void SqliteBoardStore::add_all(const std::vector<Submission>& submissions) {
     }
 }
 
-std::vector<BoardEntry> SqliteBoardStore::best(std::size_t limit) {
+std::vector<BoardEntry> SqliteBoardStore::Best(std::size_t limit) {
     std::vector<BoardEntry> entries;
-    sqlite3_stmt* statement = select_best_.get();
+    sqlite3_stmt* statement = selectBest_.get();
     sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(limit));
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const int length = sqlite3_column_bytes(statement, 0);
         const auto* round = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-        const int round_length = sqlite3_column_bytes(statement, 2);
+        const int roundLength = sqlite3_column_bytes(statement, 2);
         entries.push_back({std::string(text ? text : "", static_cast<std::size_t>(length)),
                            sqlite3_column_int(statement, 1),
-                           std::string(round ? round : "", static_cast<std::size_t>(round_length))});
+                           std::string(round ? round : "", static_cast<std::size_t>(roundLength))});
     }
     sqlite3_reset(statement);
-    if (result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_DONE) Fail("select");
     return entries;
 }
 
-bool SqliteBoardStore::has_row(sqlite3_stmt* statement, const std::string& value) {
+bool SqliteBoardStore::HasRow(sqlite3_stmt* statement, const std::string& value) {
     sqlite3_bind_text(statement, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("select");
     return result == SQLITE_ROW;
 }
 
-BoardStore::ReplayUse SqliteBoardStore::replay_use(const std::string& round_id, const std::string& fingerprint) {
-    if (!round_id.empty() && has_row(select_round_.get(), round_id)) return ReplayUse::round_stored;
-    if (!fingerprint.empty() && has_row(select_fingerprint_.get(), fingerprint)) return ReplayUse::replay_stored;
-    return ReplayUse::none;
+BoardStore::ReplayUse SqliteBoardStore::ReplayUseOf(const std::string& roundId, const std::string& fingerprint) {
+    if (!roundId.empty() && HasRow(selectRound_.get(), roundId)) return ReplayUse::RoundStored;
+    if (!fingerprint.empty() && HasRow(selectFingerprint_.get(), fingerprint)) return ReplayUse::ReplayStored;
+    return ReplayUse::None;
 }
 
-std::optional<std::string> SqliteBoardStore::replay(const std::string& round_id) {
-    sqlite3_stmt* statement = select_replay_.get();
-    sqlite3_bind_text(statement, 1, round_id.data(), static_cast<int>(round_id.size()), SQLITE_STATIC);
+std::optional<std::string> SqliteBoardStore::Replay(const std::string& roundId) {
+    sqlite3_stmt* statement = selectReplay_.get();
+    sqlite3_bind_text(statement, 1, roundId.data(), static_cast<int>(roundId.size()), SQLITE_STATIC);
     const int result = sqlite3_step(statement);
     std::optional<std::string> bytes;
     if (result == SQLITE_ROW) {
@@ -246,7 +246,7 @@ std::optional<std::string> SqliteBoardStore::replay(const std::string& round_id)
         bytes = std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
     }
     sqlite3_reset(statement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) fail("select");
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("select");
     return bytes;
 }
 

@@ -20,10 +20,10 @@ public:
     SqliteBoardStore(const SqliteBoardStore&) = delete;
     SqliteBoardStore& operator=(const SqliteBoardStore&) = delete;
 
-    void add_all(const std::vector<Submission>& submissions) override;
-    std::vector<BoardEntry> best(std::size_t limit) override;
-    ReplayUse replay_use(const std::string& round_id, const std::string& fingerprint) override;
-    std::optional<std::string> replay(const std::string& round_id) override;
+    void AddAll(const std::vector<Submission>& submissions) override;
+    std::vector<BoardEntry> Best(std::size_t limit) override;
+    ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
+    std::optional<std::string> Replay(const std::string& roundId) override;
 
 private:
     struct StatementDeleter {
@@ -31,23 +31,23 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-    Statement prepare(const char* sql);
-    void execute(const char* sql);
-    void migrate();
-    void step_done(sqlite3_stmt* statement);
-    [[noreturn]] void fail(const std::string& what);
-    bool has_row(sqlite3_stmt* statement, const std::string& value);
+    Statement Prepare(const char* sql);
+    void Execute(const char* sql);
+    void Migrate();
+    void StepDone(sqlite3_stmt* statement);
+    [[noreturn]] void Fail(const std::string& what);
+    bool HasRow(sqlite3_stmt* statement, const std::string& value);
 
     sqlite3* connection_ = nullptr;
     Statement begin_;
     Statement commit_;
     Statement rollback_;
-    Statement insert_submission_;
-    Statement upsert_best_;
-    Statement select_best_;
-    Statement select_round_;
-    Statement select_fingerprint_;
-    Statement select_replay_;
+    Statement insertSubmission_;
+    Statement upsertBest_;
+    Statement selectBest_;
+    Statement selectRound_;
+    Statement selectFingerprint_;
+    Statement selectReplay_;
 };
 
 }  // namespace chompstop::server

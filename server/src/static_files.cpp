@@ -15,28 +15,28 @@ namespace {
 
 constexpr std::string_view immutable = "public, max-age=31536000, immutable";
 
-constexpr std::array<std::string_view, 7> day_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+constexpr std::array<std::string_view, 7> dayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Reply not_found() { return Reply::text(http::status::not_found, "Not Found\n"); }
+Reply NotFound() { return Reply::Text(http::status::not_found, "Not Found\n"); }
 
-bool lies_within(const std::filesystem::path& root, const std::filesystem::path& candidate) {
-    auto root_part = root.begin();
-    auto candidate_part = candidate.begin();
-    for (; root_part != root.end(); ++root_part, ++candidate_part) {
-        if (candidate_part == candidate.end() || *root_part != *candidate_part) return false;
+bool LiesWithin(const std::filesystem::path& root, const std::filesystem::path& candidate) {
+    auto rootPart = root.begin();
+    auto candidatePart = candidate.begin();
+    for (; rootPart != root.end(); ++rootPart, ++candidatePart) {
+        if (candidatePart == candidate.end() || *rootPart != *candidatePart) return false;
     }
     return true;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -46,7 +46,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // A weight as thousandths: "1", "1.000", "0", "0.5", "0.125". Anything else is malformed.
-std::optional<int> parse_weight(std::string_view text) {
+std::optional<int> ParseWeight(std::string_view text) {
     if (text.empty() || (text.front() != '0' && text.front() != '1')) return std::nullopt;
     int thousandths = text.front() == '1' ? 1000 : 0;
     if (text.size() == 1) return thousandths;
@@ -62,27 +62,27 @@ std::optional<int> parse_weight(std::string_view text) {
 }
 
 // A file's modification time in whole seconds since 1970, as HTTP dates count.
-std::int64_t seconds_since_epoch(std::filesystem::file_time_type time) {
+std::int64_t SecondsSinceEpoch(std::filesystem::file_time_type time) {
     const auto system = std::chrono::file_clock::to_sys(time);
     return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
 // "Sun, 06 Nov 1994 08:49:37 GMT", written without the C locale's help so no locale changes it.
-std::string http_date(std::int64_t seconds) {
+std::string HttpDate(std::int64_t seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm parts{};
     gmtime_r(&time, &parts);
     char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", day_names[parts.tm_wday].data(),
-                  parts.tm_mday, month_names[parts.tm_mon].data(), parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", dayNames[parts.tm_wday].data(),
+                  parts.tm_mday, monthNames[parts.tm_mon].data(), parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
                   parts.tm_sec);
     return text;
 }
 
-// Reads the date form that browsers send back (the one http_date writes); any other form reads
+// Reads the date form that browsers send back (the one HttpDate writes); any other form reads
 // as no date, which only costs the client a full answer.
-std::optional<std::int64_t> parse_http_date(std::string_view text) {
-    text = trimmed(text);
+std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
+    text = Trimmed(text);
     if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT") return std::nullopt;
     const auto number = [&](std::size_t at, std::size_t digits) -> std::optional<int> {
         int value = 0;
@@ -93,8 +93,8 @@ std::optional<std::int64_t> parse_http_date(std::string_view text) {
         return value;
     };
     int month = -1;
-    for (std::size_t i = 0; i < month_names.size(); ++i) {
-        if (text.substr(8, 3) == month_names[i]) month = static_cast<int>(i);
+    for (std::size_t i = 0; i < monthNames.size(); ++i) {
+        if (text.substr(8, 3) == monthNames[i]) month = static_cast<int>(i);
     }
     const auto day = number(5, 2), year = number(12, 4), hour = number(17, 2), minute = number(20, 2),
                second = number(23, 2);
@@ -111,12 +111,12 @@ std::optional<std::int64_t> parse_http_date(std::string_view text) {
 
 // Whether an If-None-Match value names the tag: "*", or a list of tags compared weakly (a
 // "W/" prefix does not count), as the header's rules ask.
-bool matches_tag(std::string_view if_none_match, std::string_view tag) {
-    if (trimmed(if_none_match) == "*") return true;
-    while (!if_none_match.empty()) {
-        const auto comma = if_none_match.find(',');
-        std::string_view entry = trimmed(if_none_match.substr(0, comma));
-        if_none_match = comma == std::string_view::npos ? std::string_view() : if_none_match.substr(comma + 1);
+bool MatchesTag(std::string_view ifNoneMatch, std::string_view tag) {
+    if (Trimmed(ifNoneMatch) == "*") return true;
+    while (!ifNoneMatch.empty()) {
+        const auto comma = ifNoneMatch.find(',');
+        std::string_view entry = Trimmed(ifNoneMatch.substr(0, comma));
+        ifNoneMatch = comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
         if (entry.substr(0, 2) == "W/") entry.remove_prefix(2);
         if (entry == tag) return true;
     }
@@ -129,10 +129,10 @@ struct Form {
     std::filesystem::file_time_type modified;
 };
 
-std::optional<Form> form_at(const std::filesystem::path& root, const std::filesystem::path& file) {
+std::optional<Form> FormAt(const std::filesystem::path& root, const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(file, error);
-    if (error || !lies_within(root, resolved) || !std::filesystem::is_regular_file(resolved, error)) {
+    if (error || !LiesWithin(root, resolved) || !std::filesystem::is_regular_file(resolved, error)) {
         return std::nullopt;
     }
     Form form{resolved, std::filesystem::file_size(resolved, error), std::filesystem::last_write_time(resolved, error)};
@@ -144,7 +144,7 @@ std::optional<Form> form_at(const std::filesystem::path& root, const std::filesy
 
 StaticFiles::StaticFiles(const std::filesystem::path& root) : root_(std::filesystem::canonical(root)) {}
 
-std::string_view StaticFiles::content_type_of(const std::filesystem::path& file) {
+std::string_view StaticFiles::ContentTypeOf(const std::filesystem::path& file) {
     static const std::map<std::string, std::string_view, std::less<>> types = {
         {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
         {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
@@ -160,22 +160,22 @@ std::string_view StaticFiles::content_type_of(const std::filesystem::path& file)
     return found == types.end() ? std::string_view("application/octet-stream") : found->second;
 }
 
-bool StaticFiles::is_content_hashed(std::string_view file_name) {
-    const auto extension = file_name.rfind('.');
+bool StaticFiles::IsContentHashed(std::string_view fileName) {
+    const auto extension = fileName.rfind('.');
     if (extension == std::string_view::npos) return false;
-    const std::string_view stem = file_name.substr(0, extension);
+    const std::string_view stem = fileName.substr(0, extension);
     const auto dot = stem.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string_view hash = stem.substr(dot + 1);
     return hash.size() >= 8 && hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-Reply StaticFiles::serve(std::string_view target, const Request& request) const {
+Reply StaticFiles::Serve(std::string_view target, const Request& request) const {
     const std::string_view path = target.substr(0, target.find('?'));
-    const auto decoded = PercentDecoding::decode(path);
+    const auto decoded = PercentDecoding::Decode(path);
     if (!decoded || decoded->empty() || decoded->front() != '/' ||
         decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos) {
-        return not_found();
+        return NotFound();
     }
     std::filesystem::path relative;
     std::string_view rest = std::string_view(*decoded).substr(1);
@@ -183,7 +183,7 @@ Reply StaticFiles::serve(std::string_view target, const Request& request) const 
         const auto slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);
         // "." and ".." included: nothing whose name starts with a dot is ever served.
-        if (!segment.empty() && segment.front() == '.') return not_found();
+        if (!segment.empty() && segment.front() == '.') return NotFound();
         if (!segment.empty()) relative /= std::string(segment);
         if (slash == std::string_view::npos) break;
         rest = rest.substr(slash + 1);
@@ -191,83 +191,83 @@ Reply StaticFiles::serve(std::string_view target, const Request& request) const 
     std::error_code error;
     std::filesystem::path file = root_ / relative;
     if (std::filesystem::is_directory(file, error)) file /= "index.html";
-    const std::optional<Form> plain = form_at(root_, file);
-    if (!plain) return not_found();
+    const std::optional<Form> plain = FormAt(root_, file);
+    if (!plain) return NotFound();
 
     Reply reply;
-    reply.content_type = content_type_of(plain->file);
-    const std::optional<Form> brotli = form_at(root_, plain->file.string() + ".br");
-    const std::optional<Form> gzip = form_at(root_, plain->file.string() + ".gz");
+    reply.contentType = ContentTypeOf(plain->file);
+    const std::optional<Form> brotli = FormAt(root_, plain->file.string() + ".br");
+    const std::optional<Form> gzip = FormAt(root_, plain->file.string() + ".gz");
     // Caches must keep the forms apart.
     if (brotli || gzip) reply.headers.emplace_back(http::field::vary, "Accept-Encoding");
-    const Encoding encoding = preferred_encoding(request.accept_encoding, brotli.has_value(), gzip.has_value());
+    const Encoding encoding = PreferredEncoding(request.acceptEncoding, brotli.has_value(), gzip.has_value());
     const Form& sent = encoding == Encoding::Brotli ? *brotli : encoding == Encoding::Gzip ? *gzip : *plain;
     if (encoding != Encoding::Identity) {
         reply.headers.emplace_back(http::field::content_encoding, encoding == Encoding::Brotli ? "br" : "gzip");
     }
 
     reply.headers.emplace_back(http::field::cache_control,
-                               is_content_hashed(plain->file.filename().string()) ? immutable : "no-cache");
+                               IsContentHashed(plain->file.filename().string()) ? immutable : "no-cache");
     // The tag names the form that is sent, so a cache never takes the gzip bytes for the brotli ones.
-    const std::int64_t modified = seconds_since_epoch(sent.modified);
+    const std::int64_t modified = SecondsSinceEpoch(sent.modified);
     const auto nanoseconds = sent.modified.time_since_epoch().count();
     char tag[64];
     std::snprintf(tag, sizeof tag, "\"%jx-%jx%s\"", static_cast<std::uintmax_t>(sent.size),
                   static_cast<std::uintmax_t>(nanoseconds),
                   encoding == Encoding::Brotli ? "-br" : encoding == Encoding::Gzip ? "-gz" : "");
     reply.headers.emplace_back(http::field::etag, tag);
-    reply.headers.emplace_back(http::field::last_modified, http_date(modified));
+    reply.headers.emplace_back(http::field::last_modified, HttpDate(modified));
 
     // If-Modified-Since only counts when the client has no tag to offer.
-    bool not_modified = false;
-    if (!request.if_none_match.empty()) {
-        not_modified = matches_tag(request.if_none_match, tag);
-    } else if (const auto since = parse_http_date(request.if_modified_since)) {
-        not_modified = modified <= *since;
+    bool notModified = false;
+    if (!request.ifNoneMatch.empty()) {
+        notModified = MatchesTag(request.ifNoneMatch, tag);
+    } else if (const auto since = ParseHttpDate(request.ifModifiedSince)) {
+        notModified = modified <= *since;
     }
-    if (not_modified) {
+    if (notModified) {
         reply.status = http::status::not_modified;
         return reply;
     }
-    boost::beast::error_code open_error;
+    boost::beast::error_code openError;
     reply.file.emplace();
-    reply.file->open(sent.file.c_str(), boost::beast::file_mode::scan, open_error);
-    if (open_error) return not_found();
+    reply.file->open(sent.file.c_str(), boost::beast::file_mode::scan, openError);
+    if (openError) return NotFound();
     return reply;
 }
 
-StaticFiles::Encoding StaticFiles::preferred_encoding(std::string_view accept_encoding, bool brotli_available,
-                                                       bool gzip_available) {
+StaticFiles::Encoding StaticFiles::PreferredEncoding(std::string_view acceptEncoding, bool brotliAvailable,
+                                                       bool gzipAvailable) {
     // Weights in thousandths; absent means the header does not name the coding.
     std::optional<int> brotli, gzip, identity, any;
-    while (!accept_encoding.empty()) {
-        const auto comma = accept_encoding.find(',');
-        std::string_view entry = accept_encoding.substr(0, comma);
-        accept_encoding = comma == std::string_view::npos ? std::string_view() : accept_encoding.substr(comma + 1);
+    while (!acceptEncoding.empty()) {
+        const auto comma = acceptEncoding.find(',');
+        std::string_view entry = acceptEncoding.substr(0, comma);
+        acceptEncoding = comma == std::string_view::npos ? std::string_view() : acceptEncoding.substr(comma + 1);
         const auto semicolon = entry.find(';');
-        const std::string_view name = trimmed(entry.substr(0, semicolon));
+        const std::string_view name = Trimmed(entry.substr(0, semicolon));
         std::optional<int> weight = 1000;
         if (semicolon != std::string_view::npos) {
-            const std::string_view parameter = trimmed(entry.substr(semicolon + 1));
+            const std::string_view parameter = Trimmed(entry.substr(semicolon + 1));
             if (parameter.size() >= 2 && (parameter[0] == 'q' || parameter[0] == 'Q') && parameter[1] == '=') {
-                weight = parse_weight(parameter.substr(2));
+                weight = ParseWeight(parameter.substr(2));
             } else {
                 weight.reset();
             }
         }
         // An entry that cannot be read says nothing.
         if (!weight) continue;
-        if (equals_ignoring_case(name, "br")) brotli = weight;
-        else if (equals_ignoring_case(name, "gzip")) gzip = weight;
-        else if (equals_ignoring_case(name, "identity")) identity = weight;
+        if (EqualsIgnoringCase(name, "br")) brotli = weight;
+        else if (EqualsIgnoringCase(name, "gzip")) gzip = weight;
+        else if (EqualsIgnoringCase(name, "identity")) identity = weight;
         else if (name == "*") any = weight;
     }
-    const int brotli_weight = brotli_available ? brotli.value_or(any.value_or(0)) : 0;
-    const int gzip_weight = gzip_available ? gzip.value_or(any.value_or(0)) : 0;
+    const int brotliWeight = brotliAvailable ? brotli.value_or(any.value_or(0)) : 0;
+    const int gzipWeight = gzipAvailable ? gzip.value_or(any.value_or(0)) : 0;
     // The file as it is takes part only with a weight of its own; otherwise it is what is left.
-    const int identity_weight = identity.value_or(any.value_or(0));
-    if (brotli_weight > 0 && brotli_weight >= gzip_weight && brotli_weight >= identity_weight) return Encoding::Brotli;
-    if (gzip_weight > 0 && gzip_weight >= identity_weight) return Encoding::Gzip;
+    const int identityWeight = identity.value_or(any.value_or(0));
+    if (brotliWeight > 0 && brotliWeight >= gzipWeight && brotliWeight >= identityWeight) return Encoding::Brotli;
+    if (gzipWeight > 0 && gzipWeight >= identityWeight) return Encoding::Gzip;
     return Encoding::Identity;
 }
 

@@ -25,34 +25,34 @@ public:
     enum class Encoding { Identity, Gzip, Brotli };
 
     // The headers of a request that decide which form of a file goes out and whether it goes
-    // out at all. Views into the request, which outlives the call to serve().
+    // out at all. Views into the request, which outlives the call to Serve().
     struct Request {
-        std::string_view accept_encoding;
-        std::string_view if_none_match;
-        std::string_view if_modified_since;
+        std::string_view acceptEncoding;
+        std::string_view ifNoneMatch;
+        std::string_view ifModifiedSince;
 
         template <class Fields>
-        static Request of(const Fields& fields) {
+        static Request Of(const Fields& fields) {
             namespace http = boost::beast::http;
             return {fields[http::field::accept_encoding], fields[http::field::if_none_match],
                     fields[http::field::if_modified_since]};
         }
     };
 
-    Reply serve(std::string_view target, const Request& request = {}) const;
+    Reply Serve(std::string_view target, const Request& request = {}) const;
 
     // Of the forms of a file on offer, the one an Accept-Encoding header value weighs highest.
     // Coding names are case-insensitive; "q=0" refuses a coding; "*" stands for every coding
     // not named. At equal weight brotli goes before gzip, and either before the file as it is
     // unless "identity" itself is named with a higher weight. When the client refuses every
     // form on offer the file goes as it is: a page that arrives beats an error page.
-    static Encoding preferred_encoding(std::string_view accept_encoding, bool brotli_available, bool gzip_available);
+    static Encoding PreferredEncoding(std::string_view acceptEncoding, bool brotliAvailable, bool gzipAvailable);
 
     // Whether a file name carries a content hash: a part of at least eight lowercase hex
     // digits just before the extension ("chompstop.0123456789abcdef.wasm").
-    static bool is_content_hashed(std::string_view file_name);
+    static bool IsContentHashed(std::string_view fileName);
 
-    static std::string_view content_type_of(const std::filesystem::path& file);
+    static std::string_view ContentTypeOf(const std::filesystem::path& file);
 
 private:
     std::filesystem::path root_;

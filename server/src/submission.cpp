@@ -15,24 +15,24 @@ namespace {
 
 // The code points of well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF), or nothing. Stops early once there are more than `maximum` of them.
-std::optional<std::vector<UChar32>> code_points_of(std::string_view text, std::size_t maximum) {
-    std::vector<UChar32> code_points;
+std::optional<std::vector<UChar32>> CodePointsOf(std::string_view text, std::size_t maximum) {
+    std::vector<UChar32> codePoints;
     std::size_t index = 0;
     while (index < text.size()) {
         const auto lead = static_cast<unsigned char>(text[index]);
-        std::uint32_t code_point = 0;
+        std::uint32_t codePoint = 0;
         std::size_t length = 0;
         if (lead < 0x80) {
-            code_point = lead;
+            codePoint = lead;
             length = 1;
         } else if (lead >= 0xC2 && lead <= 0xDF) {
-            code_point = lead & 0x1Fu;
+            codePoint = lead & 0x1Fu;
             length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            code_point = lead & 0x0Fu;
+            codePoint = lead & 0x0Fu;
             length = 3;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            code_point = lead & 0x07u;
+            codePoint = lead & 0x07u;
             length = 4;
         } else {
             return std::nullopt;
@@ -41,35 +41,35 @@ std::optional<std::vector<UChar32>> code_points_of(std::string_view text, std::s
         for (std::size_t offset = 1; offset < length; ++offset) {
             const auto continuation = static_cast<unsigned char>(text[index + offset]);
             if ((continuation & 0xC0u) != 0x80u) return std::nullopt;
-            code_point = (code_point << 6) | (continuation & 0x3Fu);
+            codePoint = (codePoint << 6) | (continuation & 0x3Fu);
         }
-        const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
-        const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-        if (overlong || surrogate || code_point > 0x10FFFF) return std::nullopt;
-        code_points.push_back(static_cast<UChar32>(code_point));
-        if (code_points.size() > maximum) return code_points;
+        const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        if (overlong || surrogate || codePoint > 0x10FFFF) return std::nullopt;
+        codePoints.push_back(static_cast<UChar32>(codePoint));
+        if (codePoints.size() > maximum) return codePoints;
         index += length;
     }
-    return code_points;
+    return codePoints;
 }
 
 // A character that shows as ink of its own: a letter, digit, punctuation mark or symbol that is
 // not one of the "default ignorable" ones that render as nothing (fillers, joiners, selectors).
-bool is_visible(UChar32 code_point) {
-    const auto mask = U_GET_GC_MASK(code_point);
+bool IsVisible(UChar32 codePoint) {
+    const auto mask = U_GET_GC_MASK(codePoint);
     if ((mask & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) == 0) return false;
-    if (u_hasBinaryProperty(code_point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
-    return code_point != 0x2800;  // the blank Braille pattern
+    if (u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+    return codePoint != 0x2800;  // the blank Braille pattern
 }
 
-bool is_mark(UChar32 code_point) { return (U_GET_GC_MASK(code_point) & U_GC_M_MASK) != 0; }
+bool IsMark(UChar32 codePoint) { return (U_GET_GC_MASK(codePoint) & U_GC_M_MASK) != 0; }
 
 // The zero-width joiners hold emoji sequences and some scripts' letters together; anywhere but
 // between two characters that show (or their marks) they would only hide something.
-bool joins_visible_characters(const std::vector<UChar32>& code_points, std::size_t index) {
-    if (index == 0 || index + 1 >= code_points.size()) return false;
-    const auto fits = [](UChar32 neighbour) { return is_visible(neighbour) || is_mark(neighbour); };
-    return fits(code_points[index - 1]) && fits(code_points[index + 1]);
+bool JoinsVisibleCharacters(const std::vector<UChar32>& codePoints, std::size_t index) {
+    if (index == 0 || index + 1 >= codePoints.size()) return false;
+    const auto fits = [](UChar32 neighbour) { return IsVisible(neighbour) || IsMark(neighbour); };
+    return fits(codePoints[index - 1]) && fits(codePoints[index + 1]);
 }
 
 // Why a normalised name is unfit for the board, or nothing when it is fine. The rules keep
@@ -77,35 +77,35 @@ bool joins_visible_characters(const std::vector<UChar32>& code_points, std::size
 // paragraph separators, never the field separator '|') and make it show what it is: at least
 // one visible character, and no format characters (direction overrides and isolates, the
 // byte-order mark, zero-width spaces), which could hide a name or reverse the text around it.
-std::optional<std::string> name_problem(const std::vector<UChar32>& code_points) {
-    if (code_points.empty()) return "the name is empty";
+std::optional<std::string> NameProblem(const std::vector<UChar32>& codePoints) {
+    if (codePoints.empty()) return "the name is empty";
     bool visible = false;
-    for (std::size_t index = 0; index < code_points.size(); ++index) {
-        const UChar32 code_point = code_points[index];
-        if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) {
+    for (std::size_t index = 0; index < codePoints.size(); ++index) {
+        const UChar32 codePoint = codePoints[index];
+        if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F)) {
             return "the name contains a control character";
         }
-        if (code_point == 0x2028 || code_point == 0x2029) return "the name contains a line break";
-        if (code_point == '|') return "the name contains \"|\"";
-        if (u_charType(code_point) == U_FORMAT_CHAR) {
-            const bool joiner = code_point == 0x200C || code_point == 0x200D;
-            if (!joiner || !joins_visible_characters(code_points, index)) {
+        if (codePoint == 0x2028 || codePoint == 0x2029) return "the name contains a line break";
+        if (codePoint == '|') return "the name contains \"|\"";
+        if (u_charType(codePoint) == U_FORMAT_CHAR) {
+            const bool joiner = codePoint == 0x200C || codePoint == 0x200D;
+            if (!joiner || !JoinsVisibleCharacters(codePoints, index)) {
                 return "the name contains an invisible formatting character (such as a direction override, "
                        "a zero-width space or a byte-order mark)";
             }
         }
-        visible = visible || is_visible(code_point);
+        visible = visible || IsVisible(codePoint);
     }
     if (!visible) return "the name has no visible character";
-    if (code_points.size() > Submission::maximum_name_characters) {
-        return "the name is longer than " + std::to_string(Submission::maximum_name_characters) + " characters";
+    if (codePoints.size() > Submission::maximumNameCharacters) {
+        return "the name is longer than " + std::to_string(Submission::maximumNameCharacters) + " characters";
     }
     return std::nullopt;
 }
 
 // The name in Unicode normalisation form C, so that one name typed on two keyboards (an "e"
 // with a combining accent, or the precomposed letter) is one name on the board.
-std::optional<std::string> composed(const std::string& name) {
+std::optional<std::string> Composed(const std::string& name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<std::string> composed(const std::string& name) {
     return result;
 }
 
-std::optional<std::int32_t> parse_score(std::string_view text) {
+std::optional<std::int32_t> ParseScore(std::string_view text) {
     // Plain decimal only: an optional minus sign and at most a few digits, so that "+5",
     // " 5", "5e3" and "0x10" are refused instead of being read in some surprising way.
     if (text.empty() || text.size() > 12) return std::nullopt;
@@ -135,36 +135,36 @@ std::optional<std::int32_t> parse_score(std::string_view text) {
 
 }  // namespace
 
-Submission::Name Submission::parse_name(std::string_view raw_name_segment) {
-    const auto name = PercentDecoding::decode(raw_name_segment);
+Submission::ParsedName Submission::ParseName(std::string_view rawNameSegment) {
+    const auto name = PercentDecoding::Decode(rawNameSegment);
     if (!name) return {{}, "the name is not correctly percent-encoded"};
     // Normalising may shorten a name a little (a letter and its combining accent become one
     // character); anything far over the limit is refused before any work is spent on it.
-    constexpr std::size_t characters_worth_normalising = 4 * maximum_name_characters;
-    const auto raw = code_points_of(*name, characters_worth_normalising);
+    constexpr std::size_t charactersWorthNormalising = 4 * maximumNameCharacters;
+    const auto raw = CodePointsOf(*name, charactersWorthNormalising);
     if (!raw) return {{}, "the name is not valid UTF-8"};
-    if (raw->size() > characters_worth_normalising) {
-        return {{}, "the name is longer than " + std::to_string(maximum_name_characters) + " characters"};
+    if (raw->size() > charactersWorthNormalising) {
+        return {{}, "the name is longer than " + std::to_string(maximumNameCharacters) + " characters"};
     }
-    auto normalised = composed(*name);
+    auto normalised = Composed(*name);
     if (!normalised) return {{}, "the name could not be normalised"};
-    const auto code_points = code_points_of(*normalised, characters_worth_normalising);
-    if (!code_points) return {{}, "the name could not be normalised"};
-    if (auto problem = name_problem(*code_points)) return {{}, *problem};
+    const auto codePoints = CodePointsOf(*normalised, charactersWorthNormalising);
+    if (!codePoints) return {{}, "the name could not be normalised"};
+    if (auto problem = NameProblem(*codePoints)) return {{}, *problem};
     return {std::move(*normalised), {}};
 }
 
-std::variant<Submission, std::string> Submission::parse(std::string_view raw_name_segment,
-                                                        std::string_view raw_score_segment) {
-    Name name = parse_name(raw_name_segment);
+std::variant<Submission, std::string> Submission::Parse(std::string_view rawNameSegment,
+                                                        std::string_view rawScoreSegment) {
+    ParsedName name = ParseName(rawNameSegment);
     if (!name.problem.empty()) return std::move(name.problem);
-    const auto score = parse_score(raw_score_segment);
+    const auto score = ParseScore(rawScoreSegment);
     if (!score) return std::string("the score must be a whole number from -2147483648 to 2147483647");
     return Submission(std::move(name.text), *score);
 }
 
-Submission::RoundId Submission::parse_round_id(std::string_view query) {
-    RoundId found;
+Submission::ParsedRoundId Submission::ParseRoundId(std::string_view query) {
+    ParsedRoundId found;
     bool seen = false;
     while (!query.empty()) {
         const auto ampersand = query.find('&');
@@ -178,17 +178,17 @@ Submission::RoundId Submission::parse_round_id(std::string_view query) {
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
         // Only characters that need no percent-encoding, so the id stored is the id sent.
-        const bool fitting = value.size() >= minimum_round_id_length && value.size() <= maximum_round_id_length;
+        const bool fitting = value.size() >= minimumRoundIdLength && value.size() <= maximumRoundIdLength;
         bool plain = true;
         for (const char character : value) {
-            const bool letter_or_digit = (character >= '0' && character <= '9') ||
+            const bool letterOrDigit = (character >= '0' && character <= '9') ||
                                          (character >= 'A' && character <= 'Z') ||
                                          (character >= 'a' && character <= 'z');
-            if (!letter_or_digit && character != '-' && character != '_') plain = false;
+            if (!letterOrDigit && character != '-' && character != '_') plain = false;
         }
         if (!fitting || !plain) {
-            return {{}, "the round id must be " + std::to_string(minimum_round_id_length) + " to " +
-                            std::to_string(maximum_round_id_length) + " letters, digits, '-' or '_'"};
+            return {{}, "the round id must be " + std::to_string(minimumRoundIdLength) + " to " +
+                            std::to_string(maximumRoundIdLength) + " letters, digits, '-' or '_'"};
         }
         found.id = std::string(value);
     }

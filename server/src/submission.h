@@ -12,61 +12,61 @@ namespace chompstop::server {
 // as it is, and the score fits the 32-bit field the game keeps it in.
 class Submission {
 public:
-    static constexpr std::size_t maximum_name_characters = 32;
+    static constexpr std::size_t maximumNameCharacters = 32;
 
     // Takes the two raw path segments of an add request. Returns the submission, or the
     // reason it was refused (for the 400 answer).
-    static std::variant<Submission, std::string> parse(std::string_view raw_name_segment,
-                                                       std::string_view raw_score_segment);
+    static std::variant<Submission, std::string> Parse(std::string_view rawNameSegment,
+                                                       std::string_view rawScoreSegment);
 
     // Takes the raw name segment alone (the replay request carries no score): the name as it is
     // stored, or the reason it was refused.
-    struct Name {
+    struct ParsedName {
         std::string text;
         std::string problem;
     };
-    static Name parse_name(std::string_view raw_name_segment);
+    static ParsedName ParseName(std::string_view rawNameSegment);
 
     // A round's id: what the game sends so that a score it sends again (after an answer that was
     // lost) is taken once. 8 to 64 letters, digits, '-' or '_'.
-    static constexpr std::size_t minimum_round_id_length = 8;
-    static constexpr std::size_t maximum_round_id_length = 64;
+    static constexpr std::size_t minimumRoundIdLength = 8;
+    static constexpr std::size_t maximumRoundIdLength = 64;
 
     // Reads the query of an add request (the text after '?', possibly empty). Only "round" is
     // read; other parameters are left alone, as they always were. Returns the round id (empty
     // when there is none) and, for a refused query, the reason (for the 400 answer).
-    struct RoundId {
+    struct ParsedRoundId {
         std::string id;
         std::string problem;
     };
-    static RoundId parse_round_id(std::string_view query);
+    static ParsedRoundId ParseRoundId(std::string_view query);
 
-    Submission(std::string name, std::int32_t score, std::string round_id = {})
-        : name_(std::move(name)), score_(score), round_id_(std::move(round_id)) {}
+    Submission(std::string name, std::int32_t score, std::string roundId = {})
+        : name_(std::move(name)), score_(score), roundId_(std::move(roundId)) {}
     // A verified round: the score its playback came to, and the record it was played from with
     // the fingerprint that tells the same round sent again under another id.
-    Submission(std::string name, std::int32_t score, std::string round_id, std::string replay,
-               std::string replay_fingerprint)
+    Submission(std::string name, std::int32_t score, std::string roundId, std::string replay,
+               std::string replayFingerprint)
         : name_(std::move(name)),
           score_(score),
-          round_id_(std::move(round_id)),
+          roundId_(std::move(roundId)),
           replay_(std::move(replay)),
-          replay_fingerprint_(std::move(replay_fingerprint)) {}
+          replayFingerprint_(std::move(replayFingerprint)) {}
 
-    const std::string& name() const { return name_; }
-    std::int32_t score() const { return score_; }
+    const std::string& Name() const { return name_; }
+    std::int32_t Score() const { return score_; }
     // Empty for a score sent without one; such scores are never taken as repeats.
-    const std::string& round_id() const { return round_id_; }
+    const std::string& RoundId() const { return roundId_; }
     // Empty for a score sent with the add request.
-    const std::string& replay() const { return replay_; }
-    const std::string& replay_fingerprint() const { return replay_fingerprint_; }
+    const std::string& Replay() const { return replay_; }
+    const std::string& ReplayFingerprint() const { return replayFingerprint_; }
 
 private:
     std::string name_;
     std::int32_t score_;
-    std::string round_id_;
+    std::string roundId_;
     std::string replay_;
-    std::string replay_fingerprint_;
+    std::string replayFingerprint_;
 };
 
 }  // namespace chompstop::server

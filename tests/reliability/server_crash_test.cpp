@@ -35,7 +35,7 @@ TEST_F(ServerCrashTest, EveryConfirmedScoreSurvivesAKill) {
     std::atomic<long long> nextScore = 1;
     long long totalConfirmed = 0;
 
-    restart();
+    Restart();
     const int kills = KillCount();
     for (int kill = 0; kill < kills; ++kill) {
         std::mutex mutex;
@@ -43,14 +43,14 @@ TEST_F(ServerCrashTest, EveryConfirmedScoreSurvivesAKill) {
         std::atomic<int> answered = 0;
         std::vector<std::thread> threads;
         for (int client = 0; client < clients; ++client) {
-            threads.emplace_back([&, client, port = server_->port()] {
+            threads.emplace_back([&, client, port = server_->Port()] {
                 HttpTestClient http(port);
                 for (int step = 0; !stop; ++step) {
                     const std::string name = "c" + std::to_string(client) + "n" + std::to_string(step % namesPerClient);
                     const long long score = nextScore++;
                     try {
                         const HttpAnswer answer =
-                            http.get("/lb/" + write_code_ + "/add/" + name + "/" + std::to_string(score));
+                            http.Get("/lb/" + writeCode_ + "/add/" + name + "/" + std::to_string(score));
                         if (answer.status == 200 && answer.body == "OK\n") {
                             const std::lock_guard lock(mutex);
                             auto& best = confirmed[name];
@@ -73,9 +73,9 @@ TEST_F(ServerCrashTest, EveryConfirmedScoreSurvivesAKill) {
         stop = true;
         for (auto& thread : threads) thread.join();
 
-        restart();
+        Restart();
         std::map<std::string, long long> board;
-        for (const auto& [name, score] : board_lines()) board[name] = std::stoll(score);
+        for (const auto& [name, score] : BoardLines()) board[name] = std::stoll(score);
         for (const auto& [name, score] : confirmed) {
             ASSERT_TRUE(board.count(name)) << "kill " << kill << ": " << name << " confirmed at " << score
                                            << " is not on the board";

@@ -44,13 +44,13 @@ TEST(ClientAddressTest, ForwardingHeadersAreBelievedOnlyHopByHopFromTrustedProxi
     for (const ForwardingCase& test : cases) {
         http::fields headers;
         for (const auto& [name, value] : test.headers) headers.insert(name, value);
-        EXPECT_EQ(addresses.of(make_address(test.peer), headers), test.expected) << test.peer;
+        EXPECT_EQ(addresses.Of(make_address(test.peer), headers), test.expected) << test.peer;
     }
-    EXPECT_EQ(ClientAddress({}).of(make_address("10.0.0.1"), http::fields{}), "10.0.0.1");
+    EXPECT_EQ(ClientAddress({}).Of(make_address("10.0.0.1"), http::fields{}), "10.0.0.1");
 }
 
 TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
-    const OriginPolicy own_only({});
+    const OriginPolicy ownOnly({});
     const OriginPolicy listed({"https://Chompstop.example", "http://play.example:8080"});
     struct Case {
         const OriginPolicy& policy;
@@ -59,17 +59,17 @@ TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {own_only, std::nullopt, "board.example", true},
-        {own_only, "https://board.example", "board.example", true},
-        {own_only, "http://board.example:8080", "board.example:8080", true},
-        {own_only, "https://board.example", "board.example:443", true},
-        {own_only, "https://BOARD.example", "board.example", true},
-        {own_only, "https://board.example:8443", "board.example", false},
-        {own_only, "https://evil.example", "board.example", false},
-        {own_only, "https://board.example.evil.example", "board.example", false},
-        {own_only, "null", "board.example", false},
-        {own_only, "", "board.example", false},
-        {own_only, "https://board.example", "", false},
+        {ownOnly, std::nullopt, "board.example", true},
+        {ownOnly, "https://board.example", "board.example", true},
+        {ownOnly, "http://board.example:8080", "board.example:8080", true},
+        {ownOnly, "https://board.example", "board.example:443", true},
+        {ownOnly, "https://BOARD.example", "board.example", true},
+        {ownOnly, "https://board.example:8443", "board.example", false},
+        {ownOnly, "https://evil.example", "board.example", false},
+        {ownOnly, "https://board.example.evil.example", "board.example", false},
+        {ownOnly, "null", "board.example", false},
+        {ownOnly, "", "board.example", false},
+        {ownOnly, "https://board.example", "", false},
         {listed, "https://chompstop.example", "board.example", true},
         {listed, "https://chompstop.example:443", "board.example", true},
         {listed, "http://chompstop.example", "board.example", false},
@@ -77,7 +77,7 @@ TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {
         {listed, "http://play.example", "board.example", false},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.policy.allows(test.origin, test.host), test.allowed)
+        EXPECT_EQ(test.policy.Allows(test.origin, test.host), test.allowed)
             << (test.origin ? *test.origin : "(none)") << " to " << test.host;
     }
 }

@@ -14,23 +14,23 @@ namespace http = beast::http;
 
 namespace {
 
-asio::ip::tcp::endpoint server_endpoint(std::uint16_t port) {
+asio::ip::tcp::endpoint ServerEndpoint(std::uint16_t port) {
     return {asio::ip::make_address("127.0.0.1"), port};
 }
 
 }  // namespace
 
-void HttpTestClient::connect(asio::ip::tcp::socket& socket) const {
+void HttpTestClient::Connect(asio::ip::tcp::socket& socket) const {
     socket.open(asio::ip::tcp::v4());
     socket.bind({asio::ip::make_address(source_), 0});
-    socket.connect(server_endpoint(port_));
+    socket.connect(ServerEndpoint(port_));
 }
 
-HttpAnswer HttpTestClient::request(const std::string& method, const std::string& target,
+HttpAnswer HttpTestClient::Request(const std::string& method, const std::string& target,
                                    const std::vector<std::pair<std::string, std::string>>& headers) const {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    connect(socket);
+    Connect(socket);
     http::request<http::empty_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
     for (const auto& [name, value] : headers) request.insert(name, value);
@@ -46,10 +46,10 @@ HttpAnswer HttpTestClient::request(const std::string& method, const std::string&
             std::string(response[http::field::content_length])};
 }
 
-std::string HttpTestClient::raw(const std::string& bytes) const {
+std::string HttpTestClient::Raw(const std::string& bytes) const {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    connect(socket);
+    Connect(socket);
     boost::system::error_code error;
     asio::write(socket, asio::buffer(bytes), error);
     std::string received;
@@ -62,7 +62,7 @@ std::string HttpTestClient::raw(const std::string& bytes) const {
     return received;
 }
 
-std::string escape_segment(const std::string& text) {
+std::string EscapeSegment(const std::string& text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string escaped;
     for (const char character : text) {

@@ -11,8 +11,8 @@ namespace chompstop::server::testing {
 struct HttpAnswer {
     unsigned status = 0;
     std::string body;
-    std::string content_type;
-    std::string content_length;
+    std::string contentType;
+    std::string contentLength;
 };
 
 // A blocking HTTP/1.1 client for tests, one connection per call.
@@ -22,15 +22,15 @@ public:
     explicit HttpTestClient(std::uint16_t port, std::string source = "127.0.0.1")
         : port_(port), source_(std::move(source)) {}
 
-    HttpAnswer get(const std::string& target) const { return request("GET", target); }
-    HttpAnswer request(const std::string& method, const std::string& target,
+    HttpAnswer Get(const std::string& target) const { return Request("GET", target); }
+    HttpAnswer Request(const std::string& method, const std::string& target,
                        const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
 
     // Sends `bytes` as they are and returns everything the server sends back until it closes.
-    std::string raw(const std::string& bytes) const;
+    std::string Raw(const std::string& bytes) const;
 
     // An open connection from the source address, for tests that hold connections.
-    void connect(boost::asio::ip::tcp::socket& socket) const;
+    void Connect(boost::asio::ip::tcp::socket& socket) const;
 
 private:
     std::uint16_t port_;
@@ -38,6 +38,6 @@ private:
 };
 
 // The percent-encoding a client applies to a path segment: everything but unreserved bytes.
-std::string escape_segment(const std::string& text);
+std::string EscapeSegment(const std::string& text);
 
 }  // namespace chompstop::server::testing

@@ -15,33 +15,33 @@ namespace {
 class LimitsHttpTest : public ServerFixture {};
 
 TEST_F(LimitsHttpTest, OversizedHeadersAndBodiesAreRefused) {
-    restart({"--max-header-bytes", "2048"});
-    const std::string big_header = "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(4000, 'f') + "\r\n\r\n";
-    EXPECT_EQ(client().raw(big_header).rfind("HTTP/1.1 431", 0), 0u);
-    std::string many_headers = "GET / HTTP/1.1\r\nHost: x\r\n";
-    for (int index = 0; index < 400; ++index) many_headers += "X-" + std::to_string(index) + ": y\r\n";
-    EXPECT_EQ(client().raw(many_headers + "\r\n").rfind("HTTP/1.1 431", 0), 0u);
-    const std::string with_body = "GET /lb/" + write_code_ +
+    Restart({"--max-header-bytes", "2048"});
+    const std::string bigHeader = "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(4000, 'f') + "\r\n\r\n";
+    EXPECT_EQ(Client().Raw(bigHeader).rfind("HTTP/1.1 431", 0), 0u);
+    std::string manyHeaders = "GET / HTTP/1.1\r\nHost: x\r\n";
+    for (int index = 0; index < 400; ++index) manyHeaders += "X-" + std::to_string(index) + ": y\r\n";
+    EXPECT_EQ(Client().Raw(manyHeaders + "\r\n").rfind("HTTP/1.1 431", 0), 0u);
+    const std::string withBody = "GET /lb/" + writeCode_ +
                                   "/add/Ann/5 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello";
-    EXPECT_EQ(client().raw(with_body).rfind("HTTP/1.1 413", 0), 0u);
-    EXPECT_EQ(client().raw("NONSENSE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
-    EXPECT_EQ(read_board().body, "");
+    EXPECT_EQ(Client().Raw(withBody).rfind("HTTP/1.1 413", 0), 0u);
+    EXPECT_EQ(Client().Raw("NONSENSE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+    EXPECT_EQ(ReadBoard().body, "");
 }
 
 TEST_F(LimitsHttpTest, AFloodFromOneAddressIsRateLimited) {
     // A refill of one request per 1000 s cannot add a token during the test.
-    restart({"--rate-limit-per-second", "0.001", "--rate-limit-burst", "3"});
-    EXPECT_EQ(add("Ann", "1").status, 200u);
-    EXPECT_EQ(read_board().status, 200u);
-    EXPECT_EQ(read_board().status, 200u);
-    EXPECT_EQ(add("Ann", "500").status, 429u);
-    EXPECT_EQ(read_board().status, 429u);
+    Restart({"--rate-limit-per-second", "0.001", "--rate-limit-burst", "3"});
+    EXPECT_EQ(Add("Ann", "1").status, 200u);
+    EXPECT_EQ(ReadBoard().status, 200u);
+    EXPECT_EQ(ReadBoard().status, 200u);
+    EXPECT_EQ(Add("Ann", "500").status, 429u);
+    EXPECT_EQ(ReadBoard().status, 429u);
 }
 
 TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
-    restart({"--max-connections", "2"});
+    Restart({"--max-connections", "2"});
     boost::asio::io_context context;
-    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->port());
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->Port());
     boost::asio::ip::tcp::socket first(context), second(context), third(context);
     first.connect(endpoint);
     second.connect(endpoint);
@@ -57,7 +57,7 @@ TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
     unsigned status = 0;
     while (status != 200u && std::chrono::steady_clock::now() < deadline) {
         try {
-            status = read_board().status;
+            status = ReadBoard().status;
         } catch (const std::exception&) {
             // A turned-away connection may be reset before its 503 is read.
         }
@@ -67,8 +67,8 @@ TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
 }
 
 TEST_F(LimitsHttpTest, AClientThatSendsNothingIsDisconnected) {
-    restart({"--request-timeout-seconds", "1"});
-    EXPECT_EQ(client().raw("GET / HTTP/1.1\r\nHost: x\r\n"), "");
+    Restart({"--request-timeout-seconds", "1"});
+    EXPECT_EQ(Client().Raw("GET / HTTP/1.1\r\nHost: x\r\n"), "");
 }
 
 }  // namespace

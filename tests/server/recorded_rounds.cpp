@@ -15,13 +15,13 @@
 namespace chompstop::server::testing {
 namespace {
 
-std::vector<std::string> play_rounds() {
+std::vector<std::string> PlayRounds() {
     const TemporaryDirectory directory;
-    const std::filesystem::path rounds = directory.path() / "rounds";
+    const std::filesystem::path rounds = directory.Path() / "rounds";
     std::filesystem::create_directories(rounds);
     const std::string command = std::string("'") + CHOMPSTOP_GAME_BINARY + "' --headless --autoplay --rounds 3 --seed 11" +
-                                " --data-dir '" + (directory.path() / "data").string() + "' --keep-rounds '" +
-                                rounds.string() + "' --assets '" + game_assets_directory() + "' > /dev/null";
+                                " --data-dir '" + (directory.Path() / "data").string() + "' --keep-rounds '" +
+                                rounds.string() + "' --assets '" + GameAssetsDirectory() + "' > /dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::vector<std::filesystem::path> files;
@@ -40,10 +40,10 @@ std::vector<std::string> play_rounds() {
 
 }  // namespace
 
-std::string game_assets_directory() { return std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets"; }
+std::string GameAssetsDirectory() { return std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets"; }
 
-const std::vector<std::string>& recorded_rounds() {
-    static const std::vector<std::string> rounds = play_rounds();
+const std::vector<std::string>& RecordedRounds() {
+    static const std::vector<std::string> rounds = PlayRounds();
     return rounds;
 }
 

@@ -13,87 +13,87 @@ namespace {
 
 class ReplayHttpTest : public ServerFixture {
 protected:
-    void start(const std::string& board_mode, std::vector<std::string> more = {}) {
-        std::vector<std::string> arguments = {"--board-mode", board_mode, "--assets", game_assets_directory(),
+    void Start(const std::string& boardMode, std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments = {"--board-mode", boardMode, "--assets", GameAssetsDirectory(),
                                               "--replay-workers", "2"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        restart(arguments);
+        Restart(arguments);
     }
 
     // POSTs a record; `query` without its "?".
-    HttpAnswer send_replay(const std::string& name, const std::string& query, const std::string& bytes) const {
-        const std::string request = "POST /lb/" + write_code_ + "/replay/" + name + "?" + query +
+    HttpAnswer SendReplay(const std::string& name, const std::string& query, const std::string& bytes) const {
+        const std::string request = "POST /lb/" + writeCode_ + "/replay/" + name + "?" + query +
                                     " HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
                                     "Connection: close\r\nContent-Length: " +
                                     std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
-        return parse(client().raw(request));
+        return Parse(Client().Raw(request));
     }
 
-    std::string ticket() const {
-        const HttpAnswer answer = client().get("/lb/" + write_code_ + "/ticket/");
+    std::string Ticket() const {
+        const HttpAnswer answer = Client().Get("/lb/" + writeCode_ + "/ticket/");
         EXPECT_EQ(answer.status, 200u);
         return answer.body.substr(0, answer.body.find('|'));
     }
 
-    HttpAnswer watched(const std::string& what) const { return client().get("/lb/" + read_code_ + "/" + what); }
+    HttpAnswer Watched(const std::string& what) const { return Client().Get("/lb/" + readCode_ + "/" + what); }
 
-    static HttpAnswer parse(const std::string& response) {
+    static HttpAnswer Parse(const std::string& response) {
         HttpAnswer answer;
         if (response.size() > 12) answer.status = static_cast<unsigned>(std::stoi(response.substr(9, 3)));
-        const auto end_of_head = response.find("\r\n\r\n");
-        if (end_of_head != std::string::npos) answer.body = response.substr(end_of_head + 4);
+        const auto endOfHead = response.find("\r\n\r\n");
+        if (endOfHead != std::string::npos) answer.body = response.substr(endOfHead + 4);
         return answer;
     }
 
-    static int score_of(const std::string& bytes) { return game::RoundRecord::Decode(bytes)->score; }
+    static int ScoreOf(const std::string& bytes) { return game::RoundRecord::Decode(bytes)->score; }
 };
 
 TEST_F(ReplayHttpTest, AVerifiedRoundIsStoredWithItsRecordAndAPlainAddIsRefused) {
-    start("verified");
-    const std::string& round = recorded_rounds()[0];
-    const std::string score = std::to_string(score_of(round));
+    Start("verified");
+    const std::string& round = RecordedRounds()[0];
+    const std::string score = std::to_string(ScoreOf(round));
 
-    const HttpAnswer add = this->add("Ann", "999999");
+    const HttpAnswer add = this->Add("Ann", "999999");
     EXPECT_EQ(add.status, 403u);
     EXPECT_EQ(add.body, "This board takes verified rounds only: send the round's replay\n");
 
-    const HttpAnswer sent = send_replay("Ann", "round=first-round", round);
+    const HttpAnswer sent = SendReplay("Ann", "round=first-round", round);
     EXPECT_EQ(sent.status, 200u) << sent.body;
     EXPECT_EQ(sent.body, "OK\n");
-    EXPECT_EQ(read_board().body, "Ann|" + score + "\n");
-    EXPECT_EQ(watched("replays/").body, "Ann|" + score + "|first-round\n");
-    const HttpAnswer stored = watched("replay/first-round");
+    EXPECT_EQ(ReadBoard().body, "Ann|" + score + "\n");
+    EXPECT_EQ(Watched("replays/").body, "Ann|" + score + "|first-round\n");
+    const HttpAnswer stored = Watched("replay/first-round");
     EXPECT_EQ(stored.status, 200u);
-    EXPECT_EQ(stored.content_type, "application/octet-stream");
+    EXPECT_EQ(stored.contentType, "application/octet-stream");
     EXPECT_EQ(stored.body, round);
-    EXPECT_EQ(watched("replay/no-such-round").status, 404u);
+    EXPECT_EQ(Watched("replay/no-such-round").status, 404u);
 
     // Sent again after a lost answer: OK, and kept once (the repeat's other name does not appear).
-    EXPECT_EQ(send_replay("Bob", "round=first-round", round).status, 200u);
+    EXPECT_EQ(SendReplay("Bob", "round=first-round", round).status, 200u);
     // The same round under another id is a copy.
-    const HttpAnswer copy = send_replay("Bob", "round=copied-round", round);
+    const HttpAnswer copy = SendReplay("Bob", "round=copied-round", round);
     EXPECT_EQ(copy.status, 409u);
     EXPECT_EQ(copy.body, "replay refused: this round was sent before\n");
-    EXPECT_EQ(read_board().body, "Ann|" + score + "\n");
+    EXPECT_EQ(ReadBoard().body, "Ann|" + score + "\n");
 }
 
 TEST_F(ReplayHttpTest, AnOpenBoardTakesBothAddsAndReplays) {
-    start("open");
-    EXPECT_EQ(add("Ann", "5").status, 200u);
-    const std::string& round = recorded_rounds()[1];
-    EXPECT_EQ(send_replay("Bob", "round=second-round", round).status, 200u);
-    const std::string score = std::to_string(score_of(round));
-    EXPECT_EQ(read_board().body, "Bob|" + score + "\nAnn|5\n");
-    EXPECT_EQ(watched("replays/").body, "Bob|" + score + "|second-round\nAnn|5|\n");
+    Start("open");
+    EXPECT_EQ(Add("Ann", "5").status, 200u);
+    const std::string& round = RecordedRounds()[1];
+    EXPECT_EQ(SendReplay("Bob", "round=second-round", round).status, 200u);
+    const std::string score = std::to_string(ScoreOf(round));
+    EXPECT_EQ(ReadBoard().body, "Bob|" + score + "\nAnn|5\n");
+    EXPECT_EQ(Watched("replays/").body, "Bob|" + score + "|second-round\nAnn|5|\n");
 }
 
 // Every way a replay can lie or be out of bounds, each refused with its reason and nothing stored.
 TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
-    start("verified");
-    const std::string& round = recorded_rounds()[0];
-    const std::string used_ticket = ticket();
+    Start("verified");
+    const std::string& round = RecordedRounds()[0];
+    const std::string usedTicket = Ticket();
     // A ticket claimed by one round (which is refused, having taken no real time) is spent for others.
-    EXPECT_EQ(send_replay("Ann", "round=claiming-round&ticket=" + used_ticket, recorded_rounds()[2]).status, 400u);
+    EXPECT_EQ(SendReplay("Ann", "round=claiming-round&ticket=" + usedTicket, RecordedRounds()[2]).status, 400u);
 
     struct Case {
         const char* what;
@@ -105,13 +105,13 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
     const std::vector<Case> cases = {
         {"truncated", "round=cut-round", round.substr(0, round.size() / 2), 400, "replay refused: the record is"},
         {"edited score", "round=score-round",
-         edited(round, [](game::RoundRecord& record) { record.score += 1000; }), 400,
+         Edited(round, [](game::RoundRecord& record) { record.score += 1000; }), 400,
          "replay refused: it does not play to what it claims"},
         {"edited presses", "round=press-round",
-         edited(round, [](game::RoundRecord& record) { record.presses.erase(record.presses.begin() + 10, record.presses.end()); }),
+         Edited(round, [](game::RoundRecord& record) { record.presses.erase(record.presses.begin() + 10, record.presses.end()); }),
          400, "replay refused: it does not play to what it claims"},
         {"superhuman taps", "round=tap-round",
-         edited(round,
+         Edited(round,
                 [](game::RoundRecord& record) {
                     // Forty taps in two thirds of a second: a press in every frame.
                     std::vector<game::RoundRecord::Press> taps;
@@ -122,60 +122,60 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
                 }),
          400, "replay refused: presses faster than a person taps"},
         {"frames of a thousandth of a second", "round=frame-round",
-         edited(round,
+         Edited(round,
                 [](game::RoundRecord& record) {
                     for (auto& run : record.frames) run.ticks = engine::Clock::TicksPerSecond / 1000;
                 }),
          400, "replay refused: a frame of"},
-        {"slowed round", "round=slow-round&ticket=" + ticket(), round, 400,
+        {"slowed round", "round=slow-round&ticket=" + Ticket(), round, 400,
          "replay refused: the round lasted"},
-        {"reused ticket", "round=reused-round&ticket=" + used_ticket, round, 409,
+        {"reused ticket", "round=reused-round&ticket=" + usedTicket, round, 409,
          "replay refused: the round's ticket was used by another round"},
         {"unknown ticket", "round=unknown-round&ticket=0123456789abcdef0123456789abcdef", round, 409,
          "replay refused: the round's ticket is unknown or expired"},
         {"malformed ticket", "round=bad-ticket-round&ticket=XYZ", round, 400, "Bad Request: the ticket"},
         {"no round id", "ticket=", round, 400, "Bad Request: a replay needs its round id"},
         {"another version", "round=version-round",
-         edited(round, [](game::RoundRecord& record) { record.simulationVersion += 1; }), 422,
+         Edited(round, [](game::RoundRecord& record) { record.simulationVersion += 1; }), 422,
          "replay refused: recorded by game version " + std::to_string(game::RoundRecord::SimulationVersion + 1) +
              "; this server plays version " + std::to_string(game::RoundRecord::SimulationVersion)},
     };
     for (const Case& sent : cases) {
-        const HttpAnswer answer = send_replay("Eve", sent.query, sent.bytes);
+        const HttpAnswer answer = SendReplay("Eve", sent.query, sent.bytes);
         EXPECT_EQ(answer.status, sent.status) << sent.what << ": " << answer.body;
         EXPECT_EQ(answer.body.rfind(sent.reason, 0), 0u) << sent.what << ": " << answer.body;
     }
 
     // 100 MB announced: refused as soon as the head is in, before any of the body is sent.
-    const std::string huge = "POST /lb/" + write_code_ + "/replay/Eve?round=huge-round HTTP/1.1\r\nHost: x\r\n"
+    const std::string huge = "POST /lb/" + writeCode_ + "/replay/Eve?round=huge-round HTTP/1.1\r\nHost: x\r\n"
                              "Content-Length: 104857600\r\n\r\n";
-    EXPECT_EQ(client().raw(huge).rfind("HTTP/1.1 413", 0), 0u);
+    EXPECT_EQ(Client().Raw(huge).rfind("HTTP/1.1 413", 0), 0u);
 
-    EXPECT_EQ(read_board().body, "");
-    EXPECT_EQ(watched("replays/").body, "");
+    EXPECT_EQ(ReadBoard().body, "");
+    EXPECT_EQ(Watched("replays/").body, "");
     for (const char* id : {"score-round", "press-round", "slow-round", "reused-round"}) {
-        EXPECT_EQ(watched(std::string("replay/") + id).status, 404u) << id;
+        EXPECT_EQ(Watched(std::string("replay/") + id).status, 404u) << id;
     }
 }
 
 TEST_F(ReplayHttpTest, ARoundThatCannotEnterAFullBoardIsAnsweredButNotStored) {
-    start("open");
-    const std::string& round = recorded_rounds()[0];
+    Start("open");
+    const std::string& round = RecordedRounds()[0];
     for (int index = 0; index < 100; ++index) {
-        ASSERT_EQ(add("Player" + std::to_string(index), std::to_string(1000000 + index)).status, 200u);
+        ASSERT_EQ(Add("Player" + std::to_string(index), std::to_string(1000000 + index)).status, 200u);
     }
-    const std::string board = read_board().body;
-    EXPECT_EQ(send_replay("Low", "round=low-round", round).status, 200u);
-    EXPECT_EQ(read_board().body, board);
-    EXPECT_EQ(watched("replay/low-round").status, 404u);
+    const std::string board = ReadBoard().body;
+    EXPECT_EQ(SendReplay("Low", "round=low-round", round).status, 200u);
+    EXPECT_EQ(ReadBoard().body, board);
+    EXPECT_EQ(Watched("replay/low-round").status, 404u);
 }
 
 TEST_F(ReplayHttpTest, AReplayThatTakesTooLongToPlayIsRefused) {
-    start("verified", {"--replay-time-limit-ms", "1"});
-    const HttpAnswer answer = send_replay("Ann", "round=long-round", recorded_rounds()[0]);
+    Start("verified", {"--replay-time-limit-ms", "1"});
+    const HttpAnswer answer = SendReplay("Ann", "round=long-round", RecordedRounds()[0]);
     EXPECT_EQ(answer.status, 400u);
     EXPECT_EQ(answer.body, "replay refused: it takes longer to play than the server allows\n");
-    EXPECT_EQ(read_board().body, "");
+    EXPECT_EQ(ReadBoard().body, "");
 }
 
 }  // namespace

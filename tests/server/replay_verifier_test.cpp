@@ -17,14 +17,14 @@ using namespace std::chrono_literals;
 
 struct FakeClock {
     TicketBook::Clock::time_point now = TicketBook::Clock::time_point(std::chrono::hours(500000));
-    TicketBook::ClockSource source() {
+    TicketBook::ClockSource Source() {
         return [this] { return now; };
     }
 };
 
 TEST(TicketBookTest, ATicketServesOneRoundForADayAndTheOldestGoFirst) {
     FakeClock clock;
-    TicketBook book({.maxTickets = 3, .maxTicketsPerAddress = 2, .lifetime = 24h}, clock.source());
+    TicketBook book({.maxTickets = 3, .maxTicketsPerAddress = 2, .lifetime = 24h}, clock.Source());
     const TicketBook::Ticket ticket = book.Issue("192.0.2.1");
     EXPECT_TRUE(TicketBook::IsWellFormed(ticket.code));
     EXPECT_EQ(book.Claim(ticket.code, "round-a").claim, TicketBook::Claim::Granted);
@@ -52,14 +52,14 @@ TEST(TicketBookTest, ATicketServesOneRoundForADayAndTheOldestGoFirst) {
 }
 
 // A round of ten seconds at 60 Hz with presses at the given frames.
-game::RoundRecord tapped(const std::vector<std::uint32_t>& frames) {
+game::RoundRecord Tapped(const std::vector<std::uint32_t>& frames) {
     game::RoundRecord record;
     record.frames = {{engine::Clock::TicksPerSecond / 60, 600}};
     for (const std::uint32_t frame : frames) record.presses.push_back({frame, 0, 0});
     return record;
 }
 
-std::vector<std::uint32_t> every(std::uint32_t frames, std::uint32_t from, std::uint32_t to, int fingers = 1) {
+std::vector<std::uint32_t> Every(std::uint32_t frames, std::uint32_t from, std::uint32_t to, int fingers = 1) {
     std::vector<std::uint32_t> presses;
     for (std::uint32_t frame = from; frame < to; frame += frames)
         for (int finger = 0; finger < fingers; ++finger) presses.push_back(frame);
@@ -74,18 +74,18 @@ TEST(ReplayRulesTest, PeopleTapAsFastAsTheyCanButNoFaster) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {"one finger, 12 a second", every(5, 0, 600), true},
-        {"two thumbs alternating, 20 a second", every(3, 0, 600), true},
-        {"two thumbs landing together, 15 pairs a second", every(4, 0, 600, 2), false},
-        {"two thumbs landing together, 10 pairs a second", every(6, 0, 600, 2), true},
-        {"a press every frame for a second", every(1, 100, 160), false},
-        {"four fingers at once, twice in a tenth", every(3, 100, 106, 4), false},
+        {"one finger, 12 a second", Every(5, 0, 600), true},
+        {"two thumbs alternating, 20 a second", Every(3, 0, 600), true},
+        {"two thumbs landing together, 15 pairs a second", Every(4, 0, 600, 2), false},
+        {"two thumbs landing together, 10 pairs a second", Every(6, 0, 600, 2), true},
+        {"a press every frame for a second", Every(1, 100, 160), false},
+        {"four fingers at once, twice in a tenth", Every(3, 100, 106, 4), false},
     };
     for (const Case& rhythm : cases) {
-        const ReplayRules::Verdict verdict = rules.Check(tapped(rhythm.presses));
+        const ReplayRules::Verdict verdict = rules.Check(Tapped(rhythm.presses));
         EXPECT_EQ(verdict.breach == ReplayRules::Breach::None, rhythm.accepted) << rhythm.rhythm << ": " << verdict.reason;
     }
-    game::RoundRecord fast = tapped({});
+    game::RoundRecord fast = Tapped({});
     fast.frames = {{engine::Clock::TicksPerSecond / 240, 100}, {engine::Clock::TicksPerSecond / 1000, 1}};
     EXPECT_EQ(rules.Check(fast).breach, ReplayRules::Breach::FrameLength);
 }
@@ -94,19 +94,19 @@ class ReplayVerifierTest : public ::testing::Test {
 protected:
     ReplayVerifierTest()
         : log_(std::tmpfile()),
-          writer_(std::make_unique<SqliteBoardStore>(directory_.path() / "board.sqlite3"), cache_, log_,
+          writer_(std::make_unique<SqliteBoardStore>(directory_.Path() / "board.sqlite3"), cache_, log_,
                   {64, 64, std::chrono::milliseconds(3600000)}),
-          tickets_({}, clock_.source()),
-          replayer_(motions_, directory_.path() / "scratch") {
+          tickets_({}, clock_.Source()),
+          replayer_(motions_, directory_.Path() / "scratch") {
         std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        EXPECT_TRUE(engine::platform::LoadPresentation(game_assets_directory() + "/animation/interface_motion.json",
+        EXPECT_TRUE(engine::platform::LoadPresentation(GameAssetsDirectory() + "/animation/interface_motion.json",
                                                        motions_, flipbooks, error))
             << error;
     }
 
-    ReplayVerifier::Request request(std::string round, std::string ticket = {}) const {
-        return {"Ann", std::move(round), std::move(ticket), recorded_rounds()[0]};
+    ReplayVerifier::Request Request(std::string round, std::string ticket = {}) const {
+        return {"Ann", std::move(round), std::move(ticket), RecordedRounds()[0]};
     }
 
     TemporaryDirectory directory_;
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame) {
     ReplayVerifier verifier({}, ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
-    const game::RoundRecord record = *game::RoundRecord::Decode(recorded_rounds()[0]);
+    const game::RoundRecord record = *game::RoundRecord::Decode(RecordedRounds()[0]);
     std::int64_t ticks = 0;
     for (const auto& run : record.frames) ticks += run.ticks * run.count;
     const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -129,25 +129,25 @@ TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame
 
     const std::string early = tickets_.Issue("192.0.2.1").code;
     clock_.now += lasted - 1s;
-    EXPECT_EQ(verifier.Verify(request("early-round", early)).body.rfind("replay refused: the round lasted", 0), 0u);
+    EXPECT_EQ(verifier.Verify(Request("early-round", early)).body.rfind("replay refused: the round lasted", 0), 0u);
 
     // In time, the ticket's seed is the next check: this round was dealt from the autoplay's own.
-    const std::string in_time = tickets_.Issue("192.0.2.1").code;
+    const std::string inTime = tickets_.Issue("192.0.2.1").code;
     clock_.now += lasted + 1s;
-    const Reply answer = verifier.Verify(request("in-time-round", in_time));
+    const Reply answer = verifier.Verify(Request("in-time-round", inTime));
     EXPECT_EQ(answer.status, boost::beast::http::status::bad_request);
     EXPECT_EQ(answer.body, "replay refused: the round was not dealt from its ticket's seed\n");
 
     // Without a ticket the round is played and stored.
-    EXPECT_EQ(verifier.Verify(request("offline-round")).status, boost::beast::http::status::ok);
-    EXPECT_EQ(cache_.current()->body, "Ann|" + std::to_string(record.score) + "\n");
+    EXPECT_EQ(verifier.Verify(Request("offline-round")).status, boost::beast::http::status::ok);
+    EXPECT_EQ(cache_.Current()->body, "Ann|" + std::to_string(record.score) + "\n");
 }
 
 TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
     // Worlds on several threads at once share nothing: each round verifies as it would alone.
     ReplayVerifier verifier({.workers = 3, .maxWaiting = 16, .timeLimit = 60000ms}, ReplayRules{}, replayer_,
                             tickets_, cache_, writer_, log_);
-    const std::vector<std::string>& rounds = recorded_rounds();
+    const std::vector<std::string>& rounds = RecordedRounds();
     std::vector<std::promise<Reply>> promises(2 * rounds.size());
     for (std::size_t index = 0; index < promises.size(); ++index) {
         // Each round twice under two names: the copy is refused only once the first is stored,
@@ -170,7 +170,7 @@ TEST_F(ReplayVerifierTest, ReplaysBeyondTheQueueAreAnsweredBusy) {
     std::vector<std::promise<Reply>> promises(4);
     for (std::size_t index = 0; index < promises.size(); ++index) {
         answers.push_back(promises[index].get_future());
-        verifier.Submit(request("queued-round-" + std::to_string(index)),
+        verifier.Submit(Request("queued-round-" + std::to_string(index)),
                         [&promises, index](Reply reply) { promises[index].set_value(std::move(reply)); });
     }
     int busy = 0;

@@ -14,76 +14,76 @@ namespace {
 
 class RequestRulesHttpTest : public ServerFixture {
 protected:
-    std::string add_request(const std::string& name, const std::string& extra_headers) const {
-        return "GET /lb/" + write_code_ + "/add/" + name + "/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers + "\r\n";
+    std::string AddRequest(const std::string& name, const std::string& extraHeaders) const {
+        return "GET /lb/" + writeCode_ + "/add/" + name + "/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
     }
 };
 
-std::string status_line(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
 TEST_F(RequestRulesHttpTest, SmuggledRequestsAreRefusedAndStoreNothing) {
-    restart();
+    Restart();
     // Each carries a second add after a head that claims a body; a parser that takes the first
     // as bodiless runs the second as a request of its own.
-    const std::string smuggled = add_request("smuggled", "Connection: close\r\n");
+    const std::string smuggled = AddRequest("smuggled", "Connection: close\r\n");
     const std::vector<std::string> encodings = {"identity", "xchunked", "chunked, gzip", "chunked", " chunked",
                                                 "gzip, chunked"};
     for (const std::string& encoding : encodings) {
-        const std::string answer = client().raw(add_request("first", "Transfer-Encoding: " + encoding + "\r\n") +
+        const std::string answer = Client().Raw(AddRequest("first", "Transfer-Encoding: " + encoding + "\r\n") +
                                                 "0\r\n\r\n" + smuggled);
-        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request") << encoding;
+        EXPECT_EQ(StatusLine(answer), "HTTP/1.1 400 Bad Request") << encoding;
         EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << encoding << ": a second answer\n" << answer;
     }
-    const std::string both = client().raw(add_request("first", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n") +
+    const std::string both = Client().Raw(AddRequest("first", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n") +
                                           "0\r\n\r\n" + smuggled);
-    EXPECT_EQ(status_line(both), "HTTP/1.1 400 Bad Request");
-    const std::string two_lengths =
-        client().raw(add_request("first", "Content-Length: 0\r\nContent-Length: 40\r\n") + smuggled);
-    EXPECT_EQ(status_line(two_lengths), "HTTP/1.1 400 Bad Request");
-    EXPECT_EQ(read_board().body, "");
+    EXPECT_EQ(StatusLine(both), "HTTP/1.1 400 Bad Request");
+    const std::string twoLengths =
+        Client().Raw(AddRequest("first", "Content-Length: 0\r\nContent-Length: 40\r\n") + smuggled);
+    EXPECT_EQ(StatusLine(twoLengths), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(ReadBoard().body, "");
 }
 
 TEST_F(RequestRulesHttpTest, HostAndTargetFormsFollowHttp11) {
-    restart();
-    ASSERT_EQ(add("Ann", "5").status, 200u);
-    const std::string read_path = "/lb/" + read_code_ + "/pipe/";
+    Restart();
+    ASSERT_EQ(Add("Ann", "5").status, 200u);
+    const std::string readPath = "/lb/" + readCode_ + "/pipe/";
     struct Case {
         std::string request;
-        std::string expected_status_line;
+        std::string expectedStatusLine;
     };
     const std::vector<Case> cases = {
-        {"GET " + read_path + " HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.1\r\nHost: a b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET " + read_path + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
-        {"GET http://board.example" + read_path + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
+        {"GET " + readPath + " HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.1\r\nHost: a b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET " + readPath + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
+        {"GET http://board.example" + readPath + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
-        {"GET HTTPS://board.example:8443" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET HTTPS://board.example:8443" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
         {"GET http:///lb/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET ftp://board.example" + read_path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET ftp://board.example" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
     };
     for (const Case& test : cases) {
-        const std::string answer = client().raw(test.request);
-        EXPECT_EQ(status_line(answer), test.expected_status_line) << test.request;
-        if (test.expected_status_line == "HTTP/1.1 200 OK") {
+        const std::string answer = Client().Raw(test.request);
+        EXPECT_EQ(StatusLine(answer), test.expectedStatusLine) << test.request;
+        if (test.expectedStatusLine == "HTTP/1.1 200 OK") {
             EXPECT_NE(answer.find("\r\n\r\nAnn|5\n"), std::string::npos) << answer;
         }
     }
     // An add in absolute form stores like any other.
-    const std::string absolute_add = client().raw("GET http://127.0.0.1/lb/" + write_code_ +
+    const std::string absoluteAdd = Client().Raw("GET http://127.0.0.1/lb/" + writeCode_ +
                                                   "/add/Bob/7 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(status_line(absolute_add), "HTTP/1.1 200 OK");
-    EXPECT_EQ(read_board().body, "Bob|7\nAnn|5\n");
+    EXPECT_EQ(StatusLine(absoluteAdd), "HTTP/1.1 200 OK");
+    EXPECT_EQ(ReadBoard().body, "Bob|7\nAnn|5\n");
 }
 
 TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
-    restart();
-    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
-    const std::string add = "GET /lb/" + write_code_ + "/add/Ann/3 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
-    const std::string last = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.0\r\n\r\n";
-    const std::string answer = client().raw(read + add + last);
+    Restart();
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string add = "GET /lb/" + writeCode_ + "/add/Ann/3 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    const std::string last = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0\r\n\r\n";
+    const std::string answer = Client().Raw(read + add + last);
     // Three answers on one connection; the first two say it stays open, the last closes it.
     std::vector<std::string> answers;
     for (std::size_t start = 0; start < answer.size();) {
@@ -93,7 +93,7 @@ TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
     }
     ASSERT_EQ(answers.size(), 3u) << answer;
     for (std::size_t index = 0; index < 2; ++index) {
-        EXPECT_EQ(status_line(answers[index]), "HTTP/1.1 200 OK");
+        EXPECT_EQ(StatusLine(answers[index]), "HTTP/1.1 200 OK");
         EXPECT_NE(answers[index].find("\r\nConnection: keep-alive\r\n"), std::string::npos) << answers[index];
     }
     EXPECT_NE(answers[2].find("\r\nConnection: close\r\n"), std::string::npos) << answers[2];
@@ -101,44 +101,44 @@ TEST_F(RequestRulesHttpTest, Http10KeepAliveIsAnsweredWithItsHeader) {
 }
 
 TEST_F(RequestRulesHttpTest, OneAddressCannotTakeEveryConnection) {
-    restart({"--max-connections-per-address", "3", "--max-connections", "10"});
+    Restart({"--max-connections-per-address", "3", "--max-connections", "10"});
     boost::asio::io_context context;
     std::vector<boost::asio::ip::tcp::socket> held;
     for (int index = 0; index < 3; ++index) {
         held.emplace_back(context);
-        client("127.0.0.2").connect(held.back());
+        Client("127.0.0.2").Connect(held.back());
     }
     // The fourth from that address is turned away at once; another address still gets in.
     boost::asio::ip::tcp::socket fourth(context);
-    client("127.0.0.2").connect(fourth);
+    Client("127.0.0.2").Connect(fourth);
     std::string answer(64, '\0');
     boost::system::error_code error;
     const std::size_t count = boost::asio::read(fourth, boost::asio::buffer(answer), error);
     EXPECT_EQ(answer.substr(0, count).rfind("HTTP/1.1 503", 0), 0u) << answer;
-    EXPECT_EQ(client("127.0.0.3").get("/lb/" + read_code_ + "/pipe/").status, 200u);
+    EXPECT_EQ(Client("127.0.0.3").Get("/lb/" + readCode_ + "/pipe/").status, 200u);
     // Once the address has a connection free again, it is served.
     held.pop_back();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     unsigned status = 0;
     while (status != 200u && std::chrono::steady_clock::now() < deadline) {
         try {
-            status = client("127.0.0.2").get("/lb/" + read_code_ + "/pipe/").status;
+            status = Client("127.0.0.2").Get("/lb/" + readCode_ + "/pipe/").status;
         } catch (const std::exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     EXPECT_EQ(status, 200u);
-    EXPECT_NE(server_->log().find("over max_connections_per_address (last from 127.0.0.2)"), std::string::npos)
-        << server_->log();
+    EXPECT_NE(server_->Log().find("over max_connections_per_address (last from 127.0.0.2)"), std::string::npos)
+        << server_->Log();
 }
 
 TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnection) {
-    restart({"--request-timeout-seconds", "1", "--keep-alive-timeout-seconds", "20"});
+    Restart({"--request-timeout-seconds", "1", "--keep-alive-timeout-seconds", "20"});
     boost::asio::io_context context;
     boost::asio::ip::tcp::socket idle(context), slow(context);
-    client().connect(idle);
-    client().connect(slow);
-    const std::string read = "GET /lb/" + read_code_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
+    Client().Connect(idle);
+    Client().Connect(slow);
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
     boost::asio::write(idle, boost::asio::buffer(read));
     boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: x\r\n")));
     char buffer[4096];
@@ -161,15 +161,15 @@ TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerReco
 #endif
     // A low open-file limit, far below max_connections.
     launcher_ = {"/usr/bin/prlimit", "--nofile=64:64", "--"};
-    restart({"--max-connections", "1000", "--max-connections-per-address", "0"});
+    Restart({"--max-connections", "1000", "--max-connections-per-address", "0"});
     boost::asio::io_context context;
     std::vector<boost::asio::ip::tcp::socket> held;
     for (int index = 0; index < 80; ++index) {
         held.emplace_back(context);
-        client().connect(held.back());
+        Client().Connect(held.back());
     }
     boost::asio::ip::tcp::socket newcomer(context);
-    client().connect(newcomer);
+    Client().Connect(newcomer);
     std::string answer(64, '\0');
     boost::system::error_code error;
     const std::size_t count = boost::asio::read(newcomer, boost::asio::buffer(answer), error);
@@ -179,22 +179,22 @@ TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerReco
     unsigned status = 0;
     while (status != 200u && std::chrono::steady_clock::now() < deadline) {
         try {
-            status = read_board().status;
+            status = ReadBoard().status;
         } catch (const std::exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     EXPECT_EQ(status, 200u);
-    const std::string log = server_->log();
+    const std::string log = server_->Log();
     EXPECT_NE(log.find("for want of file descriptors"), std::string::npos) << log;
     EXPECT_NE(log.find("warning: the open-file limit (64)"), std::string::npos) << log;
 }
 
 TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
-    restart({"--trusted-proxies", "127.0.0.1", "--rate-limit-per-second", "0.001", "--rate-limit-burst", "2"});
-    const std::string read = "/lb/" + read_code_ + "/pipe/";
+    Restart({"--trusted-proxies", "127.0.0.1", "--rate-limit-per-second", "0.001", "--rate-limit-burst", "2"});
+    const std::string read = "/lb/" + readCode_ + "/pipe/";
     const auto via = [&](const std::string& source, const std::string& header, const std::string& value) {
-        return client(source).request("GET", read, {{header, value}}).status;
+        return Client(source).Request("GET", read, {{header, value}}).status;
     };
     // Through the trusted proxy, each forwarded client has a bucket of its own.
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.5"), 200u);
@@ -206,8 +206,8 @@ TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.1"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.2"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.3"), 429u);
-    EXPECT_EQ(server_->stop(), 0);
-    const std::string log = server_->log();
+    EXPECT_EQ(server_->Stop(), 0);
+    const std::string log = server_->Log();
     for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "2001:db8::7 GET", "127.0.0.2 GET"}) {
         EXPECT_NE(log.find(address), std::string::npos) << address << "\n" << log;
     }
@@ -215,32 +215,32 @@ TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
 }
 
 TEST_F(RequestRulesHttpTest, AddsFromOtherSitesAreRefused) {
-    restart({"--allowed-origins", "https://chompstop.example"});
-    const std::string target = "/lb/" + write_code_ + "/add/";
-    const auto add_from = [&](const std::string& name, const std::string& origin) {
-        return client().request("GET", target + name + "/1", {{"Origin", origin}}).status;
+    Restart({"--allowed-origins", "https://chompstop.example"});
+    const std::string target = "/lb/" + writeCode_ + "/add/";
+    const auto addFrom = [&](const std::string& name, const std::string& origin) {
+        return Client().Request("GET", target + name + "/1", {{"Origin", origin}}).status;
     };
-    EXPECT_EQ(add_from("evil", "https://evil.example"), 403u);
-    EXPECT_EQ(add_from("sandboxed", "null"), 403u);
-    EXPECT_EQ(add_from("lookalike", "http://127.0.0.1.evil.example"), 403u);
-    EXPECT_EQ(add_from("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
-    EXPECT_EQ(add_from("listed", "https://chompstop.example"), 200u);
-    EXPECT_EQ(add("plain", "1").status, 200u);  // no Origin: a same-origin GET or the desktop game
-    EXPECT_EQ(client().request("GET", "/lb/" + read_code_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
-    EXPECT_EQ(board_lines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
+    EXPECT_EQ(addFrom("evil", "https://evil.example"), 403u);
+    EXPECT_EQ(addFrom("sandboxed", "null"), 403u);
+    EXPECT_EQ(addFrom("lookalike", "http://127.0.0.1.evil.example"), 403u);
+    EXPECT_EQ(addFrom("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
+    EXPECT_EQ(addFrom("listed", "https://chompstop.example"), 200u);
+    EXPECT_EQ(Add("plain", "1").status, 200u);  // no Origin: a same-origin GET or the desktop game
+    EXPECT_EQ(Client().Request("GET", "/lb/" + readCode_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
+    EXPECT_EQ(BoardLines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
 }
 
 TEST_F(RequestRulesHttpTest, TheAccessLogKeepsEveryLineFromEveryThread) {
-    restart({"--threads", "4"});
+    Restart({"--threads", "4"});
     std::vector<std::thread> readers;
     for (int thread = 0; thread < 4; ++thread) {
         readers.emplace_back([&] {
-            for (int index = 0; index < 25; ++index) read_board();
+            for (int index = 0; index < 25; ++index) ReadBoard();
         });
     }
     for (std::thread& reader : readers) reader.join();
-    EXPECT_EQ(server_->stop(), 0);
-    const std::string log = server_->log();
+    EXPECT_EQ(server_->Stop(), 0);
+    const std::string log = server_->Log();
     std::size_t lines = 0;
     for (auto found = log.find("127.0.0.1 GET /lb/<code>/pipe/ 200 0 "); found != std::string::npos;
          found = log.find("127.0.0.1 GET /lb/<code>/pipe/ 200 0 ", found + 1)) {

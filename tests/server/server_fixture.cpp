@@ -6,7 +6,7 @@
 
 namespace chompstop::server::testing {
 
-std::string ServerFixture::random_text(std::size_t length, std::string_view alphabet) {
+std::string ServerFixture::RandomText(std::size_t length, std::string_view alphabet) {
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string text;
@@ -15,11 +15,11 @@ std::string ServerFixture::random_text(std::size_t length, std::string_view alph
 }
 
 ServerFixture::ServerFixture()
-    : write_code_(random_text(44, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")),
-      read_code_(random_text(24, "0123456789abcdef")),
-      log_file_(directory_.path() / "server.log"),
-      database_(std::make_unique<TestDatabase>(directory_.path())) {
-    std::ofstream(directory_.path() / "empty.conf") << "# the tests give every setting themselves\n";
+    : writeCode_(RandomText(44, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")),
+      readCode_(RandomText(24, "0123456789abcdef")),
+      logFile_(directory_.Path() / "server.log"),
+      database_(std::make_unique<TestDatabase>(directory_.Path())) {
+    std::ofstream(directory_.Path() / "empty.conf") << "# the tests give every setting themselves\n";
 }
 
 ServerFixture::~ServerFixture() {
@@ -28,35 +28,35 @@ ServerFixture::~ServerFixture() {
     database_.reset();
 }
 
-std::unique_ptr<ServerProcess> ServerFixture::start_server(std::vector<std::string> extra_arguments) {
-    std::vector<std::string> arguments = database_->server_arguments();
+std::unique_ptr<ServerProcess> ServerFixture::StartServer(std::vector<std::string> extraArguments) {
+    std::vector<std::string> arguments = database_->ServerArguments();
     // An empty config file keeps the repository's development settings out of the tests.
-    arguments.insert(arguments.end(), {"--config", (directory_.path() / "empty.conf").string(), "--port", "0",
+    arguments.insert(arguments.end(), {"--config", (directory_.Path() / "empty.conf").string(), "--port", "0",
                                        "--rate-limit-per-second", "0", "--threads", "2"});
-    arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return std::make_unique<ServerProcess>(
-        arguments, std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", write_code_},
-                                                      {"CHOMPSTOP_READ_CODE", read_code_}},
-        log_file_, launcher_);
+        arguments, std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", writeCode_},
+                                                      {"CHOMPSTOP_READ_CODE", readCode_}},
+        logFile_, launcher_);
 }
 
-ServerProcess& ServerFixture::restart(std::vector<std::string> extra_arguments) {
+ServerProcess& ServerFixture::Restart(std::vector<std::string> extraArguments) {
     server_.reset();
-    server_ = start_server(std::move(extra_arguments));
+    server_ = StartServer(std::move(extraArguments));
     // Guards against a run that meant to test PostgreSQL quietly testing SQLite.
-    const std::string storage = database_->is_postgres() ? "storage: PostgreSQL" : "storage: SQLite";
-    EXPECT_NE(server_->log().rfind(storage), std::string::npos) << server_->log();
+    const std::string storage = database_->IsPostgres() ? "storage: PostgreSQL" : "storage: SQLite";
+    EXPECT_NE(server_->Log().rfind(storage), std::string::npos) << server_->Log();
     return *server_;
 }
 
-HttpAnswer ServerFixture::add(const std::string& escaped_name, const std::string& score) const {
-    return client().get("/lb/" + write_code_ + "/add/" + escaped_name + "/" + score);
+HttpAnswer ServerFixture::Add(const std::string& escapedName, const std::string& score) const {
+    return Client().Get("/lb/" + writeCode_ + "/add/" + escapedName + "/" + score);
 }
 
-HttpAnswer ServerFixture::read_board() const { return client().get("/lb/" + read_code_ + "/pipe/"); }
+HttpAnswer ServerFixture::ReadBoard() const { return Client().Get("/lb/" + readCode_ + "/pipe/"); }
 
-std::vector<std::pair<std::string, std::string>> ServerFixture::board_lines() const {
-    const HttpAnswer answer = read_board();
+std::vector<std::pair<std::string, std::string>> ServerFixture::BoardLines() const {
+    const HttpAnswer answer = ReadBoard();
     EXPECT_EQ(answer.status, 200u);
     std::vector<std::pair<std::string, std::string>> lines;
     std::istringstream stream(answer.body);

@@ -21,26 +21,26 @@ protected:
     ServerFixture();
     ~ServerFixture() override;
 
-    std::unique_ptr<ServerProcess> start_server(std::vector<std::string> extra_arguments = {});
+    std::unique_ptr<ServerProcess> StartServer(std::vector<std::string> extraArguments = {});
 
     // Starts the fixture's own server, replacing a previous one (which must be stopped first).
-    ServerProcess& restart(std::vector<std::string> extra_arguments = {});
+    ServerProcess& Restart(std::vector<std::string> extraArguments = {});
 
-    HttpTestClient client(std::string source = "127.0.0.1") const { return HttpTestClient(server_->port(), std::move(source)); }
+    HttpTestClient Client(std::string source = "127.0.0.1") const { return HttpTestClient(server_->Port(), std::move(source)); }
 
-    HttpAnswer add(const std::string& escaped_name, const std::string& score) const;
-    HttpAnswer read_board() const;
-    std::vector<std::pair<std::string, std::string>> board_lines() const;
+    HttpAnswer Add(const std::string& escapedName, const std::string& score) const;
+    HttpAnswer ReadBoard() const;
+    std::vector<std::pair<std::string, std::string>> BoardLines() const;
 
-    std::string write_code_;
-    std::string read_code_;
+    std::string writeCode_;
+    std::string readCode_;
     TemporaryDirectory directory_;
-    std::filesystem::path log_file_;
+    std::filesystem::path logFile_;
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<ServerProcess> server_;
     std::vector<std::string> launcher_;  // for the next start, e.g. prlimit with a lower open-file limit
 
-    static std::string random_text(std::size_t length, std::string_view alphabet);
+    static std::string RandomText(std::size_t length, std::string_view alphabet);
 };
 
 }  // namespace chompstop::server::testing

@@ -16,23 +16,23 @@ class ServerProcess {
 public:
     // `launcher` runs the server (it must exec it in its own process, as prlimit does).
     ServerProcess(std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-                  std::filesystem::path log_file, std::vector<std::string> launcher = {});
+                  std::filesystem::path logFile, std::vector<std::string> launcher = {});
     ~ServerProcess();
 
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
     // Sends SIGTERM and waits; returns the exit status (or 128 + signal).
-    int stop();
+    int Stop();
 
-    std::string log() const;
+    std::string Log() const;
 
 private:
     pid_t process_ = -1;
     std::uint16_t port_ = 0;
-    std::filesystem::path log_file_;
+    std::filesystem::path logFile_;
 };
 
 }  // namespace chompstop::server::testing

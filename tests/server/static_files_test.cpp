@@ -9,9 +9,9 @@ namespace {
 using Encoding = StaticFiles::Encoding;
 
 struct EncodingCase {
-    const char* accept_encoding;
-    Encoding both_on_offer;  // a brotli and a gzip copy lie beside the file
-    Encoding gzip_only;      // only a gzip copy does
+    const char* acceptEncoding;
+    Encoding bothOnOffer;  // a brotli and a gzip copy lie beside the file
+    Encoding gzipOnly;     // only a gzip copy does
 };
 
 TEST(StaticFilesTest, ChoosesTheFormTheClientWeighsHighest) {
@@ -46,10 +46,10 @@ TEST(StaticFilesTest, ChoosesTheFormTheClientWeighsHighest) {
         {",,br,,", Encoding::Brotli, Encoding::Identity},
     };
     for (const EncodingCase& c : cases) {
-        EXPECT_EQ(StaticFiles::preferred_encoding(c.accept_encoding, true, true), c.both_on_offer) << c.accept_encoding;
-        EXPECT_EQ(StaticFiles::preferred_encoding(c.accept_encoding, false, true), c.gzip_only) << c.accept_encoding;
-        EXPECT_EQ(StaticFiles::preferred_encoding(c.accept_encoding, false, false), Encoding::Identity)
-            << c.accept_encoding;
+        EXPECT_EQ(StaticFiles::PreferredEncoding(c.acceptEncoding, true, true), c.bothOnOffer) << c.acceptEncoding;
+        EXPECT_EQ(StaticFiles::PreferredEncoding(c.acceptEncoding, false, true), c.gzipOnly) << c.acceptEncoding;
+        EXPECT_EQ(StaticFiles::PreferredEncoding(c.acceptEncoding, false, false), Encoding::Identity)
+            << c.acceptEncoding;
     }
 }
 
@@ -68,7 +68,7 @@ TEST(StaticFilesTest, KnowsContentHashedNames) {
         {".0123456789abcdef.js", false},
         {"chompstop.0123456789abcdef", false},  // and an extension after it
     };
-    for (const auto& [name, hashed] : cases) EXPECT_EQ(StaticFiles::is_content_hashed(name), hashed) << name;
+    for (const auto& [name, hashed] : cases) EXPECT_EQ(StaticFiles::IsContentHashed(name), hashed) << name;
 }
 
 }  // namespace

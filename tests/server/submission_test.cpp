@@ -7,10 +7,10 @@ namespace chompstop::server {
 namespace {
 
 struct Case {
-    const char* name_segment;
-    const char* score_segment;
-    const char* expected_name;  // nullptr: refused
-    std::int32_t expected_score;
+    const char* nameSegment;
+    const char* scoreSegment;
+    const char* expectedName;  // nullptr: refused
+    std::int32_t expectedScore;
 };
 
 TEST(SubmissionTest, DecodesThenValidatesNameAndScore) {
@@ -69,32 +69,32 @@ TEST(SubmissionTest, DecodesThenValidatesNameAndScore) {
         {"%E1%84%80%E1%85%A1", "6", "\xEA\xB0\x80", 6},    // its two jamo compose to it
     };
     for (const Case& test : cases) {
-        const auto result = Submission::parse(test.name_segment, test.score_segment);
+        const auto result = Submission::Parse(test.nameSegment, test.scoreSegment);
         const auto* submission = std::get_if<Submission>(&result);
-        if (test.expected_name == nullptr) {
-            EXPECT_EQ(submission, nullptr) << test.name_segment << " / " << test.score_segment;
+        if (test.expectedName == nullptr) {
+            EXPECT_EQ(submission, nullptr) << test.nameSegment << " / " << test.scoreSegment;
             continue;
         }
-        ASSERT_NE(submission, nullptr) << test.name_segment << " / " << test.score_segment << ": "
+        ASSERT_NE(submission, nullptr) << test.nameSegment << " / " << test.scoreSegment << ": "
                                        << std::get<std::string>(result);
-        EXPECT_EQ(submission->name(), test.expected_name);
-        EXPECT_EQ(submission->score(), test.expected_score);
+        EXPECT_EQ(submission->Name(), test.expectedName);
+        EXPECT_EQ(submission->Score(), test.expectedScore);
     }
 }
 
 TEST(SubmissionTest, NameLengthCountsCharactersNotBytes) {
-    std::string four_byte_characters;
-    for (std::size_t index = 0; index < Submission::maximum_name_characters; ++index) {
-        four_byte_characters += "%F0%9F%A6%88";
+    std::string fourByteCharacters;
+    for (std::size_t index = 0; index < Submission::maximumNameCharacters; ++index) {
+        fourByteCharacters += "%F0%9F%A6%88";
     }
-    EXPECT_TRUE(std::holds_alternative<Submission>(Submission::parse(four_byte_characters, "1")));
-    EXPECT_FALSE(std::holds_alternative<Submission>(Submission::parse(four_byte_characters + "a", "1")));
+    EXPECT_TRUE(std::holds_alternative<Submission>(Submission::Parse(fourByteCharacters, "1")));
+    EXPECT_FALSE(std::holds_alternative<Submission>(Submission::Parse(fourByteCharacters + "a", "1")));
     // The limit counts the stored, composed form: 32 letters with combining accents are fine.
     std::string decomposed;
-    for (std::size_t index = 0; index < Submission::maximum_name_characters; ++index) decomposed += "e%CC%81";
-    const auto composed = Submission::parse(decomposed, "1");
+    for (std::size_t index = 0; index < Submission::maximumNameCharacters; ++index) decomposed += "e%CC%81";
+    const auto composed = Submission::Parse(decomposed, "1");
     ASSERT_TRUE(std::holds_alternative<Submission>(composed)) << std::get<std::string>(composed);
-    EXPECT_EQ(std::get<Submission>(composed).name().size(), 2 * Submission::maximum_name_characters);
+    EXPECT_EQ(std::get<Submission>(composed).Name().size(), 2 * Submission::maximumNameCharacters);
 }
 
 }  // namespace

@@ -14,29 +14,29 @@ TestDatabase::TestDatabase(const std::filesystem::path& directory) : directory_(
     const char* address = std::getenv("CHOMPSTOP_TEST_POSTGRES_URL");
     if (!address || !*address) return;
     static std::atomic<int> counter{0};
-    administration_address_ = address;
-    database_name_ = "board_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    administrationAddress_ = address;
+    databaseName_ = "board_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     // The name is built from digits only, so it can stand in the statement as it is.
-    execute(administration_address_, "CREATE DATABASE " + database_name_);
-    const auto slash = administration_address_.rfind('/');
-    postgres_address_ = administration_address_.substr(0, slash + 1) + database_name_;
+    Execute(administrationAddress_, "CREATE DATABASE " + databaseName_);
+    const auto slash = administrationAddress_.rfind('/');
+    postgresAddress_ = administrationAddress_.substr(0, slash + 1) + databaseName_;
 }
 
 TestDatabase::~TestDatabase() {
-    if (database_name_.empty()) return;
+    if (databaseName_.empty()) return;
     try {
-        execute(administration_address_, "DROP DATABASE IF EXISTS " + database_name_ + " WITH (FORCE)");
+        Execute(administrationAddress_, "DROP DATABASE IF EXISTS " + databaseName_ + " WITH (FORCE)");
     } catch (const std::exception&) {
         // The cluster is thrown away after the run anyway.
     }
 }
 
-std::vector<std::string> TestDatabase::server_arguments() const {
-    if (is_postgres()) return {"--db", postgres_address_};
+std::vector<std::string> TestDatabase::ServerArguments() const {
+    if (IsPostgres()) return {"--db", postgresAddress_};
     return {"--data-dir", directory_.string()};
 }
 
-void TestDatabase::execute(const std::string& address, const std::string& sql) {
+void TestDatabase::Execute(const std::string& address, const std::string& sql) {
     PGconn* connection = PQconnectdb(address.c_str());
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(connection);

@@ -18,17 +18,17 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // The flags that point a server at this board.
-    std::vector<std::string> server_arguments() const;
+    std::vector<std::string> ServerArguments() const;
 
-    bool is_postgres() const { return !postgres_address_.empty(); }
+    bool IsPostgres() const { return !postgresAddress_.empty(); }
 
 private:
-    static void execute(const std::string& address, const std::string& sql);
+    static void Execute(const std::string& address, const std::string& sql);
 
     std::filesystem::path directory_;
-    std::string administration_address_;
-    std::string database_name_;
-    std::string postgres_address_;
+    std::string administrationAddress_;
+    std::string databaseName_;
+    std::string postgresAddress_;
 };
 
 }  // namespace chompstop::server::testing
