@@ -27,10 +27,10 @@
 #include "game/flow/game_identity.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/select_shark_type.h"
-#include "game/scenes/advert_screen.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
 #include "game/replay/round_watch.h"
+#include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
 #if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
 #include "engine/platform/render/scene_drawer.h"
@@ -65,8 +65,6 @@ struct Options {
     std::vector<std::string> skins;
     // The share of adverts the built-in service serves, for this run (settings file otherwise).
     std::optional<double> advertFill;
-    // The built-in advert service shows its screen (not in headless runs, which draw nothing).
-    bool advertScreen = false;
     std::string replayPath;
     bool hashes = false;
     std::string keepRoundsDirectory;
@@ -208,36 +206,22 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 
 enum class Network { Use, None };
 
-// The platform's services, on an object that every scene keeps. A played-back round talks to no
-// one: its HTTP service has no client.
+// The objects every scene keeps, as every build and the leaderboard service's playback have them,
+// and the network. A played-back round talks to no one: its HTTP service has no client.
 void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings,
-                         Network network) {
-    engine::SceneObject& services = world.CreateObject("Platform Services");
-    services.KeepAcrossScenes();
-    auto& http = services.AddComponent<engine::HttpService>();
+                         const engine::InterfaceMotions* motions, Network network) {
+    const game::RoundWorldServices services = game::AddRoundWorldServices(world, settings, motions);
     if (network == Network::Use) {
 #if defined(CHOMPSTOP_HAS_WEB)
-        http.client = std::make_shared<engine::FetchHttpClient>();
+        services.http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
-        http.client = std::make_shared<engine::CurlHttpClient>();
+        services.http.client = std::make_shared<engine::CurlHttpClient>();
 #else
-        // The build for Node.js plays recorded rounds only.
-        static_cast<void>(http);
+        // The build for Node.js plays recorded rounds only: it has no client.
+        static_cast<void>(services);
 #endif
     }
-    auto& adverts = services.AddComponent<engine::LocalAdvertService>();
-    if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
-    if (options.advertFill) adverts.fillRate = *options.advertFill;
-    if (options.advertScreen) game::BuildAdvertScreen(world, adverts);
-}
-
-// The interface takes presses before the play field sees them: its object comes first, in every
-// build, so that a round plays the same wherever it is played or played back. A window or a page
-// hands it the motions itself; a run without one, those it has read.
-void AddInterfaceInput(engine::World& world, const engine::InterfaceMotions* motions) {
-    engine::SceneObject& interface = world.CreateObject("Interface Input");
-    interface.KeepAcrossScenes();
-    interface.AddComponent<engine::InterfaceInput>().motions = motions;
+    if (options.advertFill) services.adverts.fillRate = *options.advertFill;
 }
 
 // The interface's motions move controls, and so where a press lands: a run without a window
@@ -277,7 +261,6 @@ std::string AssetDirectory(const Options& options, const char* programPath) {
 std::optional<int> PrepareWorld(engine::World& world, const Options& options,
                                 engine::platform::FrameCaptures* captures = nullptr,
                                 const engine::InterfaceMotions* motions = nullptr) {
-    AddInterfaceInput(world, motions);
     const unsigned long long seed = StartSeed(options, world.GetLog());
     world.GetRandom().Seed(seed);
     const engine::ProgramIdentity identity = game::GameIdentity();
@@ -297,7 +280,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         }
         settings.leaderboard->webURL = options.leaderboardUrl;
     }
-    AddPlatformServices(world, options, settings, options.replayPath.empty() ? Network::Use : Network::None);
+    AddPlatformServices(world, options, settings, motions, options.replayPath.empty() ? Network::Use : Network::None);
     game::RegisterScenes(world, settings);
 
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
@@ -484,7 +467,6 @@ int RunReplayWindowed(Options options, const char* programPath) {
 int RunWindowed(Options options, const char* programPath) {
     if (!options.replayPath.empty()) return RunReplayWindowed(std::move(options), programPath);
     engine::World world;
-    options.advertScreen = true;
     engine::platform::FrameCaptures captures;
     if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
     engine::platform::DesktopOptions& desktop = options.desktop;
@@ -522,7 +504,6 @@ int RunInPage() {
         options.advertFill = game::AdvertSettings::ParseFillRate(fill);
         if (!options.advertFill) std::fprintf(stderr, "chompstop: ignoring the advert fill \"%s\" (0 to 1)\n", fill.c_str());
     }
-    options.advertScreen = true;
     engine::platform::WebOptions web;
     if (options.autoplay && ParseNumber(engine::platform::PageQueryValue("steps").c_str(), number) && number >= 2 && number <= 60) {
         web.presentation.steps.pace = engine::platform::StepPolicy::Pace::FixedSteps;

@@ -5,13 +5,11 @@
 #include <random>
 #include <system_error>
 
-#include "engine/adverts/local_advert_service.h"
 #include "engine/core/world.h"
-#include "engine/http/http_service.h"
 #include "engine/storage/preferences.h"
-#include "engine/ui/interface_input.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
+#include "game/scenes/round_world.h"
 #include "game/scenes/scene_settings.h"
 #include "game/scenes/scenes.h"
 
@@ -58,24 +56,13 @@ RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record,
     }
     engine::World world({.screenWidth = record.screenWidth, .screenHeight = record.screenHeight,
                          .seed = record.seed, .logEcho = engine::Log::Echo::Silent});
-    // The interface takes presses before the play field sees them, so its object comes first, as
-    // in every build of the game.
-    engine::SceneObject& interfaceObject = world.CreateObject("Interface Input");
-    interfaceObject.KeepAcrossScenes();
-    interfaceObject.AddComponent<engine::InterfaceInput>().motions = &motions_;
-
     world.SetDataDirectory(scratch.Path().string());
     // The record carries the saved state that shapes the round; nothing else is read or kept.
     world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog()));
     const game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
-
-    // The platform's services as a played-back round has them: an HTTP service with no client,
-    // the built-in advert service at the build's fill rate.
-    engine::SceneObject& services = world.CreateObject("Platform Services");
-    services.KeepAcrossScenes();
-    services.AddComponent<engine::HttpService>();
-    auto& adverts = services.AddComponent<engine::LocalAdvertService>();
-    if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
+    // The objects every scene keeps, as the game has them in every build (the advert screen
+    // included); the HTTP service has no client.
+    game::AddRoundWorldServices(world, settings, &motions_);
     game::RegisterScenes(world, settings);
 
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");

@@ -4,25 +4,27 @@
 // notice over a paused game, which a desktop window never gets, and back upright the round waits
 // on its resume screen, as it does after the page was hidden, with no jump in its clock; the attract mode
 // plays a round to its end (keeping pictures of the card hand, a busy round with several skins,
-// the gun, the revive offer and the drain) and its score reaches the leaderboard service; a
-// reload keeps the level and the highscore list; the name field looks the same while typing and
+// the gun, the revive offer and the drain), and the service, a verified board as shipped, refuses
+// its scores, which the parade changed from outside the game; a reload keeps the level and the highscore list; the name field looks the same while typing and
 // after, and stays in view above the keyboard; every screen is kept at five screen shapes
-// (screens.js); two more attract rounds reach the board as their records. Screenshots go to
-// SHOT_DIR.
+// (screens.js); two more attract rounds reach the board as their records, and the native game
+// plays each of those records back to the same end. Screenshots go to SHOT_DIR.
 //
-// usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR
+// usage: node tests/web/e2e.js BASE_URL READ_CODE SHOT_DIR NATIVE_GAME
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const http = require('http');
+const os = require('os');
+const { spawnSync } = require('child_process');
 const { launchPhone } = require('./browser');
 const { shapes, shootShapes } = require('./screens');
 const png = require('./png');
 
-const [baseUrl, readCode, shotDir] = process.argv.slice(2);
-if (!baseUrl || !readCode || !shotDir) {
-  console.error('usage: node e2e.js BASE_URL READ_CODE SHOT_DIR');
+const [baseUrl, readCode, shotDir, nativeGame] = process.argv.slice(2);
+if (!baseUrl || !readCode || !shotDir || !nativeGame) {
+  console.error('usage: node e2e.js BASE_URL READ_CODE SHOT_DIR NATIVE_GAME');
   process.exit(2);
 }
 fs.mkdirSync(shotDir, { recursive: true });
@@ -161,33 +163,62 @@ async function resumeAfterHidden(page) {
 // Rounds played in the browser go to the board as their records: the attract mode (without the
 // skin parade, which changes a round from outside the game) plays two rounds; each is posted as
 // the bytes of a round record under its round id, the first with the ticket the menu asked for
-// when the service gave one, and the service takes each. Answers the rounds as
+// when the service gave one, and the service, which plays each record itself, takes both. The
+// native game plays each record back from the same start to the same end. Answers the rounds as
 // { round, ticket, bytes, score }, in the order played, for the check against the board.
 async function recordedRounds(context) {
   const { page, log } = await openPage(context, '?autoplay=7&rounds=2&steps=20');
   const posts = [];
+  const answers = [];
   page.on('request', (request) => {
     if (request.method() !== 'POST' || !request.url().includes('/replay/')) return;
     const query = new URL(request.url()).searchParams;
     posts.push({ round: query.get('round'), ticket: query.get('ticket'), bytes: request.postDataBuffer() });
+  });
+  page.on('response', async (response) => {
+    if (response.request().method() !== 'POST' || !response.url().includes('/replay/')) return;
+    const round = new URL(response.url()).searchParams.get('round');
+    answers.push({ round, status: response.status(), body: (await response.text().catch(() => '')).trim() });
   });
   await waitForLine(log, /Autoplay moment: finished/, 240000);
   await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
   await page.close();
   const reports = log.filter((line) => /^\{"round":/.test(line)).map((line) => JSON.parse(line));
   assert.strictEqual(reports.length, 2, 'the attract mode did not report two rounds');
-  // A round sent again (its ticket refused) keeps its round id: one entry a round.
+  // A round sent again (its ticket refused) keeps its round id: one entry a round. The record
+  // that counts is the last one sent.
   const rounds = [];
-  for (const post of posts) if (!rounds.some((round) => round.round === post.round)) rounds.push(post);
+  for (const post of posts) {
+    const known = rounds.find((round) => round.round === post.round);
+    if (known) Object.assign(known, post);
+    else rounds.push(post);
+  }
   assert.strictEqual(rounds.length, 2, 'the two rounds were not posted: ' + JSON.stringify(posts.map((post) => post.round)));
-  for (const [index, round] of rounds.entries()) {
-    assert(/^[0-9a-f]{32}$/.test(round.round), 'a round went without its round id');
-    assert(round.bytes && round.bytes.subarray(0, 4).toString('latin1') === 'CSRP', 'a round was posted without its record');
-    round.score = reports[index].score;
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-web-rounds-'));
+  try {
+    for (const [index, round] of rounds.entries()) {
+      assert(/^[0-9a-f]{32}$/.test(round.round), 'a round went without its round id');
+      assert(round.bytes && round.bytes.subarray(0, 4).toString('latin1') === 'CSRP', 'a round was posted without its record');
+      round.score = reports[index].score;
+      const answer = answers.filter((reply) => reply.round === round.round).pop();
+      assert(answer && answer.status === 200,
+             `the service did not take round ${index + 1}: ${answer ? answer.status + ' ' + answer.body : 'no answer'}`);
+      // The game's own playback, as a player's `--headless --replay` of the file would be.
+      const file = path.join(work, `round-${index + 1}.replay`);
+      fs.writeFileSync(file, round.bytes);
+      const played = spawnSync(nativeGame, ['--headless', '--replay', file, '--assets', path.join(__dirname, '../../assets')],
+                               { encoding: 'utf8', timeout: 60000 });
+      assert.strictEqual(played.status, 0, `the native game did not play round ${index + 1} back as recorded:\n${played.stderr}`);
+      assert.strictEqual(JSON.parse(played.stdout.trim()).score, round.score,
+                         `the native playback of round ${index + 1} scored otherwise: ${played.stdout}`);
+    }
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
   }
   assert.strictEqual(log.filter((line) => /Upload Succesful/.test(line)).length, 2, 'the service did not take both rounds');
+  assert(!log.some((line) => /refused the score/.test(line)), 'the service refused a round:\n' + log.filter((line) => /refused/.test(line)).join('\n'));
   console.log('web end-to-end: rounds posted with ' + rounds.map((round) => (round.ticket ? 'a ticket' : 'no ticket')).join(', ') +
-              ', ' + rounds.map((round) => round.bytes.length + ' bytes').join(' and '));
+              ', ' + rounds.map((round) => round.bytes.length + ' bytes').join(' and ') + ', taken and played back natively');
   return rounds;
 }
 
@@ -362,14 +393,14 @@ async function main() {
     await desktop.close();
 
     // The attract mode plays three rounds to their end with a parade of skins and hands over the
-    // pictures of its moments (the first of each); the best of its scores reaches the service,
-    // which keeps one line per name.
+    // pictures of its moments (the first of each). The parade changes a round from outside the
+    // game, so its rounds have no record and go as bare scores, which the verified board refuses.
     // Three rounds, because whether the bot earns the gun in a round depends on its luck.
     const attract = await openPage(context, '?autoplay=3&rounds=3&steps=20&skins=GoldShark,AntiShark,RedShark,CyanShark&captures=1');
     const reportLine = await waitForLine(attract.log, /^\{"round":1,/, 120000);
     const report = JSON.parse(reportLine);
     assert(report.score > 0, 'the attract round scored nothing: ' + reportLine);
-    await waitForLine(attract.log, /Upload Succesful/, 20000);
+    await waitForLine(attract.log, /refused the score .*verified rounds only/, 20000);
     // Finished: the drain has written the last of the level file, and IndexedDB holds all of it.
     await waitForLine(attract.log, /Autoplay moment: finished/, 240000);
     await attract.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
@@ -389,11 +420,10 @@ async function main() {
     else console.log('web end-to-end: the bot took no gun in three rounds, so there is no picture of one');
     assert(png.difference(moments['card-hand'], moments['round']) > 0.05, 'the busy round looks like the card hand');
     assert(png.difference(moments['round'], moments['post-round']) > 0.1, 'the post-round screen looks like the round');
+    assert(!attract.log.some((line) => /Upload Succesful/.test(line)), 'the verified board took a parade round');
     const board = await get(`${baseUrl}/lb/${readCode}/pipe/`);
     assert.strictEqual(board.status, 200);
-    const best = Math.max(...reports.map((round) => round.score));
-    assert(board.body.split('\n').some((line) => line.split('|')[1] === String(best)),
-           `the board has no score ${best}:\n${board.body}`);
+    assert.strictEqual(board.body.trim(), '', 'the board holds scores nobody sent a round for:\n' + board.body);
     const before = await storedFiles(attract.page);
     const level = Object.keys(before).find((name) => name.endsWith('/SaveData.LevelInfo'));
     const scores = Object.keys(before).find((name) => name.endsWith('/SaveData.Highscores'));
@@ -467,13 +497,11 @@ async function main() {
     // The board keeps a name's best round, as the score its own playback of the record gives.
     const replays = await get(`${baseUrl}/lb/${readCode}/replays/`);
     const bestRound = rounds.reduce((a, b) => (b.score > a.score ? b : a));
-    if (replays.status === 404) {
-      console.log('web end-to-end: the service lists no replays; the rounds were not checked against the board');
-    } else {
-      assert.strictEqual(replays.status, 200);
-      assert(replays.body.split('\n').some((line) => line.endsWith(`|${bestRound.score}|${bestRound.round}`)),
-             `the board has no round ${bestRound.round} with the score ${bestRound.score}:\n${replays.body}`);
-    }
+    assert.strictEqual(replays.status, 200, 'the service lists no replays: ' + replays.body);
+    // One line: both rounds went under the player's name, and the board keeps a name's best.
+    const lines = replays.body.trim().split('\n');
+    assert(lines.length === 1 && lines[0].endsWith(`|${bestRound.score}|${bestRound.round}`),
+           `the board does not hold the best round ${bestRound.round} with the score ${bestRound.score}:\n${replays.body}`);
 
     await watchRounds(context);
   } finally {

@@ -23,8 +23,8 @@ function answers(port) {
 // Starts the service on `port` with the build in `dist`; resolves, once it answers, to a
 // function that stops it and resolves when it has exited.
 async function serve({ server, config, dist, dataDir, port }) {
-  // An open board, as in tests/web/run.sh: the attract mode's parade rounds go up as plain adds.
-  const child = spawn(server, ['--config', config, '--board-mode', 'open', '--web', dist, '--port', String(port), '--data-dir', dataDir,
+  // The board as shipped (verified), as in tests/web/run.sh: rounds go up as their records.
+  const child = spawn(server, ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir,
     '--access-log', 'off'], { stdio: 'ignore' });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   // A test that fails or is stopped half-way leaves no service behind.

@@ -16,6 +16,7 @@
 #include "game/flow/game_manager.h"
 #include "game/menus/player_settings.h"
 #include "game/replay/round_playback.h"
+#include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "support/scripted_http_client.h"
@@ -40,14 +41,9 @@ public:
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
         world.SetDataDirectory(directory.Path());
-        engine::SceneObject& interface = world.CreateObject("Interface Input");
-        interface.KeepAcrossScenes();
-        interface.AddComponent<engine::InterfaceInput>();
-        engine::SceneObject& services = world.CreateObject("Platform Services");
-        services.KeepAcrossScenes();
-        services.AddComponent<engine::HttpService>().client = http;
-        services.AddComponent<engine::LocalAdvertService>();
-        game::RegisterScenes(world, game::SceneSettings::Embedded(test.GetLog()));
+        const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
+        game::AddRoundWorldServices(world, settings, nullptr).http.client = http;
+        game::RegisterScenes(world, settings);
         recorder = &world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         recorder->seed = seed;
         recorder->onRoundFinished = [this](const game::RoundReport& report, const game::RoundRecord& record) {

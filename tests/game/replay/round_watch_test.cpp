@@ -23,6 +23,7 @@
 #include "game/highscores/ui_score_board_mode.h"
 #include "game/menus/ui_watch_notice.h"
 #include "game/replay/round_recorder.h"
+#include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
 #include "support/scripted_http_client.h"
@@ -53,15 +54,9 @@ public:
         world.SetDataDirectory(directory.Path());
         world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), directory.Path() + "/preferences",
                                                                  game::GameIdentity().preferencesHeader));
-        engine::SceneObject& interface = world.CreateObject("Interface Input");
-        interface.KeepAcrossScenes();
-        interface.AddComponent<engine::InterfaceInput>();
-        engine::SceneObject& services = world.CreateObject("Platform Services");
-        services.KeepAcrossScenes();
-        services.AddComponent<engine::HttpService>().client = http;
-        services.AddComponent<engine::LocalAdvertService>();
         game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
         settings.leaderboard = game::LeaderboardSettings{"http://board.test/lb/", std::string(44, 'w'), std::string(24, 'a')};
+        game::AddRoundWorldServices(world, settings, nullptr).http.client = http;
         game::RegisterScenes(world, settings);
         recorder = &world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         recorder->onRoundFinished = [this](const game::RoundReport& report, const game::RoundRecord& record) {
