@@ -65,6 +65,11 @@ int InterfaceInput::ButtonAtOrAbove(int index) const {
 }
 
 InterfaceInput::Outcome InterfaceInput::PressFocusedButton(float pointerX, float pointerY) {
+    const std::optional<Vector3> point = FocusedButtonPoint(pointerX, pointerY);
+    return point ? PressAt(point->x, point->y) : Outcome::NoPress;
+}
+
+std::optional<Vector3> InterfaceInput::FocusedButtonPoint(float pointerX, float pointerY) {
     World& world = GetWorld();
     order_.Collect(world, motions);
     const auto& elements = order_.Elements();
@@ -91,10 +96,10 @@ InterfaceInput::Outcome InterfaceInput::PressFocusedButton(float pointerX, float
         largest = area;
         fallback = index;
     }
-    if (chosen >= 0) return PressAt(pointerX, pointerY);
-    if (largest <= 0) return Outcome::NoPress;
+    if (chosen >= 0) return Vector3{pointerX, pointerY, 0};
+    if (largest <= 0) return std::nullopt;
     const ScreenRect shown = visible(elements[static_cast<std::size_t>(fallback)]);
-    return PressAt(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    return Vector3{shown.x + shown.width / 2, shown.y + shown.height / 2, 0};
 }
 
 InterfaceInput::Outcome InterfaceInput::PressAt(float x, float y) {

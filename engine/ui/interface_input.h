@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/math/vector3.h"
 #include "engine/ui/interface_order.h"
 
 namespace engine {
@@ -54,6 +57,9 @@ public:
     // screen's default button: the largest one that a press could reach now (the first in
     // drawing order among equals). NoPress when the screen has none.
     Outcome PressFocusedButton(float pointerX, float pointerY);
+    // Where PressFocusedButton would press, if anywhere. A platform queues a press there, so that
+    // the key's press goes through the pointer like a tap and a round's record keeps it.
+    std::optional<Vector3> FocusedButtonPoint(float pointerX, float pointerY);
 
 protected:
     void OnFrame() override;

@@ -3,7 +3,7 @@
 // The desktop backend: a GLFW window with an OpenGL ES 2 context, the mouse as the primary
 // pointer, the keyboard for text fields, OpenAL for sound, and screenshots. Keys: Space or Enter
 // presses the focused button (the one under the mouse, or else the screen's default, see
-// InterfaceInput::PressFocusedButton), P or Escape pauses and resumes, M mutes and unmutes.
+// InterfaceInput::FocusedButtonPoint, tapped there), P or Escape pauses and resumes, M mutes and unmutes.
 //
 // Needs: GLFW 3.3, an OpenGL ES 2 (or later) driver (under xvfb-run, Mesa's llvmpipe serves), an
 // OpenAL device (optional: without one the game plays silently), and the built assets folder

@@ -86,8 +86,15 @@ void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
 bool Presentation::Step() {
     if (pressFocused_) {
         pressFocused_ = false;
+        // Queued as a tap where the button is, so that it reaches the round as every press does,
+        // latched at the frame's start, and a round's record keeps it.
         const Vector3 pointer = world_.Input().Position();
-        for (InterfaceInput* input : world_.FindAll<InterfaceInput>()) input->PressFocusedButton(pointer.x, pointer.y);
+        for (InterfaceInput* input : world_.FindAll<InterfaceInput>()) {
+            if (const std::optional<Vector3> point = input->FocusedButtonPoint(pointer.x, pointer.y)) {
+                world_.Input().QueuePress(point->x, point->y);
+                break;
+            }
+        }
     }
     return steps_.Advance(world_, backend_.Seconds());
 }

@@ -79,7 +79,7 @@ public:
     bool Press(double pointerX, double pointerY, PointerRole role);
 
     // The keys' commands: P or Escape, M, and Space or Enter, which presses the focused button
-    // (the one at the pointer, InterfaceInput::PressFocusedButton) at the next step.
+    // (the one at the pointer, InterfaceInput::FocusedButtonPoint) with a tap there at the next step.
     void TogglePause();
     void ToggleMute();
     void PressFocusedAtNextStep() { pressFocused_ = true; }

@@ -16,7 +16,7 @@
 // stops the browser's emulated mouse events, so a tap is one press. The mouse serves on
 // computers. Presses are queued from the event handlers and all felt in the next frame.
 // Keys (not while the page's own input has the keyboard): Space or Enter presses the focused
-// button (InterfaceInput::PressFocusedButton, at the pointer), P or Escape pauses and resumes,
+// button (a tap at InterfaceInput::FocusedButtonPoint), P or Escape pauses and resumes,
 // M mutes and unmutes.
 // Audio: browsers keep the Web Audio context suspended until a gesture; it is resumed on every
 // touchend and mouse press while it is not running, and again whenever the page becomes
