@@ -53,4 +53,24 @@ TEST_F(StepPolicyTest, ARecordedRoundPlaysItsOwnFrameLengthsAndThenStops) {
     EXPECT_EQ(world.GetClock().NowTicks(), 360'000) << "the record's run out frame does not step";
 }
 
+// A viewer who pauses a recorded round holds its frames: none is taken or run while held, and the
+// round goes on with the next one, the world never paused (a paused world would part from the record).
+TEST_F(StepPolicyTest, AHeldRecordedRoundTakesNoFrameUntilLetGo) {
+    std::vector<std::int64_t> frames = {120'000, 240'000};
+    std::size_t next = 0;
+    StepPolicy steps({.pace = StepPolicy::Pace::RealTime, .stepsPerFrame = 1, .recordedFrames = [&]() -> std::optional<std::int64_t> {
+        if (next == frames.size()) return std::nullopt;
+        return frames[next++];
+    }});
+    ASSERT_TRUE(steps.Advance(world, 0.0));
+    steps.SetHeld(true);
+    for (double now : {1.0, 2.0, 3.0}) EXPECT_TRUE(steps.Advance(world, now));
+    EXPECT_EQ(next, 1u);
+    EXPECT_EQ(world.GetClock().NowTicks(), 120'000);
+    EXPECT_FALSE(world.Paused());
+    steps.SetHeld(false);
+    ASSERT_TRUE(steps.Advance(world, 4.0));
+    EXPECT_EQ(world.GetClock().NowTicks(), 360'000);
+}
+
 }  // namespace

@@ -78,8 +78,15 @@ bool Presentation::Press(double pointerX, double pointerY, PointerRole role) {
 }
 
 // The world's own pause, the one the pause button uses too: its resume screen is pressed while
-// paused, and its clock stands still meanwhile.
-void Presentation::TogglePause() { world_.SetPaused(!world_.Paused()); }
+// paused, and its clock stands still meanwhile. A recorded round being shown keeps the pauses it
+// was played with; the viewer's pause holds the record's frames instead.
+void Presentation::TogglePause() {
+    if (steps_.GetSettings().recordedFrames) {
+        steps_.SetHeld(!steps_.Held());
+        return;
+    }
+    world_.SetPaused(!world_.Paused());
+}
 
 void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
 

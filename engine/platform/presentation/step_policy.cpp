@@ -6,6 +6,10 @@ namespace engine::platform {
 
 bool StepPolicy::Advance(World& world, double nowSeconds) {
     const double seconds = restarted_ ? fixedStepSeconds : nowSeconds - lastSeconds_;
+    if (settings_.recordedFrames && held_) {
+        lastSeconds_ = nowSeconds;
+        return true;
+    }
     if (settings_.recordedFrames) {
         const std::optional<std::int64_t> ticks = settings_.recordedFrames();
         if (!ticks) return false;

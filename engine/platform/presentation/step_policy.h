@@ -43,11 +43,17 @@ public:
     // the next real-time step counts from there.
     void CountFrom(double nowSeconds) { lastSeconds_ = nowSeconds; }
 
+    // A viewer's pause of a recorded round: the frames wait, the world is not stepped and not
+    // paused (a paused world would take the record's frames and part from it).
+    void SetHeld(bool held) { held_ = held; }
+    bool Held() const { return held_; }
+
     const Settings& GetSettings() const { return settings_; }
 
 private:
     Settings settings_;
     bool restarted_ = true;
+    bool held_ = false;
     double lastSeconds_ = 0;
 };
 
