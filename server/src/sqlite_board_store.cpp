@@ -79,31 +79,20 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         selectFingerprint_ = Prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
         selectReplay_ = Prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
     } catch (...) {
-        begin_.reset();
-        commit_.reset();
-        rollback_.reset();
-        insertSubmission_.reset();
-        upsertBest_.reset();
-        selectBest_.reset();
-        selectRound_.reset();
-        selectFingerprint_.reset();
-        selectReplay_.reset();
-        sqlite3_close(connection_);
+        Close();
         throw;
     }
 }
 
-SqliteBoardStore::~SqliteBoardStore() {
-    begin_.reset();
-    commit_.reset();
-    rollback_.reset();
-    insertSubmission_.reset();
-    upsertBest_.reset();
-    selectBest_.reset();
-    selectRound_.reset();
-    selectFingerprint_.reset();
-    selectReplay_.reset();
+SqliteBoardStore::~SqliteBoardStore() { Close(); }
+
+// SQLite closes a connection only once every statement prepared on it is finalised.
+void SqliteBoardStore::Close() {
+    for (Statement* statement : {&begin_, &commit_, &rollback_, &insertSubmission_, &upsertBest_, &selectBest_,
+                                 &selectRound_, &selectFingerprint_, &selectReplay_})
+        statement->reset();
     sqlite3_close(connection_);
+    connection_ = nullptr;
 }
 
 SqliteBoardStore::Statement SqliteBoardStore::Prepare(const char* sql) {

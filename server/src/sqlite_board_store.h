@@ -34,6 +34,7 @@ private:
     Statement Prepare(const char* sql);
     void Execute(const char* sql);
     void Migrate();
+    void Close();
     void StepDone(sqlite3_stmt* statement);
     [[noreturn]] void Fail(const std::string& what);
     bool HasRow(sqlite3_stmt* statement, const std::string& value);
