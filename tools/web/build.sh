@@ -2,7 +2,8 @@
 # Builds the browser page into build-web/dist: index.html, its manifest and service worker, and
 # the program, the page's scripts, style and icons under content-hashed names (chompstop.<hash>.js,
 # .wasm, .data, page.<hash>.js, ...), each with brotli and gzip copies. Installs Emscripten and its
-# helpers from Debian first when they are missing (tools/packages/web.txt).
+# helpers from Debian first when they are missing (tools/packages/web.txt), and the closure
+# compiler from npm into BUILD_DIR/closure-compiler.
 #
 # usage: tools/web/build.sh [BUILD_DIR]        (default: build-web)
 # Serve it with the leaderboard service: build/chompstop-server --web build-web/dist --port 8080
@@ -27,7 +28,20 @@ fi
 acorn_dir=$(dpkg -L node-acorn | grep -m1 -E '/node_modules/acorn$|/nodejs/acorn$' || true)
 export NODE_PATH="${acorn_dir:+$(dirname "$acorn_dir"):}/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Emscripten's closure step, which renames and prunes the program's JavaScript, runs the closure
+# compiler from npm, at the version and with the dependencies in tools/web/closure-compiler's lock
+# file. It is installed again when the lock file changes.
+closure="$out/closure-compiler"
+if ! cmp -s "$root/tools/web/closure-compiler/package-lock.json" "$closure/package-lock.json" ||
+   [[ ! -x "$closure/node_modules/.bin/google-closure-compiler" ]]; then
+  mkdir -p "$closure"
+  cp "$root/tools/web/closure-compiler/package.json" "$root/tools/web/closure-compiler/package-lock.json" "$closure/"
+  (cd "$closure" && npm ci --no-audit --no-fund --silent) ||
+    { echo "Could not install the closure compiler from npm (tools/web/closure-compiler)" >&2; exit 1; }
+fi
+
+emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+  "-DCHOMPSTOP_CLOSURE_COMPILER=$closure/node_modules/.bin/google-closure-compiler" >/dev/null
 cmake --build "$out" -j"$(nproc)"
 # The files under content-hashed names, which browsers may keep for good.
 python3 "$root/tools/web/publish.py" "$out/site" "$out/dist"

@@ -12,16 +12,16 @@ Module['chompstopNameInput'] = function() {
     input.hidden = true;
     (Module['canvas'] && Module['canvas'].parentElement || document.body).appendChild(input);
   }
-  if (!input.dataset.wired) {
-    input.dataset.wired = 'yes';
+  if (!input.dataset['wired']) {
+    input.dataset['wired'] = 'yes';
     input.setAttribute('autocomplete', 'off');
     input.setAttribute('autocapitalize', 'characters');
     input.setAttribute('spellcheck', 'false');
     input.setAttribute('enterkeyhint', 'done');
     input.addEventListener('keydown', function(event) {
-      if (event.key === 'Enter') { event.preventDefault(); input.dataset.finished = 'yes'; }
+      if (event.key === 'Enter') { event.preventDefault(); input.dataset['finished'] = 'yes'; }
     });
-    input.addEventListener('blur', function() { if (!input.hidden) input.dataset.finished = 'yes'; });
+    input.addEventListener('blur', function() { if (!input.hidden) input.dataset['finished'] = 'yes'; });
     // A phone's keyboard shrinks the visible part of the page (the visual viewport), not the
     // page, and the field sits low on the screen.
     if (window.visualViewport) {
@@ -40,7 +40,7 @@ Module['chompstopNameKeepInView'] = function() {
   var input = document.getElementById('name-input');
   var view = input && input.parentElement;
   if (!view || view === document.body) return;
-  var shift = Number(view.dataset.keyboardShift || 0);
+  var shift = Number(view.dataset['keyboardShift'] || 0);
   var next = 0;
   var viewport = window.visualViewport;
   if (!input.hidden && viewport) {
@@ -52,7 +52,7 @@ Module['chompstopNameKeepInView'] = function() {
     next = Math.min(0, Math.max(next, viewport.offsetTop + margin - top));
   }
   if (next === shift) return;
-  view.dataset.keyboardShift = String(next);
+  view.dataset['keyboardShift'] = String(next);
   view.style.transform = next ? 'translateY(' + next + 'px)' : '';
 };
 

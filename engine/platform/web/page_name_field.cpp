@@ -19,7 +19,7 @@
 EM_JS(void, chompstop_name_place, (double left, double top, double width, double height, double inset,
                                    double fontSize, double lineHeight, const char* family, const char* color,
                                    const char* placeholderColor, int align), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     var style = input.style;
     style.left = left + "px";
     style.top = top + "px";
@@ -29,46 +29,46 @@ EM_JS(void, chompstop_name_place, (double left, double top, double width, double
     style.fontSize = fontSize + "px";
     style.lineHeight = lineHeight + "px";
     style.fontFamily = "'" + UTF8ToString(family) + "', sans-serif";
-    style.color = style.caretColor = UTF8ToString(color);
+    style.color = style["caretColor"] = UTF8ToString(color);
     style.setProperty("--placeholder-color", UTF8ToString(placeholderColor));
     style.textAlign = ["left", "center", "right"][align] || "left";
-    Module.chompstopNameKeepInView();
+    Module["chompstopNameKeepInView"]();
 });
 
 // The input takes no more than the field keeps, so that what shows is what is stored.
 EM_JS(void, chompstop_name_limit, (int limit), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     if (limit > 0) input.maxLength = limit; else input.removeAttribute("maxlength");
 });
 
 EM_JS(void, chompstop_name_show, (const char* text, const char* placeholder), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     input.value = UTF8ToString(text);
     input.placeholder = UTF8ToString(placeholder);
     input.hidden = false;
-    input.dataset.finished = "";
+    input.dataset["finished"] = "";
     input.focus();
-    Module.chompstopNameKeepInView();
+    Module["chompstopNameKeepInView"]();
 });
 
 EM_JS(void, chompstop_name_hide, (), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     input.hidden = true;
     if (document.activeElement === input) input.blur();
-    Module.chompstopNameKeepInView();
+    Module["chompstopNameKeepInView"]();
 });
 
 // Called from touchend: a focus inside the gesture is what makes iOS raise the keyboard.
 EM_JS(void, chompstop_name_focus_in_gesture, (), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     if (!input.hidden && document.activeElement !== input) input.focus();
 });
 
 // The input’s text, or 0 when it has not changed since the last call.
 EM_JS(char*, chompstop_name_take_text, (), {
-    var input = Module.chompstopNameInput();
-    if (input.hidden || input.value === input.dataset.taken) return 0;
-    input.dataset.taken = input.value;
+    var input = Module["chompstopNameInput"]();
+    if (input.hidden || input.value === input.dataset["taken"]) return 0;
+    input.dataset["taken"] = input.value;
     var length = lengthBytesUTF8(input.value) + 1;
     var text = _malloc(length);
     stringToUTF8(input.value, text, length);
@@ -76,16 +76,16 @@ EM_JS(char*, chompstop_name_take_text, (), {
 });
 
 EM_JS(void, chompstop_name_put_text, (const char* text), {
-    var input = Module.chompstopNameInput();
+    var input = Module["chompstopNameInput"]();
     input.value = UTF8ToString(text);
-    input.dataset.taken = input.value;
+    input.dataset["taken"] = input.value;
 });
 
 // Whether the player pressed enter or left the input since the last call.
 EM_JS(int, chompstop_name_take_finished, (), {
-    var input = Module.chompstopNameInput();
-    var finished = input.dataset.finished === "yes";
-    input.dataset.finished = "";
+    var input = Module["chompstopNameInput"]();
+    var finished = input.dataset["finished"] === "yes";
+    input.dataset["finished"] = "";
     return finished ? 1 : 0;
 });
 // clang-format on

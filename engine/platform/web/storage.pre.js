@@ -13,19 +13,20 @@ Module['preRun'].push(function() {
         (path === chompstopDataDirectory || path.indexOf(chompstopDataDirectory + '/') === 0);
   };
   var mark = function(path) { if (below(path)) dirty = true; };
-  var watch = function(name, pathsOf) {
-    var original = FS[name];
-    FS[name] = function() {
+  // The calls are named as written, not by strings: the optimiser renames the file system's
+  // functions along with every use of them.
+  var watched = function(original, pathsOf) {
+    return function() {
       var result = original.apply(FS, arguments);
       pathsOf(arguments).forEach(mark);
       return result;
     };
   };
-  watch('write', function(a) { return [a[0] && a[0].path]; });
-  watch('rename', function(a) { return [a[0], a[1]]; });
-  watch('unlink', function(a) { return [a[0]]; });
-  watch('rmdir', function(a) { return [a[0]]; });
-  watch('mkdir', function(a) { return [a[0]]; });
+  FS.write = watched(FS.write, function(a) { return [a[0] && a[0].path]; });
+  FS.rename = watched(FS.rename, function(a) { return [a[0], a[1]]; });
+  FS.unlink = watched(FS.unlink, function(a) { return [a[0]]; });
+  FS.rmdir = watched(FS.rmdir, function(a) { return [a[0]]; });
+  FS.mkdir = watched(FS.mkdir, function(a) { return [a[0]]; });
 
   var push = function() {
     syncing = true;

@@ -20,7 +20,9 @@
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_order.h"
 
-// Page-side helpers. Strings handed back to C++ are malloc'ed UTF-8, freed by the caller.
+// Page-side helpers. Strings handed back to C++ are malloc'ed UTF-8, freed by the caller. What
+// the page and its tests set or read (window.chompstop, Module's callbacks) is named in quotes:
+// the optimiser renames every other property.
 // clang-format off
 EM_JS(char*, chompstop_query_value, (const char* key), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(key));
@@ -53,7 +55,8 @@ EM_JS(void, chompstop_resume_audio, (), {
 // The page's safe-area insets in CSS pixels into four doubles: left, top, right, bottom (page.js
 // reads them from the CSS env(safe-area-inset-*) values).
 EM_JS(void, chompstop_safe_insets, (double* insets), {
-    var read = window.chompstop && window.chompstop.safeAreaInsets ? window.chompstop.safeAreaInsets() : null;
+    var status = window["chompstop"];
+    var read = status && status["safeAreaInsets"] ? status["safeAreaInsets"]() : null;
     for (var side = 0; side < 4; ++side) HEAPF64[(insets >> 3) + side] = read ? (+read[side] || 0) : 0;
 });
 
@@ -73,50 +76,53 @@ EM_JS(void, chompstop_show_message, (const char* text), {
 
 // The game's fonts for the page's own text (the name input, the turn-your-phone notice).
 EM_JS(void, chompstop_load_page_fonts, (const char* display, const char* displayFamily, const char* text, const char* textFamily), {
-    Module.chompstopPageFonts(UTF8ToString(display), UTF8ToString(displayFamily), UTF8ToString(text), UTF8ToString(textFamily));
+    Module["chompstopPageFonts"](UTF8ToString(display), UTF8ToString(displayFamily), UTF8ToString(text), UTF8ToString(textFamily));
 });
 
 // Whether the page shows its turn-your-phone notice now (web/page.js; it calls
 // chompstop_page_turned when that changes).
 EM_JS(int, chompstop_page_is_turned, (), {
-    return window.chompstop && window.chompstop.turned ? 1 : 0;
+    return window["chompstop"] && window["chompstop"]["turned"] ? 1 : 0;
 });
 
 // For the page and its tests: whether the game is paused (hidden page, phone sideways).
 EM_JS(void, chompstop_tell_paused, (int paused), {
-    if (window.chompstop) window.chompstop.paused = paused !== 0;
+    if (window["chompstop"]) window["chompstop"]["paused"] = paused !== 0;
 });
 
 // For the page's tests: whether the game itself is paused (its resume screen up, in a round).
 EM_JS(void, chompstop_tell_game_paused, (int paused), {
-    if (window.chompstop) window.chompstop.gamePaused = paused !== 0;
+    if (window["chompstop"]) window["chompstop"]["gamePaused"] = paused !== 0;
 });
 
 EM_JS(void, chompstop_sync_storage, (int onlyIfWritten), {
-    if (Module.chompstopSyncStorage) Module.chompstopSyncStorage(onlyIfWritten);
+    if (Module["chompstopSyncStorage"]) Module["chompstopSyncStorage"](onlyIfWritten);
 });
 
 EM_JS(void, chompstop_capture_frame, (const char* name), {
-    if (Module.onCapture) Module.onCapture(UTF8ToString(name));
+    if (Module["onCapture"]) Module["onCapture"](UTF8ToString(name));
 });
 
 EM_JS(void, chompstop_first_frame_drawn, (), {
-    if (Module.onFirstFrame) Module.onFirstFrame();
+    if (Module["onFirstFrame"]) Module["onFirstFrame"]();
 });
 
 // For the benchmark and the tests, after the first frame: the longest wait for a frame so far
 // (from the end of one drawn frame to the end of the next: what players see, the browser's own
 // drawing included) and the longest time the game's own frame step held the page.
 EM_JS(void, chompstop_longest_frame, (double milliseconds, int frame), {
-    if (window.chompstop) { window.chompstop.longestFrameMs = milliseconds; window.chompstop.longestFrameNumber = frame; }
+    var status = window["chompstop"];
+    if (status) { status["longestFrameMs"] = milliseconds; status["longestFrameNumber"] = frame; }
 });
 EM_JS(void, chompstop_longest_frame_work, (double milliseconds, int frame), {
-    if (window.chompstop) { window.chompstop.longestFrameWorkMs = milliseconds; window.chompstop.longestFrameWorkNumber = frame; }
+    var status = window["chompstop"];
+    if (status) { status["longestFrameWorkMs"] = milliseconds; status["longestFrameWorkNumber"] = frame; }
 });
 
 // Every press taken from the page's events, counted where the tests read it.
 EM_JS(void, chompstop_press_taken, (), {
-    if (window.chompstop) window.chompstop.presses = (window.chompstop.presses || 0) + 1;
+    var status = window["chompstop"];
+    if (status) status["presses"] = (status["presses"] || 0) + 1;
 });
 
 // Whether the keyboard is the page's (its name input, or any other field) rather than the game's.
