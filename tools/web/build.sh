@@ -36,7 +36,7 @@ if ! cmp -s "$root/tools/web/closure-compiler/package-lock.json" "$closure/packa
    [[ ! -x "$closure/node_modules/.bin/google-closure-compiler" ]]; then
   mkdir -p "$closure"
   cp "$root/tools/web/closure-compiler/package.json" "$root/tools/web/closure-compiler/package-lock.json" "$closure/"
-  (cd "$closure" && npm ci --no-audit --no-fund --silent) ||
+  (cd "$closure" && npm ci --no-audit --no-fund --loglevel=error) ||
     { echo "Could not install the closure compiler from npm (tools/web/closure-compiler)" >&2; exit 1; }
 fi
 
