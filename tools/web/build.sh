@@ -31,7 +31,7 @@ export NODE_PATH="${acorn_dir:+$(dirname "$acorn_dir"):}/usr/share/nodejs:/usr/l
 # Emscripten's closure step, which renames and prunes the program's JavaScript, runs the closure
 # compiler from npm, at the version and with the dependencies in tools/web/closure-compiler's lock
 # file. It is installed again when the lock file changes.
-closure="$out/closure-compiler"
+closure="$(realpath -m "$out/closure-compiler")"
 if ! cmp -s "$root/tools/web/closure-compiler/package-lock.json" "$closure/package-lock.json" ||
    [[ ! -x "$closure/node_modules/.bin/google-closure-compiler" ]]; then
   mkdir -p "$closure"
