@@ -183,6 +183,48 @@ TEST_F(ShippedFontTest, OnlyPickedBakesWithoutATextureAreHandedOut) {
     EXPECT_EQ(asked, (std::vector<int>{96, 160}));
 }
 
+void ExpectSameBake(const FontFace::Bake& baked, const FontFace::Bake& expected) {
+    ASSERT_TRUE(baked.ready) << baked.pixelSize;
+    EXPECT_EQ(baked.width, expected.width);
+    EXPECT_EQ(baked.height, expected.height);
+    EXPECT_TRUE(baked.alpha == expected.alpha) << baked.pixelSize;
+    EXPECT_EQ(baked.ascent, expected.ascent);
+    for (std::size_t index = 0; index < baked.glyphs.size(); ++index) {
+        const Glyph &glyph = baked.glyphs[index], &want = expected.glyphs[index];
+        EXPECT_TRUE(glyph.x0 == want.x0 && glyph.x1 == want.x1 && glyph.y0 == want.y0 && glyph.y1 == want.y1 &&
+                    glyph.u0 == want.u0 && glyph.v1 == want.v1 && glyph.advance == want.advance)
+            << "size " << baked.pixelSize << ", glyph " << index;
+    }
+}
+
+// Sizes baked as text picks them, or a run of glyphs at a time in spare frames, come out exactly
+// as a bake of the whole font at once: the runs cross from Latin-1 into the marks, characters
+// the font lacks share its missing glyph, and a size picked while another is half drawn is
+// baked whole at once while the other starts again.
+TEST_F(ShippedFontTest, SizesBakedLaterOrInRunsMatchABakeAtOnce) {
+    const std::string path = std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/fonts/Dosis-ExtraBold.otf";
+    FontFace later;
+    std::string error;
+    ASSERT_TRUE(later.Load(path, {48, 96, 160}, error, FontFace::Baking::asPicked)) << error;
+    for (const FontFace::Bake& bake : later.Bakes()) EXPECT_FALSE(bake.ready);
+
+    EXPECT_EQ(later.PickBake(90).pixelSize, 96);
+    ExpectSameBake(later.Bakes()[1], face.Bakes()[1]);
+    EXPECT_FALSE(later.Bakes()[0].ready);
+
+    // Part of the 48 px size, then text needs the 160 px one.
+    for (int run = 0; run < 5; ++run) ASSERT_TRUE(later.BakeSpare(7));
+    EXPECT_FALSE(later.Bakes()[0].ready);
+    later.PickBake(150);
+    ExpectSameBake(later.Bakes()[2], face.Bakes()[2]);
+
+    int runs = 0;
+    while (later.BakeSpare(7)) ++runs;
+    EXPECT_EQ(runs, (FontFace::codepointCount + 6) / 7);
+    ExpectSameBake(later.Bakes()[0], face.Bakes()[0]);
+    EXPECT_FALSE(later.BakeSpare(7));
+}
+
 TEST(FontFace, AFileThatIsNoFontIsRefused) {
     FontFace face;
     std::string error;

@@ -17,7 +17,8 @@ Presentation::~Presentation() {
 }
 
 bool Presentation::Prepare(std::string& error) {
-    if (!fonts_.Load(options_.assetDirectory, error)) return false;
+    const auto baking = options_.fontsAsPicked ? FontFace::Baking::asPicked : FontFace::Baking::now;
+    if (!fonts_.Load(options_.assetDirectory, baking, error)) return false;
     if (std::string motionError;
         !LoadPresentation(options_.assetDirectory + "/animation/interface_motion.json", motions_, flipbooks_, motionError))
         world_.GetLog().Error("Interface motions not loaded: " + motionError);

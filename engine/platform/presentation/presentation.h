@@ -24,6 +24,9 @@ struct PresentationOptions {
     // The game's file, below the art folder, whose "scale" is the scale the art was rasterised at.
     std::string artScaleFile;
     bool sound = true;
+    // Bake each font size as text first picks it, the others in runs (BakeSpareFont), rather than
+    // all before the first frame: the page's first frame waits for nothing it does not draw.
+    bool fontsAsPicked = false;
     StepPolicy::Settings steps;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
@@ -110,6 +113,8 @@ public:
         });
     }
     bool UploadOneSpareFont() { return fonts_.UploadOneSpare(*renderer_); }
+    // Draws a few glyphs of a font size no text has picked yet; false once every size is baked.
+    bool BakeSpareFont() { return fonts_.BakeSpare(); }
     const InterfaceMotions& Motions() const { return motions_; }
     const std::vector<Flipbook>& Flipbooks() const { return flipbooks_; }
     // Null while there are no graphics.

@@ -22,12 +22,17 @@ namespace engine::platform {
 class PresentationFonts {
 public:
     static constexpr float smallBelow = 40;
+    static constexpr int glyphsPerSpareRun = 16;
 
     static std::string DisplayPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/display.otf"; }
     static std::string TextPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/text.otf"; }
 
-    // Bakes both faces; false with `error` when a file cannot be read.
-    bool Load(const std::string& assetDirectory, std::string& error);
+    // Reads both faces and bakes them (now, or as text picks each size); false with `error` when
+    // a file cannot be read.
+    bool Load(const std::string& assetDirectory, FontFace::Baking baking, std::string& error);
+    // Draws a run of glyphs of a size not baked yet (a run keeps a frame short even at the
+    // largest size); false once every size of both faces is baked.
+    bool BakeSpare();
     InterfaceFonts Fonts() const { return {&display_, &text_, smallBelow}; }
     const FontFace& Display() const { return display_; }
     const FontFace& Text() const { return text_; }
@@ -36,7 +41,7 @@ public:
     void UploadAll(Gles2Renderer& renderer);
     // Each bake goes up through `upload` when text first picks it.
     void UploadWhenPicked(std::function<void(FontFace::Bake&)> upload);
-    // Uploads one bake no text has picked yet; false once all are up.
+    // Uploads one baked size no text has picked yet; false once all are up.
     bool UploadOneSpare(Gles2Renderer& renderer);
     // The context and its textures are gone: every bake goes up again when next picked.
     void ForgetTextures();

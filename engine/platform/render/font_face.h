@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,20 +40,35 @@ public:
         std::vector<std::uint8_t> alpha;
         std::array<Glyph, codepointCount> glyphs;
         float ascent = 0, descent = 0, lineGap = 0;
+        // The bitmap and the glyphs are drawn, or could not be (then the bitmap is empty); see
+        // Baking::asPicked.
+        bool ready = false;
         // Set by the renderer once the bitmap is a texture.
         TextureId texture;
     };
 
+    // When Load bakes: every size at once, or each as text first picks it (BakeSpare draws the
+    // others a few glyphs at a time meanwhile, so that no single frame bakes a whole size).
+    enum class Baking { now, asPicked };
+
+    FontFace();
+    ~FontFace();
+    FontFace(FontFace&&) noexcept;
+    FontFace& operator=(FontFace&&) noexcept;
+
     // Reads the font file and bakes it at the given sizes. False, with `error` set, when the
     // file is missing or not a font stb_truetype reads.
-    bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error);
+    bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error,
+              Baking baking = Baking::now);
+    // Draws up to `glyphCount` glyphs of a size that is not baked yet; false once every size is.
+    bool BakeSpare(int glyphCount);
     // For a platform that makes the textures as text needs them: called when text picks a bake
     // that is no texture yet (it sets `texture`).
     std::function<void(Bake&)> onUntextured;
 
     std::vector<Bake>& Bakes() { return bakes_; }
     const std::vector<Bake>& Bakes() const { return bakes_; }
-    // The smallest bake at least `pixelSize` high, or the largest.
+    // The smallest bake at least `pixelSize` high, or the largest; baked now if it was not yet.
     const Bake& PickBake(float pixelSize) const;
     static const Glyph& GlyphOf(const Bake& bake, int codepoint);
     // The CSS font size (the em) that gives text of `pixelHeight` as the bakes measure it (from
@@ -60,7 +76,14 @@ public:
     float EmSizeForPixelHeight(float pixelHeight) const { return pixelHeight * emPerPixelHeight_; }
 
 private:
+    // stb_truetype's view of the file, and the size being baked a part at a time.
+    struct Baker;
+
+    // Bakes the whole of a size not yet baked; false (the size then left empty) when it cannot be.
+    bool BakeWhole(Bake& bake) const;
+
     std::vector<unsigned char> file_;
+    std::unique_ptr<Baker> baker_;
     float emPerPixelHeight_ = 1;
     // PickBake is a lookup for its callers; making a texture on the way is not their concern.
     mutable std::vector<Bake> bakes_;

@@ -210,6 +210,7 @@ struct WebState {
     long frames = 0;
     std::unique_ptr<PageNameField> nameField;
 
+    bool fontsBaked = false;
     bool fontsUploaded = false;
     std::unique_ptr<SoundSynthesis> synthesis;
     // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
@@ -408,7 +409,10 @@ void FrameStep() {
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
     const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
-    if (settled && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0) UploadSpareFontSize();
+    // Before that, the font sizes no text has picked yet are baked, a run of glyphs a frame.
+    if (settled && !state->fontsBaked) state->fontsBaked = !state->presentation->BakeSpareFont();
+    if (settled && state->fontsBaked && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0)
+        UploadSpareFontSize();
 }
 
 bool Fail(const std::string& message) {
@@ -419,12 +423,14 @@ bool Fail(const std::string& message) {
 
 // The work that needs no WebGL comes first: a page's first WebGL context waits for the browser's
 // GPU side to start, and meanwhile the fonts bake and the browser draws the pictures of the first
-// frame into bitmaps. The fonts' textures are made as text first picks them (the menu uses two
-// of the five sizes) and the rest after the first frames (UploadSpareFontSize).
+// frame into bitmaps. Only the font sizes that frame draws are baked now and their textures made
+// as it picks them (the menu uses two of the five); the rest follow after the first frames
+// (BakeSpareFont, UploadSpareFontSize).
 bool Prepare(World& world, const WebOptions& options) {
     state = new WebState;
     state->world = &world;
     state->options = options;
+    state->options.presentation.fontsAsPicked = true;
     state->presentation = std::make_unique<Presentation>(world, state->backend, options.presentation);
     state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
     Presentation& presentation = *state->presentation;
