@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,10 @@ std::string MonoWav(const std::vector<std::int16_t>& samples) {
 // A device that keeps what it was handed; it refuses empty clips, as browsers do.
 struct Device {
     std::vector<WavSound> made;
-    ClipBuffers::Make Maker() {
-        return [this](const WavSound& sound) -> unsigned {
-            if (sound.samples.empty()) return 0;
-            made.push_back(sound);
-            return static_cast<unsigned>(made.size());
-        };
+    unsigned operator()(const WavSound& sound) {
+        if (sound.samples.empty()) return 0;
+        made.push_back(sound);
+        return static_cast<unsigned>(made.size());
     }
 };
 
@@ -65,17 +64,17 @@ TEST(ClipBuffers, TakesSamplesFromTheClipOrItsFileOnce) {
     ASSERT_TRUE(engine::WriteFileAtomically(sounds.File("bite.wav"), MonoWav({5, -7, 32767})));
     Log log(Log::Echo::Silent);
     Device device;
-    ClipBuffers buffers(sounds.Path(), log, device.Maker());
+    ClipBuffers buffers(sounds.Path(), log);
 
     AudioClip inMemory = NamedClip("tone");
     inMemory.sampleRate = 44100;
     inMemory.samples = {1, 2, 3};
-    const unsigned tone = buffers.For(inMemory);
-    const unsigned bite = buffers.For(NamedClip("bite"));
+    const unsigned tone = buffers.For(inMemory, std::ref(device));
+    const unsigned bite = buffers.For(NamedClip("bite"), std::ref(device));
     ASSERT_NE(tone, 0u);
     ASSERT_NE(bite, 0u);
     EXPECT_NE(tone, bite);
-    EXPECT_EQ(buffers.For(NamedClip("bite")), bite);
+    EXPECT_EQ(buffers.For(NamedClip("bite"), std::ref(device)), bite);
     ASSERT_EQ(device.made.size(), 2u) << "a clip's buffer is made once";
     EXPECT_EQ(device.made[0].sampleRate, 44100);
     EXPECT_EQ(device.made[0].samples, inMemory.samples);
@@ -90,13 +89,13 @@ TEST(ClipBuffers, LooksForAClipNotWrittenYetAgainAtItsNextPlay) {
     testing_support::TemporaryDataDirectory sounds;
     Log log(Log::Echo::Silent);
     Device device;
-    ClipBuffers buffers(sounds.Path(), log, device.Maker());
+    ClipBuffers buffers(sounds.Path(), log);
 
-    EXPECT_EQ(buffers.For(NamedClip("splash")), 0u);
-    EXPECT_EQ(buffers.For(NamedClip("splash")), 0u);
+    EXPECT_EQ(buffers.For(NamedClip("splash"), std::ref(device)), 0u);
+    EXPECT_EQ(buffers.For(NamedClip("splash"), std::ref(device)), 0u);
     EXPECT_EQ(log.Lines().size(), 1u) << "the missing file is told once, not at every play";
     ASSERT_TRUE(engine::WriteFileAtomically(sounds.File("splash.wav"), MonoWav({9, 9})));
-    EXPECT_NE(buffers.For(NamedClip("splash")), 0u);
+    EXPECT_NE(buffers.For(NamedClip("splash"), std::ref(device)), 0u);
     EXPECT_EQ(device.made.size(), 1u);
 }
 
@@ -106,13 +105,13 @@ TEST(ClipBuffers, GivesUpOnAFileItCannotReadOrADeviceRefusal) {
     ASSERT_TRUE(engine::WriteFileAtomically(sounds.File("empty.wav"), MonoWav({})));
     Log log(Log::Echo::Silent);
     Device device;
-    ClipBuffers buffers(sounds.Path(), log, device.Maker());
+    ClipBuffers buffers(sounds.Path(), log);
 
     for (const char* name : {"broken", "empty"}) {
-        EXPECT_EQ(buffers.For(NamedClip(name)), 0u) << name;
+        EXPECT_EQ(buffers.For(NamedClip(name), std::ref(device)), 0u) << name;
         // Mended or not, the file is not read again: the clip stays silent, logged once.
         ASSERT_TRUE(engine::WriteFileAtomically(sounds.File(std::string(name) + ".wav"), MonoWav({1})));
-        EXPECT_EQ(buffers.For(NamedClip(name)), 0u) << name;
+        EXPECT_EQ(buffers.For(NamedClip(name), std::ref(device)), 0u) << name;
     }
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_NE(log.Lines()[0].text.find("cannot be played"), std::string::npos) << log.Lines()[0].text;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -23,13 +22,18 @@ namespace engine::platform {
 // writes its clips a few a frame, and a play may come before its clip is written.
 class ClipBuffers {
 public:
-    // Makes the device's buffer from a clip's samples; 0 when the device refuses them.
-    using Make = std::function<unsigned(const WavSound& sound)>;
+    ClipBuffers(std::string soundDirectory, Log& log) : soundDirectory_(std::move(soundDirectory)), log_(log) {}
 
-    ClipBuffers(std::string soundDirectory, Log& log, Make make);
-
-    // The clip's buffer, 0 when it cannot be played (now or at all).
-    unsigned For(const AudioClip& clip);
+    // The clip's buffer, 0 when it cannot be played (now or at all). `make(const WavSound&)`
+    // makes the device's buffer from the clip's samples the first time, 0 when the device
+    // refuses them.
+    template <typename Make>
+    unsigned For(const AudioClip& clip, Make make) {
+        if (const unsigned* known = Known(clip)) return *known;
+        WavSound sound;
+        if (!Read(clip, sound)) return 0;
+        return Keep(clip, make(sound));
+    }
 
     // Every buffer made, for the device to free.
     template <typename Visit>
@@ -47,9 +51,15 @@ private:
         bool waiting = false;
     };
 
+    // The buffer of a clip already settled, 0 for one that cannot be played; nullptr for a clip
+    // still to be read.
+    const unsigned* Known(const AudioClip& clip) const;
+    // The clip's samples; false (logged) when there are none to play now.
+    bool Read(const AudioClip& clip, WavSound& sound);
+    unsigned Keep(const AudioClip& clip, unsigned buffer);
+
     std::string soundDirectory_;
     Log& log_;
-    Make make_;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 

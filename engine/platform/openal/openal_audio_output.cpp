@@ -28,7 +28,7 @@ unsigned MakeBuffer(const WavSound& sound) {
 }  // namespace
 
 OpenAlAudioOutput::OpenAlAudioOutput(std::string soundDirectory, GroupPitch pitch, Log& log)
-    : buffers_(std::move(soundDirectory), log, MakeBuffer), pitch_(std::move(pitch)) {}
+    : buffers_(std::move(soundDirectory), log), pitch_(std::move(pitch)) {}
 
 std::unique_ptr<OpenAlAudioOutput> OpenAlAudioOutput::Open(std::string soundDirectory, GroupPitch pitch, Log& log,
                                                            std::string& error) {
@@ -79,7 +79,7 @@ void OpenAlAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip, float
     const float effectivePitch = pitch_.Apply(pitch, group);
     // OpenAL plays only at a pitch above 0; a pitch of 0 or below is silence.
     if (!(effectivePitch > 0) || !(volume > 0)) return;
-    const ALuint buffer = buffers_.For(*clip);
+    const ALuint buffer = buffers_.For(*clip, MakeBuffer);
     if (!buffer) return;
     const std::size_t voice = choice_.Pick([this](std::size_t index) {
         ALint state = AL_STOPPED;

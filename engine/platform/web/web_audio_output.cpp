@@ -98,7 +98,7 @@ unsigned MakeBuffer(const WavSound& sound) {
 }  // namespace
 
 WebAudioOutput::WebAudioOutput(std::string soundDirectory, GroupPitch pitch, Log& log)
-    : buffers_(std::move(soundDirectory), log, MakeBuffer), pitch_(std::move(pitch)) {}
+    : buffers_(std::move(soundDirectory), log), pitch_(std::move(pitch)) {}
 
 std::unique_ptr<WebAudioOutput> WebAudioOutput::Open(std::string soundDirectory, GroupPitch pitch, Log& log,
                                                      std::string& error) {
@@ -125,7 +125,7 @@ void WebAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip, float vo
     const float effectivePitch = pitch_.Apply(pitch, group);
     // As on the desktop: a pitch of 0 or below, or no volume, is silence.
     if (!(effectivePitch > 0) || !(volume > 0)) return;
-    const unsigned buffer = buffers_.For(*clip);
+    const unsigned buffer = buffers_.For(*clip, MakeBuffer);
     if (!buffer) return;
     const std::size_t voice = choice_.Pick([](std::size_t index) { return chompstop_audio_sounding(static_cast<int>(index)) != 0; });
     chompstop_audio_play(static_cast<int>(voice), static_cast<int>(buffer), effectivePitch, volume);
