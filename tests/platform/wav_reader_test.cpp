@@ -1,4 +1,4 @@
-#include "engine/platform/openal/wav_reader.h"
+#include "engine/platform/audio/wav_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 # free port (a fresh database) and drives headless Chromium through it (tests/web/e2e.js), then
 # tries it as an installed app, offline and across a new build (tests/web/app.js), and what
 # phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), the
-# settings across a reload (tests/web/settings.js), and a
-# round finished while the service is down (tests/web/waiting_scores.js).
+# settings across a reload (tests/web/settings.js), the sound through Web Audio
+# (tests/web/sound.js), and a round finished while the service is down
+# (tests/web/waiting_scores.js).
 # Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
@@ -33,7 +34,8 @@ for _ in $(seq 50); do
 done
 if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" "$native/chompstop" ||
    ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots" ||
-   ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots"; then
+   ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots" ||
+   ! node "$root/tests/web/sound.js" "http://127.0.0.1:$port" "$native/tools/sound/synth"; then
   echo "--- service log" >&2
   tail -20 "$work/server.log" >&2
   exit 1

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/openal/openal_audio_output.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/rect_transform.h"
 
@@ -47,6 +48,11 @@ public:
         if (WriteScreenshot(path, viewport)) return true;
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
+    }
+
+    std::unique_ptr<AudioOutput> OpenAudio(const std::string& soundDirectory, GroupPitch pitch, Log& log,
+                                           std::string& error) override {
+        return OpenAlAudioOutput::Open(soundDirectory, std::move(pitch), log, error);
     }
 
     Presentation* presentation = nullptr;

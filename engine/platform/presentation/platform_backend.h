@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/world.h"
+#include "engine/platform/audio/group_pitch.h"
 #include "engine/platform/presentation/screen_fit.h"
 
 namespace engine::platform {
@@ -18,9 +21,9 @@ struct SurfaceMetrics {
 // What a platform backend does for the presentation core (Presentation), and all it does: it
 // opens the surface with a current OpenGL ES 2 context, polls its events into the Presentation's
 // pointer and command calls, tells the surface's measures and the time, shows each drawn frame,
-// keeps a drawn frame when the game asks, and says when the audio may open. Everything the
-// backends share (fonts, art, motions, viewport, pointer mapping, the step policy, the drawing,
-// captures, the audio binding) is the core's.
+// keeps a drawn frame when the game asks, opens its sound output and says when the audio may open.
+// Everything the backends share (fonts, art, motions, viewport, pointer mapping, the step policy,
+// the drawing, captures, the audio binding) is the core's.
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
@@ -31,6 +34,10 @@ public:
     // Keeps the frame just drawn, still in the framebuffer, under the name the game asked for;
     // false when it could not (with a message).
     virtual bool KeepFrame(const std::string& name, const Viewport& viewport) = 0;
+    // The platform's sound output, playing the clips in `soundDirectory` with the pitch bindings;
+    // nullptr, with `error` set, where there is no sound.
+    virtual std::unique_ptr<AudioOutput> OpenAudio(const std::string& soundDirectory, GroupPitch pitch, Log& log,
+                                                   std::string& error) = 0;
 };
 
 }  // namespace engine::platform

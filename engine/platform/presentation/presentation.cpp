@@ -1,7 +1,6 @@
 #include "engine/platform/presentation/presentation.h"
 
 #include "engine/core/world.h"
-#include "engine/platform/openal/openal_audio_output.h"
 #include "engine/ui/interface_input.h"
 
 namespace engine::platform {
@@ -125,9 +124,10 @@ bool Presentation::KeepCaptures() {
 }
 
 void Presentation::OpenAudio(const std::string& soundDirectory) {
+    GroupPitch pitch;
+    for (const auto& [group, parameter] : options_.groupPitch) pitch.Bind(group, parameter);
     std::string error;
-    if (auto audio = OpenAlAudioOutput::Open(soundDirectory, world_.GetLog(), error)) {
-        for (const auto& [group, parameter] : options_.groupPitch) audio->BindGroupPitch(group, parameter);
+    if (auto audio = backend_.OpenAudio(soundDirectory, std::move(pitch), world_.GetLog(), error)) {
         world_.SetAudioOutput(std::move(audio));
     } else {
         world_.GetLog().Info("Playing without sound: " + error);

@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/presentation/presentation.h"
 #include "engine/platform/web/page_name_field.h"
+#include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_pictures.h"
 #include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
@@ -39,17 +40,6 @@ EM_JS(char*, chompstop_page_origin, (), {
     var text = _malloc(length);
     stringToUTF8(value, text, length);
     return text;
-});
-
-// The audio library’s contexts: resumed whenever they are not running. Called from touchend and
-// mouse handlers (gestures that browsers accept for starting sound) and when the page shows.
-EM_JS(void, chompstop_resume_audio, (), {
-    if (typeof AL === "undefined" || !AL.contexts) return;
-    for (var id in AL.contexts) {
-        var context = AL.contexts[id];
-        if (context && context.audioCtx && context.audioCtx.state !== "running")
-            context.audioCtx.resume().catch(function() {});
-    }
 });
 
 // The page's safe-area insets in CSS pixels into four doubles: left, top, right, bottom (page.js
@@ -181,6 +171,11 @@ public:
         return true;
     }
 
+    std::unique_ptr<AudioOutput> OpenAudio(const std::string& soundDirectory, GroupPitch pitch, Log& log,
+                                           std::string& error) override {
+        return WebAudioOutput::Open(soundDirectory, std::move(pitch), log, error);
+    }
+
 private:
     SurfaceMetrics last_;
     bool sized_ = false;
@@ -249,7 +244,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     }
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
         state->gestured = true;
-        chompstop_resume_audio();
+        WebAudioOutput::Resume();
         PageNameField::FocusInGesture();
     }
     // Taken: no scrolling, zooming or magnifier, and no emulated mouse events after the touch.
@@ -263,7 +258,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
         Move(event->targetX, event->targetY);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         state->gestured = true;
-        chompstop_resume_audio();
+        WebAudioOutput::Resume();
     }
     return EM_FALSE;
 }
@@ -292,7 +287,9 @@ void PauseChanged(bool paused) { chompstop_tell_game_paused(paused); }
 // Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
 // not while the page's own input has the keyboard.
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
+    // A key is a gesture that may start sound, as a touch or a click is.
     state->gestured = true;
+    WebAudioOutput::Resume();
     if (event->repeat || event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
     const std::string_view key = event->key;
     Presentation& presentation = *state->presentation;
@@ -312,7 +309,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     state->hidden = event->hidden;
     UpdateHold();
-    if (!event->hidden) chompstop_resume_audio();
+    if (!event->hidden) WebAudioOutput::Resume();
     return EM_FALSE;
 }
 

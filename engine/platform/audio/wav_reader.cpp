@@ -1,9 +1,6 @@
-#include "engine/platform/openal/wav_reader.h"
+#include "engine/platform/audio/wav_reader.h"
 
 #include <cstring>
-#include <iterator>
-
-#include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
 
@@ -68,20 +65,6 @@ bool ReadWav(const std::vector<std::uint8_t>& bytes, WavSound& sound, std::strin
     }
     error = haveFormat ? "no data chunk" : "no format chunk";
     return false;
-}
-
-bool ReadWavFile(const std::string& path, WavSound& sound, std::string& error) {
-    const std::optional<std::string> file = ReadWholeFile(path);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes(file->begin(), file->end());
-    if (!ReadWav(bytes, sound, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace engine::platform

@@ -15,6 +15,5 @@ struct WavSound {
 // Reads a RIFF/WAVE file of 16-bit PCM, mono or stereo, as the synthesiser writes. Chunks it does
 // not know are skipped. False, with `error` set, for anything else or a truncated file.
 bool ReadWav(const std::vector<std::uint8_t>& bytes, WavSound& sound, std::string& error);
-bool ReadWavFile(const std::string& path, WavSound& sound, std::string& error);
 
 }  // namespace engine::platform
