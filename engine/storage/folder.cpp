@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -52,6 +54,41 @@ std::vector<std::string> FilesBelow(const std::string& path) {
     CollectFiles(path, "", files, 0);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+namespace {
+
+bool RemoveTree(const std::string& path, int depth) {
+    // The tree is one we made; a deeper one is not ours to walk.
+    if (depth > 32) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return false;
+    if (!S_ISDIR(status.st_mode)) return ::unlink(path.c_str()) == 0;
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    bool removed = true;
+    for (const std::string& name : names) removed = RemoveTree(path + "/" + name, depth + 1) && removed;
+    return ::rmdir(path.c_str()) == 0 && removed;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path) {
+    if (path.empty()) return false;
+    return RemoveTree(path, 0);
 }
 
 }  // namespace engine
