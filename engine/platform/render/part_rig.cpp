@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/stable_order.h"
+#include "engine/platform/json_text.h"
 #include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
@@ -22,7 +23,7 @@ bool ReadJson(const std::string& path, Json& json, std::string& error) {
         error = "cannot open " + path;
         return false;
     }
-    json = Json::parse(std::string_view(*text), nullptr, false);
+    json = ParseJson(*text, false);
     if (json.is_discarded() || !json.is_object()) {
         error = "not a JSON object: " + path;
         return false;
