@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
@@ -18,18 +19,23 @@ std::vector<FolderEntry> FolderEntries(const std::string& path) {
     std::vector<FolderEntry> entries;
     DIR* folder = ::opendir(path.c_str());
     if (!folder) return entries;
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(folder);
+    // Names are unique within a folder, so sorting them first gives the entries in name order
+    // (with the same sort as FilesBelow's).
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names) {
         // The entry's own type may be unknown on some file systems; stat tells, following links.
         // Only folders and regular files are listed.
         struct stat status {};
         if (::stat((path + "/" + name).c_str(), &status) != 0) continue;
         if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
-        entries.push_back({name, S_ISDIR(status.st_mode)});
+        entries.push_back({std::move(name), S_ISDIR(status.st_mode)});
     }
-    ::closedir(folder);
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;
 }
 
