@@ -2,7 +2,6 @@
 // a window or a sound device, on a fixed frame step, for tests, benchmarks and the autoplay tool.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -20,6 +19,7 @@
 #include "engine/platform/render/frame_captures.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_directory.h"
+#include "engine/storage/folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_motion.h"
@@ -325,17 +325,9 @@ std::optional<game::RoundRecord> ReadReplay(const std::string& path) {
 // writes), so that the player's own are never touched; removed afterwards.
 class ScratchDirectory {
 public:
-    ScratchDirectory() {
-        std::error_code failure;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate = base / ("chompstop-replay-" + std::to_string(std::rand()) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(candidate, failure)) path_ = candidate.string();
-        }
-    }
+    ScratchDirectory() : path_(engine::MakeTemporaryFolder("chompstop-replay-")) {}
     ~ScratchDirectory() {
-        std::error_code failure;
-        if (!path_.empty()) std::filesystem::remove_all(path_, failure);
+        if (!path_.empty()) engine::RemoveFolderTree(path_);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;

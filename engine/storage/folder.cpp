@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace engine {
 
@@ -16,18 +19,23 @@ std::vector<FolderEntry> FolderEntries(const std::string& path) {
     std::vector<FolderEntry> entries;
     DIR* folder = ::opendir(path.c_str());
     if (!folder) return entries;
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(folder);
+    // Names are unique within a folder, so sorting them first gives the entries in name order
+    // (with the same sort as FilesBelow's).
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names) {
         // The entry's own type may be unknown on some file systems; stat tells, following links.
         // Only folders and regular files are listed.
         struct stat status {};
         if (::stat((path + "/" + name).c_str(), &status) != 0) continue;
         if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
-        entries.push_back({name, S_ISDIR(status.st_mode)});
+        entries.push_back({std::move(name), S_ISDIR(status.st_mode)});
     }
-    ::closedir(folder);
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -52,6 +60,41 @@ std::vector<std::string> FilesBelow(const std::string& path) {
     CollectFiles(path, "", files, 0);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+namespace {
+
+bool RemoveTree(const std::string& path, int depth) {
+    // The tree is one we made; a deeper one is not ours to walk.
+    if (depth > 32) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return false;
+    if (!S_ISDIR(status.st_mode)) return ::unlink(path.c_str()) == 0;
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    bool removed = true;
+    for (const std::string& name : names) removed = RemoveTree(path + "/" + name, depth + 1) && removed;
+    return ::rmdir(path.c_str()) == 0 && removed;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path) {
+    if (path.empty()) return false;
+    return RemoveTree(path, 0);
 }
 
 }  // namespace engine

@@ -19,4 +19,12 @@ std::vector<FolderEntry> FolderEntries(const std::string& path);
 // Every regular file below the folder, as paths relative to it ("shark/Body.svg"), in name order.
 std::vector<std::string> FilesBelow(const std::string& path);
 
+// A new folder only this user can enter, under the system's temporary folder ($TMPDIR or /tmp),
+// named "<prefix>XXXXXX" with a fresh random ending (mkdtemp), so that no other program can have
+// made it or a link in its place beforehand. Empty if it cannot be made.
+std::string MakeTemporaryFolder(const std::string& prefix);
+// Removes the folder and everything in it. Links inside are removed, never followed. False if
+// anything is left.
+bool RemoveFolderTree(const std::string& path);
+
 }  // namespace engine

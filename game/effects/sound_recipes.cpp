@@ -1,9 +1,10 @@
 #include "game/effects/sound_recipes.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "engine/core/stable_order.h"
 #include "tools/sound/sounds.h"
 #include "tools/sound/wav.h"
 
@@ -23,11 +24,14 @@ std::size_t Rank(const synth::Recipe& recipe) {
 
 std::vector<engine::SoundRecipe> SoundRecipes() {
     std::vector<synth::Recipe> recipes = synth::all_recipes();
-    std::stable_sort(recipes.begin(), recipes.end(), [](const synth::Recipe& a, const synth::Recipe& b) { return Rank(a) < Rank(b); });
+    std::vector<std::int64_t> ranks;
+    for (const synth::Recipe& recipe : recipes) ranks.push_back(static_cast<std::int64_t>(Rank(recipe)));
     std::vector<engine::SoundRecipe> sounds;
     sounds.reserve(recipes.size());
-    for (const synth::Recipe& recipe : recipes)
+    for (std::size_t index : engine::StableOrder(ranks)) {
+        const synth::Recipe& recipe = recipes[index];
         sounds.push_back({recipe.name, [recipe] { return synth::encode_wav(synth::make_clip(recipe).samples); }});
+    }
     return sounds;
 }
 

@@ -1,8 +1,9 @@
 #include "game/highscores/local_highscore_list.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 
+#include "engine/core/stable_order.h"
 #include "engine/core/world.h"
 #include "game/highscores/save_score.h"
 
@@ -36,9 +37,8 @@ void LocalHighscoreList::SortLists() {
     // A damaged working copy with lists of unequal length is cut to its pairs rather than read
     // past the end of the shorter list.
     const std::size_t count = std::min(names.size(), scores.size());
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) { return scores[left] < scores[right]; });
+    const std::vector<std::int64_t> keys(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<std::size_t> order = engine::StableOrder(keys);
     std::vector<std::string> sortedNames;
     std::vector<std::int32_t> sortedScores;
     sortedNames.reserve(count);

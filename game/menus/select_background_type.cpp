@@ -13,13 +13,13 @@ void SelectBackgroundType::OnFirstFrame() {
     backgroundPanels = gathered.panels;
     backgroundLocks = gathered.locks;
     backgroundMarkers = gathered.markers;
-    unlocked.assign(BackgroundNames.size(), false);
+    unlocked.assign(BackgroundNames.size(), 0);
 
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < backgroundPanels.size(); ++index) {
         if (static_cast<long long>(level) < static_cast<long long>(backgroundUnlockInterval) * static_cast<long long>(index)) continue;
         gathered.ShowLock(index, false);
-        unlocked[index] = true;
+        unlocked[index] = 1;
     }
 
     const std::string stored = world.Prefs().GetString(BackgroundPlayerPref);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> backgroundPanels;
     std::vector<engine::Handle<engine::SceneObject>> backgroundLocks;
     std::vector<engine::Handle<engine::SceneObject>> backgroundMarkers;
-    std::vector<bool> unlocked;
+    // One flag per panel, 1 when unlocked (bytes rather than vector<bool>, whose bit packing the
+    // page's program would carry for these lists alone).
+    std::vector<std::uint8_t> unlocked;
     int currentSelectedIndex = -1;
 
     void SelectBackground(int index);

@@ -15,7 +15,7 @@ void SelectSharkType::OnFirstFrame() {
     sharkPanels = gathered.panels;
     sharkLocks = gathered.locks;
     sharkMarkers = gathered.markers;
-    unlocked.assign(SharkNames.size(), false);
+    unlocked.assign(SharkNames.size(), 0);
 
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < sharkPanels.size(); ++index) {
@@ -24,7 +24,7 @@ void SelectSharkType::OnFirstFrame() {
                               : static_cast<long long>(level) >= static_cast<long long>(sharkUnlockInterval) * static_cast<long long>(index);
         if (!open) continue;
         gathered.ShowLock(index, false);
-        unlocked[index] = true;
+        unlocked[index] = 1;
     }
 
     const std::string stored = world.Prefs().GetString(SharkPlayerPref);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> sharkPanels;
     std::vector<engine::Handle<engine::SceneObject>> sharkLocks;
     std::vector<engine::Handle<engine::SceneObject>> sharkMarkers;
-    std::vector<bool> unlocked;
+    // One flag per panel, 1 when unlocked (bytes rather than vector<bool>, whose bit packing the
+    // page's program would carry for these lists alone).
+    std::vector<std::uint8_t> unlocked;
     int currentSelectedIndex = -1;
 
     void SelectShark(int index);

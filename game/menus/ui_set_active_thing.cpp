@@ -10,7 +10,7 @@ namespace game {
 
 void UISetActiveThing::OnFirstFrame() {
     engine::World& world = GetWorld();
-    unlocked.assign(ThingNames.size(), false);
+    unlocked.assign(ThingNames.size(), 0);
     if (ThingPanels.size() > MaxPanels) {
         world.GetLog().Warning("The carousel slides only its first " + std::to_string(MaxPanels) + " panels");
         ThingPanels.resize(MaxPanels);
@@ -34,7 +34,7 @@ void UISetActiveThing::OnFirstFrame() {
     for (std::size_t index = 0; index < Locks.size(); ++index) {
         if (static_cast<long long>(level) < static_cast<long long>(LevelIntervalToUnlockTheThing___Yes) * static_cast<long long>(index)) continue;
         if (engine::Image* lock = Locks[index].Get()) lock->SetEnabled(false);
-        unlocked[index] = true;
+        unlocked[index] = 1;
     }
     restingColours_.assign(ThingPanels.size(), engine::Color::Clear());
     for (std::size_t index = 0; index < ThingPanels.size(); ++index)

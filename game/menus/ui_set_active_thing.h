@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,9 @@ public:
     std::vector<engine::Handle<engine::RectTransform>> ThingPanels = std::vector<engine::Handle<engine::RectTransform>>(MaxPanels);
     std::vector<engine::Handle<engine::Image>> Locks = std::vector<engine::Handle<engine::Image>>(MaxPanels);
     int LevelIntervalToUnlockTheThing___Yes = 0;
-    std::vector<bool> unlocked;
+    // One flag per panel, 1 when unlocked (bytes rather than vector<bool>, whose bit packing the
+    // page's program would carry for these lists alone).
+    std::vector<std::uint8_t> unlocked;
     int thingIndex = 0;
     float thingWidth = 0;
     int previousIndex = -1;

@@ -1,7 +1,5 @@
 #include "game/replay/round_watch.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "engine/http/http_client.h"
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/panel_group.h"
 #include "game/attacks/powerup_manager.h"
@@ -23,21 +22,10 @@ namespace {
 
 // A folder of its own for the watched round's files, outside the player's data directory (on the
 // web, outside the mount that is kept in the browser's storage too).
-std::string MakeScratchDirectory(engine::World& world) {
-    std::error_code failure;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
-    if (failure) return {};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate =
-            base / ("chompstop-watch-" + std::to_string(world.GetClock().FrameIndex()) + "-" + std::to_string(attempt));
-        if (std::filesystem::create_directory(candidate, failure)) return candidate.string();
-    }
-    return {};
-}
+std::string MakeScratchDirectory() { return engine::MakeTemporaryFolder("chompstop-watch-"); }
 
 void RemoveDirectory(const std::string& path) {
-    std::error_code failure;
-    if (!path.empty()) std::filesystem::remove_all(path, failure);
+    if (!path.empty()) engine::RemoveFolderTree(path);
 }
 
 }  // namespace
@@ -194,7 +182,7 @@ bool RoundWatch::Begin(RoundRecord record) {
         Tell("That round can't be played back.");
         return false;
     }
-    const std::string scratch = MakeScratchDirectory(world);
+    const std::string scratch = MakeScratchDirectory();
     std::string error;
     const std::string levelPath = scratch + Level::FileName;
     if (scratch.empty() || !engine::WriteFileAtomically(levelPath, LevelInfo::Encode({record.level, record.experience}), &error)) {

@@ -8,6 +8,7 @@
 
 #include "embedded_layouts.h"
 #include "engine/core/world.h"
+#include "engine/platform/json_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
@@ -251,7 +252,7 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
     layout.fileName_ = fileName;
     Json json;
     try {
-        json = Json::parse(text);
+        json = engine::platform::ParseJson(text, true);
     } catch (const Json::parse_error& error) {
         throw LayoutError(fileName + ": not JSON: " + error.what());
     }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/json_text.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/folder.h"
 
@@ -17,7 +18,7 @@ using Json = nlohmann::json;
 float ReadArtScale(const std::string& scaleManifestPath) {
     const std::optional<std::string> manifest = ReadWholeFile(scaleManifestPath);
     if (!manifest) return 1;
-    const Json json = Json::parse(std::string_view(*manifest), nullptr, false);
+    const Json json = ParseJson(*manifest, false);
     return json.is_object() ? json.value("scale", 1.0f) : 1.0f;
 }
 
@@ -25,7 +26,7 @@ std::map<std::string, SpriteFrame, std::less<>> ReadSliceBorders(const std::stri
     std::map<std::string, SpriteFrame, std::less<>> slices;
     const std::optional<std::string> file = ReadWholeFile(slicesPath);
     if (!file) return slices;
-    const Json json = Json::parse(std::string_view(*file), nullptr, false);
+    const Json json = ParseJson(*file, false);
     if (!json.is_object() || !json.contains("borders")) return slices;
     for (auto entry = json["borders"].begin(); entry != json["borders"].end(); ++entry) {
         if (!entry->is_array() || entry->size() != 4) continue;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/stable_order.h"
+#include "engine/platform/json_text.h"
 #include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
@@ -20,7 +23,7 @@ bool ReadJson(const std::string& path, Json& json, std::string& error) {
         error = "cannot open " + path;
         return false;
     }
-    json = Json::parse(std::string_view(*text), nullptr, false);
+    json = ParseJson(*text, false);
     if (json.is_discarded() || !json.is_object()) {
         error = "not a JSON object: " + path;
         return false;
@@ -84,11 +87,16 @@ bool PartRig::Load(const std::string& partsPath, const std::string& motionPath, 
             part.pivotY = entry.at("pivot")[1].get<float>();
             parts_.push_back(std::move(part));
         }
-        std::stable_sort(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) { return a.z < b.z; });
         if (parts_.empty() || parts_.size() > maxParts) {
             error = partsPath + ": a figure has 1 to 16 parts";
             return false;
         }
+        // Drawn back to front; parts at the same depth keep the file's order.
+        std::vector<std::int64_t> depths;
+        for (const Part& part : parts_) depths.push_back(part.z);
+        std::vector<Part> drawOrder;
+        for (std::size_t index : StableOrder(depths)) drawOrder.push_back(std::move(parts_[index]));
+        parts_ = std::move(drawOrder);
         auto partIndex = [this](const std::string& name) {
             for (std::size_t index = 0; index < parts_.size(); ++index)
                 if (parts_[index].name == name) return static_cast<int>(index);

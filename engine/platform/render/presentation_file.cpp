@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/json_text.h"
 #include "engine/storage/atomic_file.h"
 
 namespace engine::platform {
@@ -14,7 +15,7 @@ bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::v
         error = "cannot open " + path;
         return false;
     }
-    const Json json = Json::parse(std::string_view(*text), nullptr, false);
+    const Json json = ParseJson(*text, false);
     if (!json.is_object()) {
         error = "not a JSON object: " + path;
         return false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +52,44 @@ TEST_F(FolderTest, AFileInTheWayIsNoFolder) {
     EXPECT_FALSE(engine::EnsureDirectory(root + "/taken/below"));
     EXPECT_TRUE(engine::FolderEntries(root + "/missing").empty());
     EXPECT_TRUE(engine::FilesBelow(root + "/missing").empty());
+}
+
+// The scratch folders of a played-back or watched round: fresh, private, and removed with all
+// they hold, without following a link out of them.
+TEST_F(FolderTest, MakesPrivateTemporaryFoldersAndRemovesTheirTrees) {
+    ASSERT_TRUE(engine::EnsureDirectory(root + "/tmp"));
+    ASSERT_TRUE(engine::WriteFileAtomically(root + "/kept.txt", "kept"));
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+    const std::string first = engine::MakeTemporaryFolder("chompstop-test-");
+    const std::string second = engine::MakeTemporaryFolder("chompstop-test-");
+    ::setenv("TMPDIR", (root + "/missing").c_str(), 1);
+    const std::string nowhere = engine::MakeTemporaryFolder("chompstop-test-");
+    if (previous)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    EXPECT_TRUE(nowhere.empty()) << nowhere;
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.rfind(root + "/tmp/chompstop-test-", 0), 0u) << first;
+    struct stat status {};
+    ASSERT_EQ(::stat(first.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << "only its owner may enter it";
+
+    ASSERT_TRUE(engine::EnsureDirectory(first + "/deep/deeper"));
+    ASSERT_TRUE(engine::WriteFileAtomically(first + "/deep/deeper/level.bin", "x"));
+    ASSERT_TRUE(engine::WriteFileAtomically(first + "/scores.bin", "y"));
+    ASSERT_EQ(::symlink((root + "/kept.txt").c_str(), (first + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink(root.c_str(), (first + "/deep/up").c_str()), 0);
+    EXPECT_TRUE(engine::RemoveFolderTree(first));
+    EXPECT_FALSE(engine::IsFolder(first));
+    EXPECT_TRUE(engine::FileExists(root + "/kept.txt")) << "a link's target is not removed";
+    EXPECT_TRUE(engine::IsFolder(second));
+    EXPECT_FALSE(engine::RemoveFolderTree(first)) << "nothing there";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
         screen.sharkUnlockInterval = interval;
         test.RunFrames(1);
         for (int index = 0; index < 8; ++index) EXPECT_EQ(Locked(index), !screen.unlocked[index]) << index;
-        return screen.unlocked;
+        return std::vector<bool>(screen.unlocked.begin(), screen.unlocked.end());
     }
 
     testing_support::TemporaryDataDirectory directory;
@@ -118,7 +118,7 @@ TEST_F(SelectorTest, BackgroundsUnlockEveryTwentyLevels) {
     game::SelectBackgroundType& screen = test.world.CreateObject("Backgrounds").AddComponent<game::SelectBackgroundType>();
     screen.backgroundPanelsParent = panels;
     test.RunFrames(1);
-    EXPECT_EQ(screen.unlocked, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(screen.unlocked, (std::vector<std::uint8_t>{1, 1, 1, 0}));
     EXPECT_EQ(test.world.Prefs().GetString("ActiveBackground"), "Default");
     screen.SelectBackground(3);
     EXPECT_EQ(test.world.Prefs().GetString("ActiveBackground"), "Default");
@@ -134,7 +134,7 @@ TEST_F(SelectorTest, AScreenWithTooFewPanelsWarnsAndUsesThoseItHas) {
     screen.sharkUnlockInterval = 0;
     test.RunFrames(1);
     EXPECT_EQ(screen.sharkPanels.size(), 3u);
-    EXPECT_EQ(screen.unlocked, (std::vector<bool>{true, true, true, false, false, false, false, false}));
+    EXPECT_EQ(screen.unlocked, (std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(test.GetLog().Contains("The skin screen has 3 panels for 8 names"));
 }
 

@@ -1,10 +1,14 @@
 #include "game/scenes/scene_layout.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <optional>
+#include <regex>
 #include <string>
 
 #include "engine/adverts/local_advert_service.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -103,6 +107,21 @@ TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
     EXPECT_THROW(built.Get<engine::Label>("Plya"), LayoutError);
 }
 
+// The layouts are compiled in without their comments and spacing: the game reads the same values,
+// in the same order, as the files hold, and no comment is carried.
+TEST(SceneLayout, TheEmbeddedLayoutsHoldTheFilesValues) {
+    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json"}) {
+        const std::optional<std::string> source = engine::ReadWholeFile(std::string(CHOMPSTOP_SOURCE_DIRECTORY "/game/scenes/layout/") + file);
+        ASSERT_TRUE(source) << file;
+        nlohmann::ordered_json expected = nlohmann::ordered_json::parse(*source);
+        expected.erase("comment");
+        const std::string_view embedded = game::SceneLayouts::EmbeddedText(file);
+        EXPECT_EQ(nlohmann::ordered_json::parse(embedded), expected) << file;
+        EXPECT_EQ(embedded.find("comment"), std::string_view::npos) << file;
+        EXPECT_EQ(embedded.find('\n'), std::string_view::npos) << file;
+    }
+}
+
 // Every name the real builders ask for is in the real files: renaming one element of a shipped
 // layout makes the scene fail at load, naming the file and the element.
 TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
@@ -120,13 +139,14 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
     for (const Case& each : cases) {
         game::Pool::ResetRegistry();
         testing_support::TestWorld test;
-        std::string text(game::SceneLayouts::EmbeddedText(each.file));
-        const std::string name = std::string("\"name\": \"") + each.element + "\"";
-        const std::size_t at = text.find(name);
-        ASSERT_NE(at, std::string::npos) << each.file << " " << each.element;
-        text.replace(at, name.size(), std::string("\"name\": \"") + each.element + "s\"");
+        // The element's own "name" entry, however the embedded text is spaced.
+        const std::string text(game::SceneLayouts::EmbeddedText(each.file));
+        const std::regex name(std::string("(\"name\"\\s*:\\s*\")") + each.element + "\"");
+        ASSERT_TRUE(std::regex_search(text, name)) << each.file << " " << each.element;
+        const std::string misspelt = std::regex_replace(text, name, std::string("$1") + each.element + "s\"",
+                                                        std::regex_constants::format_first_only);
         game::SceneLayouts layouts = game::SceneLayouts::Embedded();
-        const game::SceneLayout changed = SceneLayout::Parse(each.file, text);
+        const game::SceneLayout changed = SceneLayout::Parse(each.file, misspelt);
         if (std::string(each.file) == "menu.json") layouts.menu = changed;
         if (std::string(each.file) == "round.json") layouts.round = changed;
         if (std::string(each.file) == "post_round.json") layouts.postRound = changed;
