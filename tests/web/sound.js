@@ -113,6 +113,10 @@ async function main() {
       null, { timeout: 15000 });
     assert.strictEqual(await page.evaluate(() => window.heard.contexts.length), 1, 'the page made more than one audio context');
 
+    // As in the settings test, the menu has its first seconds (its pictures arrive then) before
+    // the gear is tapped: a tap earlier was once lost on a busy machine.
+    await page.waitForFunction((since) => performance.now() - since > 1500,
+      await page.evaluate(() => window.chompstop.firstFrameMs), { timeout: 10000 });
     await tap(page, 'Settings');
     await page.waitForTimeout(500);
     const heardOn = await tapAndListen(page, 'Motion Switch');
