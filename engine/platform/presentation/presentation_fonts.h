@@ -22,7 +22,7 @@ namespace engine::platform {
 class PresentationFonts {
 public:
     static constexpr float smallBelow = 40;
-    static constexpr int glyphsPerSpareRun = 16;
+    static constexpr int glyphsPerSpareRun = 8;
 
     static std::string DisplayPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/display.otf"; }
     static std::string TextPath(const std::string& assetDirectory) { return assetDirectory + "/fonts/text.otf"; }
