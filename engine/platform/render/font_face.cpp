@@ -32,9 +32,13 @@ struct FontFace::Baker {
     // Packs the glyph boxes of `bake`'s size, growing the height until everything fits; the
     // context is left open on the bitmap for Draw.
     bool Pack(Bake& bake);
+    // Packs `bake` (the bake at `index`) and makes it the size being drawn; false when it cannot
+    // be packed, and the size is then left empty: text at it draws nothing rather than asking
+    // again every frame.
+    bool Begin(Bake& bake, std::size_t index);
     // Draws glyphs [from, to) of the packed size.
     void Draw(int from, int to);
-    // Closes the context and fills in the glyph table and the metrics.
+    // Closes the context, fills in the glyph table and the metrics; no size is being drawn then.
     void Finish(Bake& bake);
     // Drops the size being drawn in parts, to be begun again.
     void Abandon();
@@ -68,6 +72,17 @@ bool FontFace::Baker::Pack(Bake& bake) {
         stbtt_PackEnd(&context);
         if (bake.height >= 4096) return false;
     }
+}
+
+bool FontFace::Baker::Begin(Bake& bake, std::size_t index) {
+    if (!Pack(bake)) {
+        bake.alpha.clear();
+        bake.ready = true;
+        return false;
+    }
+    drawing = index;
+    nextGlyph = 0;
+    return true;
 }
 
 void FontFace::Baker::Draw(int from, int to) {
@@ -127,6 +142,7 @@ void FontFace::Baker::Finish(Bake& bake) {
         glyph.advance = source.xadvance;
     }
     bake.ready = true;
+    drawing.reset();
 }
 
 void FontFace::Baker::Abandon() {
@@ -180,18 +196,10 @@ bool FontFace::BakeWhole(Bake& bake) const {
             bakes_[*baker.drawing].alpha.clear();
             baker.Abandon();
         }
-        if (!baker.Pack(bake)) {
-            // Text at this size then draws nothing rather than asking again every frame.
-            bake.alpha.clear();
-            bake.ready = true;
-            return false;
-        }
-        baker.drawing = index;
-        baker.nextGlyph = 0;
+        if (!baker.Begin(bake, index)) return false;
     }
     baker.Draw(baker.nextGlyph, codepointCount);
     baker.Finish(bake);
-    baker.drawing.reset();
     return true;
 }
 
@@ -202,21 +210,12 @@ bool FontFace::BakeSpare(int glyphCount) {
         const auto spare = std::find_if(bakes_.begin(), bakes_.end(), [](const Bake& bake) { return !bake.ready; });
         if (spare == bakes_.end()) return false;
         // The first run packs the size too.
-        if (!baker.Pack(*spare)) {
-            spare->alpha.clear();
-            spare->ready = true;
-            return true;
-        }
-        baker.drawing = static_cast<std::size_t>(spare - bakes_.begin());
-        baker.nextGlyph = 0;
+        if (!baker.Begin(*spare, static_cast<std::size_t>(spare - bakes_.begin()))) return true;
     }
     const int end = std::min(codepointCount, baker.nextGlyph + std::max(glyphCount, 1));
     baker.Draw(baker.nextGlyph, end);
     baker.nextGlyph = end;
-    if (end == codepointCount) {
-        baker.Finish(bakes_[*baker.drawing]);
-        baker.drawing.reset();
-    }
+    if (end == codepointCount) baker.Finish(bakes_[*baker.drawing]);
     return true;
 }
 
