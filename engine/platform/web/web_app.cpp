@@ -494,6 +494,7 @@ bool Start() {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
+    attributes.enableExtensionsByDefault = EM_FALSE;
     state->context = emscripten_webgl_create_context(canvasTarget, &attributes);
     if (state->context <= 0) return Fail("This browser cannot show the game: WebGL is not available.");
     emscripten_webgl_make_context_current(state->context);
