@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace engine::platform {
 
@@ -48,45 +50,67 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* source, std::string& error) {
+GLuint CompileShader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-    }
     return shader;
 }
 
-unsigned Link(const char* fragment, std::string& error) {
+// Compiles and links without asking how it went: in a browser every such question waits for the
+// GPU side to finish all the work before it, so the programs are asked once, both linked.
+GLuint StartProgram(GLuint vertexShader, const char* fragment) {
     const GLuint program = glCreateProgram();
-    const GLuint vertexShader = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fragmentShader = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragment);
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
     glBindAttribLocation(program, 1, "texcoord");
     glBindAttribLocation(program, 2, "color");
     glLinkProgram(program);
-    glDeleteShader(vertexShader);
+    // Freed with the program, which keeps it attached (and its log readable) until then.
     glDeleteShader(fragmentShader);
+    return program;
+}
+
+// Whether the program linked; if not, `error` tells why (the compiler's log of the shader that
+// failed, or the linker's), unless it holds an earlier failure already.
+bool FinishProgram(GLuint program, std::string& error) {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked && error.empty()) error = "shader program does not link";
+    if (!linked) {
+        if (!error.empty()) return false;
+        GLuint shaders[2] = {};
+        GLsizei count = 0;
+        glGetAttachedShaders(program, 2, &count, shaders);
+        char log[1024] = {};
+        for (GLsizei index = 0; index < count; ++index) {
+            GLint compiled = 0;
+            glGetShaderiv(shaders[index], GL_COMPILE_STATUS, &compiled);
+            if (compiled) continue;
+            glGetShaderInfoLog(shaders[index], sizeof log, nullptr, log);
+            error = std::string("shader does not compile: ") + log;
+            return false;
+        }
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        return false;
+    }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
-    return program;
+    return true;
 }
 
 }  // namespace
 
 Gles2Renderer::Gles2Renderer() {
-    program_ = Link(fragmentSource, error_);
-    aberrationProgram_ = Link(aberrationSource, error_);
+    // Both programs share the one vertex shader.
+    const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    program_ = StartProgram(vertexShader, fragmentSource);
+    aberrationProgram_ = StartProgram(vertexShader, aberrationSource);
+    glDeleteShader(vertexShader);
+    FinishProgram(program_, error_);
+    FinishProgram(aberrationProgram_, error_);
     screenUniform_ = glGetUniformLocation(program_, "screen");
     amountUniform_ = glGetUniformLocation(aberrationProgram_, "amount");
     aberrationScreenUniform_ = glGetUniformLocation(aberrationProgram_, "screen");
@@ -110,9 +134,16 @@ void Gles2Renderer::UploadFont(FontFace& face) {
 
 void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
     if (bake.alpha.empty() || bake.texture) return;
-    std::vector<unsigned char> pairs(bake.alpha.size() * 2);
-    for (std::size_t index = 0; index < bake.alpha.size(); ++index) pairs[index * 2] = pairs[index * 2 + 1] = bake.alpha[index];
-    bake.texture = textures_.Make(bake.width, bake.height, pairs.data(), Mipmaps::Build, PixelFormat::LuminanceAlpha);
+    // Each coverage byte becomes a luminance-alpha pair (one 16-bit word, the byte twice), on raw
+    // pointers: with the size-optimised web build, a loop over the vectors' own accessors took
+    // 3 ms for the menu's two sizes, on the first frame's path.
+    const std::size_t count = bake.alpha.size();
+    const std::unique_ptr<std::uint16_t[]> pairs(new std::uint16_t[count]);
+    const std::uint8_t* coverage = bake.alpha.data();
+    std::uint16_t* pair = pairs.get();
+    for (std::size_t index = 0; index < count; ++index) pair[index] = static_cast<std::uint16_t>(coverage[index] * 0x0101u);
+    bake.texture = textures_.Make(bake.width, bake.height, reinterpret_cast<const unsigned char*>(pair), Mipmaps::Build,
+                                  PixelFormat::LuminanceAlpha);
 }
 
 void Gles2Renderer::ClearSurface(int width, int height, float red, float green, float blue) {
