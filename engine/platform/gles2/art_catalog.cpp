@@ -32,7 +32,8 @@ ArtCatalog::ArtCatalog(ArtIndex index, TextureStore& textures) : index_(std::mov
             std::memset(&disc[static_cast<std::size_t>((y * discSize + x) * 4)], byte, 4);
         }
     }
-    disc_.texture = textures_.Make(discSize, discSize, disc.data(), textures_.MipmapsAnySize() ? Mipmaps::Build : Mipmaps::None);
+    // A power of two, which every OpenGL ES 2 mipmaps.
+    disc_.texture = textures_.Make(discSize, discSize, disc.data(), Mipmaps::Build);
     disc_.designWidth = disc_.designHeight = discSize;
 }
 

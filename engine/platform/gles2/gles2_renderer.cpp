@@ -58,9 +58,10 @@ GLuint CompileShader(GLenum kind, const char* source) {
 }
 
 // Compiles and links without asking how it went: in a browser every such question waits for the
-// GPU side to finish all the work before it, so the programs are asked once, both linked.
-GLuint StartProgram(GLuint vertexShader, const char* fragment) {
+// GPU side to finish all the work before it, so the program is asked once, linked.
+GLuint StartProgram(const char* fragment) {
     const GLuint program = glCreateProgram();
+    const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
     const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragment);
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
@@ -68,7 +69,8 @@ GLuint StartProgram(GLuint vertexShader, const char* fragment) {
     glBindAttribLocation(program, 1, "texcoord");
     glBindAttribLocation(program, 2, "color");
     glLinkProgram(program);
-    // Freed with the program, which keeps it attached (and its log readable) until then.
+    // Freed with the program, which keeps them attached (and their logs readable) until then.
+    glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
     return program;
 }
@@ -104,16 +106,9 @@ bool FinishProgram(GLuint program, std::string& error) {
 }  // namespace
 
 Gles2Renderer::Gles2Renderer() {
-    // Both programs share the one vertex shader.
-    const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    program_ = StartProgram(vertexShader, fragmentSource);
-    aberrationProgram_ = StartProgram(vertexShader, aberrationSource);
-    glDeleteShader(vertexShader);
+    program_ = StartProgram(fragmentSource);
     FinishProgram(program_, error_);
-    FinishProgram(aberrationProgram_, error_);
     screenUniform_ = glGetUniformLocation(program_, "screen");
-    amountUniform_ = glGetUniformLocation(aberrationProgram_, "amount");
-    aberrationScreenUniform_ = glGetUniformLocation(aberrationProgram_, "screen");
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     buffer_ = buffer;
@@ -125,7 +120,23 @@ Gles2Renderer::~Gles2Renderer() {
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (texture) glDeleteTextures(1, &texture);
     glDeleteProgram(program_);
-    glDeleteProgram(aberrationProgram_);
+    if (aberrationProgram_) glDeleteProgram(aberrationProgram_);
+}
+
+void Gles2Renderer::StartAberration() {
+    if (!aberrationProgram_) aberrationProgram_ = StartProgram(aberrationSource);
+}
+
+bool Gles2Renderer::PrepareAberration() {
+    StartAberration();
+    if (aberrationChecked_) return aberrationReady_;
+    aberrationChecked_ = true;
+    std::string error;
+    aberrationReady_ = FinishProgram(aberrationProgram_, error);
+    if (!aberrationReady_ && error_.empty()) error_ = "colour fringes: " + error;
+    amountUniform_ = glGetUniformLocation(aberrationProgram_, "amount");
+    aberrationScreenUniform_ = glGetUniformLocation(aberrationProgram_, "screen");
+    return aberrationReady_;
 }
 
 void Gles2Renderer::UploadFont(FontFace& face) {
@@ -232,7 +243,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Color& background = frame.background;
-    if (frame.aberration > 0) {
+    if (frame.aberration > 0 && PrepareAberration()) {
         EnsureTarget(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
         glViewport(0, 0, width, height);

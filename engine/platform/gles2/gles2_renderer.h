@@ -27,6 +27,12 @@ public:
     // False if a shader did not compile; `Error()` says why.
     bool Ready() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
+    // Makes the colour-fringe pass's program, unless that was done: it is made at the first frame
+    // that has fringes otherwise. Asking whether it linked waits for the GPU side to link it, so
+    // StartAberration only sets the link going, and PrepareAberration asks; false if it does not
+    // link (`Error()` then says why, and frames are drawn without fringes).
+    void StartAberration();
+    bool PrepareAberration();
 
     // Draws into the current framebuffer, `width` × `height` pixels, at (`x`, `y`); a frame laid
     // out on a screen of another size is scaled to fit there, centred, its shape kept.
@@ -54,6 +60,8 @@ private:
     TextureStore textures_;
     unsigned program_ = 0;
     unsigned aberrationProgram_ = 0;
+    bool aberrationChecked_ = false;
+    bool aberrationReady_ = false;
     unsigned buffer_ = 0;
     int screenUniform_ = -1;
     int amountUniform_ = -1;

@@ -7,10 +7,16 @@
 
 namespace engine::platform {
 
-TextureStore::TextureStore() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    mipmapsAnySize_ = version && std::strstr(version, "OpenGL ES 2") == nullptr;
-    textures_.reserve(256);
+TextureStore::TextureStore() { textures_.reserve(256); }
+
+// Asked when first needed: in a browser, reading the version waits for the GPU side, and the
+// page never needs to (WebGL 1 is OpenGL ES 2, and its pictures come mipmapped or not already).
+bool TextureStore::MipmapsAnySize() {
+    if (!mipmapsAnySize_) {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        mipmapsAnySize_ = version && std::strstr(version, "OpenGL ES 2") == nullptr;
+    }
+    return *mipmapsAnySize_;
 }
 
 TextureStore::~TextureStore() {

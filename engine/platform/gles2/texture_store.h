@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/platform/render/texture_id.h"
@@ -32,12 +33,12 @@ public:
     void Release(TextureId texture);
 
     // OpenGL ES 3 and later mipmap pictures of any size; ES 2 (and WebGL 1) only powers of two.
-    bool MipmapsAnySize() const { return mipmapsAnySize_; }
+    bool MipmapsAnySize();
     std::size_t Count() const { return textures_.size(); }
 
 private:
     std::vector<unsigned> textures_;
-    bool mipmapsAnySize_ = false;
+    std::optional<bool> mipmapsAnySize_;
 };
 
 }  // namespace engine::platform

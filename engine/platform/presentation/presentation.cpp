@@ -27,6 +27,7 @@ bool Presentation::Prepare(std::string& error) {
 
 bool Presentation::MakeGraphics(std::string& error, const ArtCatalog::PictureSource* source) {
     renderer_ = std::make_unique<Gles2Renderer>();
+    if (!options_.effectsAfterFirstFrame) renderer_->PrepareAberration();
     if (!renderer_->Ready()) {
         error = renderer_->Error();
         renderer_.reset();
@@ -40,6 +41,14 @@ bool Presentation::MakeGraphics(std::string& error, const ArtCatalog::PictureSou
     drawer_ = std::make_unique<SceneDrawer>(*catalog_, fonts_.Fonts(), &motions_, flipbooks_);
     if (!frame_) frame_ = std::make_unique<FrameDrawing>();
     return true;
+}
+
+void Presentation::StartEffects() {
+    if (renderer_) renderer_->StartAberration();
+}
+
+void Presentation::PrepareEffects() {
+    if (renderer_ && !renderer_->PrepareAberration()) world_.GetLog().Error("Drawing without colour fringes: " + renderer_->Error());
 }
 
 void Presentation::DropGraphics() {

@@ -27,6 +27,9 @@ struct PresentationOptions {
     // Bake each font size as text first picks it, the others in runs (BakeSpareFont), rather than
     // all before the first frame: the page's first frame waits for nothing it does not draw.
     bool fontsAsPicked = false;
+    // Make the colour-fringe pass's shaders after the first frame (PrepareEffects) rather than
+    // with the renderer, for the same reason.
+    bool effectsAfterFirstFrame = false;
     StepPolicy::Settings steps;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
@@ -64,6 +67,12 @@ public:
     // With the GL context current: the renderer, the art catalog (its pictures from `source` when
     // one is given) and the scene drawer. False with `error` when the renderer cannot start.
     bool MakeGraphics(std::string& error, const ArtCatalog::PictureSource* source = nullptr);
+    // The colour-fringe pass's shaders, when effectsAfterFirstFrame left them out of
+    // MakeGraphics: StartEffects sets them compiling without waiting for the GPU side, and
+    // PrepareEffects (best a good while later) waits for them; a failure is logged, and frames
+    // are drawn without fringes.
+    void StartEffects();
+    void PrepareEffects();
     // The GL context is gone, and with it every texture: nothing draws until MakeGraphics.
     void DropGraphics();
     bool HasGraphics() const { return drawer_ != nullptr; }

@@ -206,6 +206,7 @@ struct WebState {
     std::unique_ptr<PageNameField> nameField;
 
     bool fontsBaked = false;
+    bool effectsReady = false;
     bool fontsUploaded = false;
     std::unique_ptr<SoundSynthesis> synthesis;
     // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
@@ -318,6 +319,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 // the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
 // context holds up the page for longer than a frame lasts (over 100 ms on a busy machine).
 constexpr double synthesisMillisecondsPerFrame = 6;
+// When the colour-fringe shaders set going in the third frame are asked whether they linked.
+constexpr long effectsAskedAtFrame = 30;
 
 void ContinueSound() {
     World& world = *state->world;
@@ -405,10 +408,18 @@ void FrameStep() {
     const bool sound = state->options.presentation.sound;
     if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
     if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
+    // The colour-fringe pass is only ever drawn in a round, and asking whether its shaders linked
+    // waits for the GPU side: they are set going in the third frame, and asked about once the
+    // sounds are made and half a second has passed, by when they are long linked.
+    if (state->frames == 3) presentation.StartEffects();
     if (state->frames >= 2) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
     const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
+    if (settled && state->frames >= effectsAskedAtFrame && !state->effectsReady) {
+        state->effectsReady = true;
+        presentation.PrepareEffects();
+    }
     // Before that, the font sizes no text has picked yet are baked, a run of glyphs a frame.
     if (settled && !state->fontsBaked) state->fontsBaked = !state->presentation->BakeSpareFont();
     if (settled && state->fontsBaked && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0)
@@ -431,7 +442,8 @@ bool Prepare(World& world, const WebOptions& options) {
     state->world = &world;
     state->options = options;
     state->options.presentation.fontsAsPicked = true;
-    state->presentation = std::make_unique<Presentation>(world, state->backend, options.presentation);
+    state->options.presentation.effectsAfterFirstFrame = true;
+    state->presentation = std::make_unique<Presentation>(world, state->backend, state->options.presentation);
     state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
     Presentation& presentation = *state->presentation;
     presentation.FitSurface();
@@ -479,6 +491,7 @@ EM_BOOL OnContextRestored(int, const void*, void*) {
     if (!state->contextLost) return EM_TRUE;
     emscripten_webgl_make_context_current(state->context);
     if (!MakeGraphics()) return EM_TRUE;
+    state->presentation->PrepareEffects();
     state->contextLost = false;
     state->presentation->Steps().Restart();
     state->world->Input().DropQueued();
