@@ -157,6 +157,20 @@ void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
                                   PixelFormat::LuminanceAlpha);
 }
 
+void Gles2Renderer::WarmUp(TextureId texture) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, 1, 1);
+    glUseProgram(program_);
+    glUniform2f(screenUniform_, 1, 1);
+    // Tinted to nothing: with premultiplied blending the pixel stays as it was.
+    static const DrawVertex corner[3] = {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0, 0}};
+    UploadVertices(corner, 3);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.value);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void Gles2Renderer::ClearSurface(int width, int height, float red, float green, float blue) {
     glViewport(0, 0, width, height);
     glClearColor(red, green, blue, 1);

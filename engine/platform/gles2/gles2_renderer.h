@@ -41,6 +41,11 @@ public:
     static void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
 
     TextureStore& Textures() { return textures_; }
+    // Draws one pixel at the framebuffer's corner, changing nothing, with the picture shader and
+    // `texture`: a software GL compiles its drawing state at the first draw (30 ms and more in
+    // headless Chromium), which this sets going while the first frame's pictures upload instead
+    // of after that frame.
+    void WarmUp(TextureId texture);
     // Uploads the baked bitmaps of a font as textures (white, with the coverage as alpha).
     void UploadFont(FontFace& face);
     // Uploads one bake, unless it is already a texture or has no bitmap.

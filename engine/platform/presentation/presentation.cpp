@@ -38,6 +38,7 @@ bool Presentation::MakeGraphics(std::string& error, const ArtCatalog::PictureSou
         ArtIndex(assets + "/art", assets + "/animation", assets + "/interface_slices.json", assets + "/art/" + options_.artScaleFile),
         renderer_->Textures());
     if (source) catalog_->SetPictureSource(*source);
+    renderer_->WarmUp(catalog_->White().texture);
     drawer_ = std::make_unique<SceneDrawer>(*catalog_, fonts_.Fonts(), &motions_, flipbooks_);
     if (!frame_) frame_ = std::make_unique<FrameDrawing>();
     return true;

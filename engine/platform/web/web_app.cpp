@@ -319,8 +319,12 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 // the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
 // context holds up the page for longer than a frame lasts (over 100 ms on a busy machine).
 constexpr double synthesisMillisecondsPerFrame = 6;
-// When the colour-fringe shaders set going in the third frame are asked whether they linked.
-constexpr long effectsAskedAtFrame = 30;
+// The colour-fringe pass is only ever drawn in a round, seconds after the page starts at the
+// soonest: its shaders are set going once the first frames are past (linking them holds up the
+// GPU side of a software renderer by about 10 ms), and asked whether they linked half a second
+// later, when they long have (a round that needs them sooner makes them there and then).
+constexpr long effectsStartedAtFrame = 40;
+constexpr long effectsAskedAtFrame = 70;
 
 void ContinueSound() {
     World& world = *state->world;
@@ -408,10 +412,7 @@ void FrameStep() {
     const bool sound = state->options.presentation.sound;
     if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
     if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
-    // The colour-fringe pass is only ever drawn in a round, and asking whether its shaders linked
-    // waits for the GPU side: they are set going in the third frame, and asked about once the
-    // sounds are made and half a second has passed, by when they are long linked.
-    if (state->frames == 3) presentation.StartEffects();
+    if (state->frames == effectsStartedAtFrame) presentation.StartEffects();
     if (state->frames >= 2) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
