@@ -410,13 +410,15 @@ void FrameStep() {
         chompstop_first_frame_drawn();
     }
     const bool sound = state->options.presentation.sound;
+    // Settled as of this frame's start: the frame that makes the last clips (one may take 20 ms)
+    // bakes no glyphs as well.
+    const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
     if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
     if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
     if (state->frames == effectsStartedAtFrame) presentation.StartEffects();
     if (state->frames >= 2) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
-    const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
     if (settled && state->frames >= effectsAskedAtFrame && !state->effectsReady) {
         state->effectsReady = true;
         presentation.PrepareEffects();
