@@ -122,6 +122,8 @@ async function main() {
     assert(typeof work === 'number' && typeof longest === 'number', 'the page reported no frame after the first');
     assert(work < 50, `frame ${workFrame}'s step held the page for ${work.toFixed(1)} ms`);
     assert(first.log.some((line) => /Random seed \d+ \(fresh\)/.test(line)), 'the seed was not drawn fresh');
+    // The colour-fringe pass's shaders link after the first frames, and have by now.
+    assert(!first.log.some((line) => /without colour fringes/.test(line)), 'the colour-fringe shaders did not link');
     await loseAndRestore(first.page, first.log);
     await fingers(first.page);
     await pauseByKey(first.page);
