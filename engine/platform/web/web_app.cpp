@@ -414,9 +414,12 @@ void FrameStep() {
     // bakes no glyphs as well.
     const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
     if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
-    if (state->frames == 2) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
+    // The sound starts in the second frame, the list of pictures comes in the third (reading the
+    // art's folders takes 5 to 8 ms) and the pictures follow from the fourth: together they made
+    // the second frame's step the longest of all.
+    if (state->frames == 3) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
     if (state->frames == effectsStartedAtFrame) presentation.StartEffects();
-    if (state->frames >= 2) LoadPicturesAhead();
+    if (state->frames >= 4) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
     if (settled && state->frames >= effectsAskedAtFrame && !state->effectsReady) {
