@@ -321,10 +321,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 constexpr double synthesisMillisecondsPerFrame = 6;
 // The colour-fringe pass is only ever drawn in a round, seconds after the page starts at the
 // soonest: its shaders are set going once the first frames are past (linking them holds up the
-// GPU side of a software renderer by about 10 ms), and asked whether they linked half a second
-// later, when they long have (a round that needs them sooner makes them there and then).
+// GPU side of a software renderer by about 10 ms), and asked whether they linked once every
+// picture and font is uploaded. The question waits for all the uploads before it on the GPU
+// side (49 ms on two busy cores when asked half a second later); a round that needs the pass
+// sooner makes it there and then.
 constexpr long effectsStartedAtFrame = 40;
-constexpr long effectsAskedAtFrame = 70;
 
 void ContinueSound() {
     World& world = *state->world;
@@ -422,7 +423,7 @@ void FrameStep() {
     if (state->frames >= 4) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
-    if (settled && state->frames >= effectsAskedAtFrame && !state->effectsReady) {
+    if (state->fontsUploaded && !state->effectsReady) {
         state->effectsReady = true;
         presentation.PrepareEffects();
     }
