@@ -34,14 +34,14 @@ mkdir -p "$data_dir/leaderboard"
 
 server_args=(--config config/leaderboard.conf --data-dir "$data_dir/leaderboard")
 [[ -n "$web_dir" ]] && server_args+=(--web "$web_dir")
-./build/chompstop-server "${server_args[@]}" 2>"$data_dir/leaderboard/server.log" &
-server=$!
+# shellcheck source=tools/scripts/service.sh
+source tools/scripts/service.sh
+if ! start_service "$data_dir/leaderboard/server.log" -- ./build/chompstop-server "${server_args[@]}"; then
+  echo "The leaderboard service did not start (log: $data_dir/leaderboard/server.log)" >&2
+  exit 1
+fi
+server=$service_pid
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  grep -q "listening on" "$data_dir/leaderboard/server.log" 2>/dev/null && break
-  kill -0 "$server" 2>/dev/null || { echo "The leaderboard service did not start:" >&2; cat "$data_dir/leaderboard/server.log" >&2; exit 1; }
-  sleep 0.1
-done
 page="${base_url%/lb/}/"
 echo "Leaderboard service and browser game at $page (log: $data_dir/leaderboard/server.log)"
 

@@ -20,6 +20,8 @@
 # Environment: SERVER_THREADS (2), CLIENT_THREADS (2).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 build="${1:-$root/build}"
 server_threads="${SERVER_THREADS:-2}"
 client_threads="${CLIENT_THREADS:-2}"
@@ -58,17 +60,9 @@ start_server() {  # start_server LOG [LAUNCHER... --] ARGS...
   local log="$1"; shift
   local launcher=()
   if [[ "${1:-}" == prlimit ]]; then while [[ "$1" != "--" ]]; do launcher+=("$1"); shift; done; launcher+=("--"); shift; fi
-  : >"$log"
-  "${launcher[@]}" "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
-    --rate-limit-per-second 0 --data-dir "$work/data" "$@" 2>"$log" &
-  server_pid=$!
-  for _ in $(seq 1 500); do
-    port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$log")"
-    [[ -n "$port" ]] && return 0
-    kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; return 1; }
-    sleep 0.02
-  done
-  cat "$log" >&2; return 1
+  start_service "$log" -- "${launcher[@]}" "$build/chompstop-server" --config "$work/empty.conf" --port 0 \
+    --threads "$server_threads" --rate-limit-per-second 0 --data-dir "$work/data" "$@" || return 1
+  server_pid="$service_pid"; port="$service_port"
 }
 stop_server() { kill "$server_pid"; wait "$server_pid" || true; server_pid=""; }
 in_background() { "$@" >"$work/background.$BASHPID.$RANDOM" 2>&1 & background+=($!); }

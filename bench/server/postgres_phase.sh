@@ -4,23 +4,17 @@
 set -euo pipefail
 db_flag="$1"; db_url="$2"; build="$3"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-bench-pg-XXXXXX")"
 server_pid=""
 trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 printf '# bench\n' >"$work/empty.conf"
 load() { "$build/chompstop-loadtest" --threads "${CLIENT_THREADS:-2}" --seconds "${BENCH_SECONDS:-5}" --max-requests 3000000 "$@"; }
 
-"$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "${SERVER_THREADS:-2}" \
-  --rate-limit-per-second 0 --access-log off --max-connections 4096 "$db_flag" "$db_url" 2>"$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 1 500); do
-  port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/server.log")"
-  [[ -n "$port" ]] && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-  sleep 0.02
-done
-[[ -n "$port" ]] || { cat "$work/server.log" >&2; exit 1; }
+start_service "$work/server.log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "${SERVER_THREADS:-2}" \
+  --rate-limit-per-second 0 --access-log off --max-connections 4096 "$db_flag" "$db_url" || exit 1
+server_pid="$service_pid"; port="$service_port"
 connections="${BENCH_CONNECTIONS:-64}"
 load --port "$port" --connections 4 --add --max-requests 200 >/dev/null
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }

@@ -4,6 +4,9 @@
 # most the adds in flight at the restart (one per connection) may have been answered 503.
 # Prints one line of results.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 build="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-restart-XXXXXX")"
 server_pid=""
@@ -12,16 +15,9 @@ printf '# bench\n' >"$work/empty.conf"
 database="board_restart_$$"
 psql "$CHOMPSTOP_TEST_POSTGRES_URL" -qc "CREATE DATABASE $database" >/dev/null
 db_url="${CHOMPSTOP_TEST_POSTGRES_URL%/*}/$database"
-"$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads 2 --rate-limit-per-second 0 \
-  --access-log off --db "$db_url" 2>"$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 1 500); do
-  port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/server.log")"
-  [[ -n "$port" ]] && break
-  sleep 0.02
-done
-[[ -n "$port" ]] || { cat "$work/server.log" >&2; exit 1; }
+start_service "$work/server.log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads 2 --rate-limit-per-second 0 \
+  --access-log off --db "$db_url" || exit 1
+server_pid="$service_pid"; port="$service_port"
 "$build/chompstop-loadtest" --port "$port" --connections 64 --threads 2 --seconds 8 --max-requests 100000000 \
   --add --record "$work/outcomes.txt" >"$work/load.txt" 2>"$work/load.err" &
 load_pid=$!

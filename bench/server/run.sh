@@ -9,6 +9,8 @@
 # Environment: BENCH_SECONDS (5), BENCH_CONNECTIONS (64), SERVER_THREADS (2), CLIENT_THREADS (2).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 build="${1:-$root/build}"
 seconds="${BENCH_SECONDS:-5}"
 connections="${BENCH_CONNECTIONS:-64}"
@@ -70,17 +72,9 @@ field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 
 start_server() {  # start_server LOG ARGS...
   local log="$1"; shift
-  "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
-    --rate-limit-per-second 0 --access-log off --max-connections 4096 "$@" 2>"$log" &
-  server_pid=$!
-  for _ in $(seq 1 500); do
-    port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$log")"
-    [[ -n "$port" ]] && return 0
-    kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; return 1; }
-    sleep 0.02
-  done
-  cat "$log" >&2
-  return 1
+  start_service "$log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
+    --rate-limit-per-second 0 --access-log off --max-connections 4096 "$@" || return 1
+  server_pid="$service_pid"; port="$service_port"
 }
 
 stop_server() { kill "$server_pid"; wait "$server_pid" || true; server_pid=""; }
@@ -125,10 +119,8 @@ http {
 NGINX
 nginx -c "$work/nginx.conf" &
 nginx_pid=$!
-for _ in $(seq 1 250); do
-  load --port "$nginx_port" --connections 1 --max-requests 1 --target /board.txt >/dev/null 2>&1 && break
-  sleep 0.02
-done
+nginx_answers() { load --port "$nginx_port" --connections 1 --max-requests 1 --target /board.txt >/dev/null 2>&1; }
+wait_until "nginx" "$nginx_pid" -- nginx_answers
 
 # Other work on the machine disturbs single runs, so the two read phases alternate three times
 # and the best of each counts.

@@ -24,7 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "behind_proxy_test.sh: $*" >&2; for log in "$work"/*.log; do echo "--- $log" >&2; tail -20 "$log" >&2; done; exit 1; }
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 
 CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
 CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
@@ -39,17 +40,11 @@ db_url="${psql_url%/*}/$database"
 
 ports=()
 for name in first second; do
-  "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" --trusted-proxies 127.0.0.1 \
-    --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000 2>"$work/$name.log" &
-  pids+=($!)
-  port=""
-  for _ in $(seq 1 1500); do
-    port="$(sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$work/$name.log")"
-    [[ -n "$port" ]] && break
-    sleep 0.02
-  done
-  [[ -n "$port" ]] || fail "the $name service did not start"
-  ports+=("$port")
+  start_service "$work/$name.log" -- "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" \
+    --trusted-proxies 127.0.0.1 --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000 ||
+    fail "the $name service did not start"
+  pids+=("$service_pid")
+  ports+=("$service_port")
 done
 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
@@ -97,21 +92,19 @@ get() {  # get SOURCE URL [CURL ARGS...]: prints the status and the body
   local source="$1" url="$2"; shift 2
   curl -sS --cacert "$work/cert.pem" --interface "$source" -w '%{http_code}' "$@" "$url"
 }
-for _ in $(seq 1 1000); do
-  [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_READ_CODE/pipe/" 2>/dev/null || true)" == 200 ]] && break
-  sleep 0.02
-done
+proxy_answers() { [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null 2>/dev/null || true)" == 200 ]]; }
+wait_until "nginx in front of the services" "${pids[-1]}" -- proxy_answers || fail "nginx did not answer"
 
 # A score added through the proxy (it lands on one process) is on both processes' boards.
 [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_WRITE_CODE/add/Ann/5")" == $'OK\n200' ]] || fail "the add through nginx failed"
+# Each look comes from an address of its own, so that looking often never meets the rate limit.
+board_of() { curl -sS --interface "$2" "http://127.0.0.1:$1/lb/$CHOMPSTOP_READ_CODE/pipe/" 2>/dev/null || true; }
+looks=0
+shows_ann() { looks=$((looks + 1)); [[ "$(board_of "$1" "127.0.1.$((looks % 250 + 1))")" == "Ann|5" ]]; }
 for port in "${ports[@]}"; do
-  board=""
-  for _ in $(seq 1 750); do
-    board="$(curl -sS --interface 127.0.0.6 "http://127.0.0.1:$port/lb/$CHOMPSTOP_READ_CODE/pipe/")"
-    [[ "$board" == "Ann|5" ]] && break
-    sleep 0.02
-  done
-  [[ "$board" == "Ann|5" ]] || fail "the process on port $port does not show the score: \"$board\""
+  wait_until "the score on the process on port $port" "" -- shows_ann "$port" ||
+    fail "the process on port $port does not show the score"
+  [[ "$(board_of "$port" 127.0.0.6)" == "Ann|5" ]] || fail "the process on port $port does not show 127.0.0.6 the score"
 done
 
 # Each client has its own bucket: 127.0.0.2 spends its burst on both processes (4 each) and is

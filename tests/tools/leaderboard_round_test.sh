@@ -12,15 +12,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server" --config "$config" --port 0 --data-dir "$work/board" 2>"$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n 's/.*listening on [^ ]*:\([0-9][0-9]*\).*/\1/p' "$work/server.log" | head -1)"
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "the service did not start"; cat "$work/server.log"; exit 1; }
+# shellcheck source=tools/scripts/service.sh
+source "$(dirname "$0")/../../tools/scripts/service.sh"
+start_service "$work/server.log" -- "$server" --config "$config" --port 0 --data-dir "$work/board" ||
+  { echo "the service did not start"; exit 1; }
+server_pid="$service_pid"; port="$service_port"
 
 "$game" --headless --autoplay --seed 5 --rounds 1 --data-dir "$work/game" --leaderboard "http://127.0.0.1:$port/lb/" \
   > "$work/round.jsonl"

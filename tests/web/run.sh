@@ -21,17 +21,15 @@ server="$native/chompstop-server"
 # shellcheck source=tests/web/page_tools.sh
 source "$root/tests/web/page_tools.sh"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
 read_code=$(sed -n 's/^read_code *= *//p' "$root/config/leaderboard.conf")
 # The board as shipped, verified: it takes rounds as their records only (the attract mode's
 # skin-parade rounds, which have none, are refused, and the test expects so).
-"$server" --config "$root/config/leaderboard.conf" --web "$web/dist" --port "$port" --data-dir "$work" \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do
-  (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
+port="$(free_port)"
+start_service "$work/server.log" -- "$server" --config "$root/config/leaderboard.conf" --web "$web/dist" \
+  --port "$port" --data-dir "$work" || { echo "the service did not start" >&2; exit 1; }
+server_pid="$service_pid"
 if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" "$native/chompstop" ||
    ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots" ||
    ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots" ||

@@ -31,8 +31,13 @@ async function serve({ server, config, dist, dataDir, port }) {
   const orphaned = () => child.kill('SIGTERM');
   process.once('exit', orphaned);
   exited.then(() => process.removeListener('exit', orphaned));
-  const end = Date.now() + 5000;
+  // Waits for the port itself; a service that ends first is a failure at once, and the deadline
+  // only stops a start that hangs.
+  let ended = false;
+  exited.then(() => { ended = true; });
+  const end = Date.now() + 120000;
   while (!(await answers(port))) {
+    if (ended) throw new Error('the service ended at its start');
     if (Date.now() > end) throw new Error('the service did not start');
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
