@@ -1,17 +1,30 @@
 // Cost of a whole frame with many sharks in play, and the heap allocations a steady-state frame
-// makes once the pools have grown (there should be none).
+// makes once the pools have grown (there should be none); and the cost of the frames of a real
+// round, played back from its record on the shipped scenes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "counting_allocator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
+#include "engine/platform/render/presentation_file.h"
+#include "engine/storage/preferences.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/folder.h"
 #include "engine/physics/box_collider.h"
 #include "engine/rendering/animator.h"
 #include "engine/rendering/camera.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "game/flow/game_manager.h"
+#include "game/replay/round_playback.h"
+#include "game/replay/round_recorder.h"
+#include "game/scenes/round_world.h"
+#include "game/scenes/scenes.h"
 #include "game/sharks/shark.h"
 
 namespace {
@@ -74,6 +87,106 @@ void BM_FrameBiting(benchmark::State& state) { FrameWithSharks(state, SharkActiv
 
 BENCHMARK(BM_FrameSwimming)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameBiting)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A real round: the shipped scenes, the card hand, the sharks, the gun, the flashes and the
+// missiles of a recorded autoplay round, played back frame by frame as the service checks it.
+class RecordedRound {
+public:
+    RecordedRound(const game::RoundRecord& record, const engine::InterfaceMotions& motions)
+        : scratch_(engine::MakeTemporaryFolder("chompstop-bench-round-")),
+          world_({.screenWidth = record.screenWidth, .screenHeight = record.screenHeight, .seed = record.seed,
+                  .logEcho = engine::Log::Echo::Silent}),
+          playback_(record) {
+        world_.SetDataDirectory(scratch_);
+        world_.SetPreferences(std::make_unique<engine::Preferences>(world_.GetLog()));
+        const game::SceneSettings settings = game::SceneSettings::Embedded(world_.GetLog());
+        game::AddRoundWorldServices(world_, settings, &motions);
+        game::RegisterScenes(world_, settings);
+        recorder_ = &world_.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
+        recorder_->seed = record.seed;
+        std::string error;
+        if (scratch_.empty() || !playback_.Begin(world_, *recorder_, error)) {
+            std::fprintf(stderr, "frame_benchmark: cannot begin the recorded round: %s\n", error.c_str());
+            std::abort();
+        }
+    }
+    ~RecordedRound() {
+        if (!scratch_.empty()) engine::RemoveFolderTree(scratch_);
+    }
+    RecordedRound(const RecordedRound&) = delete;
+    RecordedRound& operator=(const RecordedRound&) = delete;
+
+    // False once every recorded frame has run.
+    bool Frame() {
+        const std::optional<std::int64_t> ticks = playback_.NextFrame(world_);
+        if (!ticks) return false;
+        world_.RunFrameTicks(*ticks);
+        return true;
+    }
+    // Whether the round came to the end it was recorded with: a benchmark of a round that no
+    // longer plays as recorded measures some other round.
+    bool Matched(const game::RoundRecord& original) const {
+        const game::RoundRecord& again = recorder_->Record();
+        return !recorder_->InRound() && again.endHash == original.endHash;
+    }
+
+private:
+    std::string scratch_;
+    engine::World world_;
+    game::RoundPlayback playback_;
+    game::RoundRecorder* recorder_ = nullptr;
+};
+
+const game::RoundRecord& FixtureRound() {
+    static const game::RoundRecord record = [] {
+        const std::optional<std::string> bytes = engine::ReadWholeFile(CHOMPSTOP_BENCH_FIXTURE_ROUND);
+        std::optional<game::RoundRecord> decoded = bytes ? game::RoundRecord::Decode(*bytes) : std::nullopt;
+        if (!decoded) {
+            std::fprintf(stderr, "frame_benchmark: cannot read %s\n", CHOMPSTOP_BENCH_FIXTURE_ROUND);
+            std::abort();
+        }
+        return *decoded;
+    }();
+    return record;
+}
+
+const engine::InterfaceMotions& FixtureMotions() {
+    static const engine::InterfaceMotions motions = [] {
+        engine::InterfaceMotions loaded;
+        std::vector<engine::platform::Flipbook> flipbooks;
+        std::string error;
+        if (!engine::platform::LoadPresentation(CHOMPSTOP_BENCH_MOTIONS, loaded, flipbooks, error)) {
+            std::fprintf(stderr, "frame_benchmark: cannot read the interface motions: %s\n", error.c_str());
+            std::abort();
+        }
+        return loaded;
+    }();
+    return motions;
+}
+
+// One iteration is the whole round; the world's making and unmaking are left out of the time.
+void BM_FrameOfRecordedRound(benchmark::State& state) {
+    const game::RoundRecord& record = FixtureRound();
+    double frames = 0;
+    bool matched = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto round = std::make_unique<RecordedRound>(record, FixtureMotions());
+        state.ResumeTiming();
+        while (round->Frame()) ++frames;
+        state.PauseTiming();
+        matched = matched && round->Matched(record);
+        round.reset();
+        state.ResumeTiming();
+    }
+    // Seconds per frame, averaged over every frame the iterations ran.
+    state.counters["seconds_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames_per_round"] = frames / static_cast<double>(state.iterations());
+    state.counters["matched"] = matched ? 1 : 0;
+    if (!matched) state.SetLabel("the fixture no longer plays as recorded: make it again (bench/fixtures/README.md)");
+}
+
+BENCHMARK(BM_FrameOfRecordedRound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
