@@ -24,8 +24,13 @@ def read(name):
     return open(path).read() if os.path.exists(path) else ""
 
 
+def share(value):
+    """A ratio to two significant figures, however small: a frame's share of its budget is tiny."""
+    return f"{value:.2f}" if value >= 0.1 else f"{value:.2g}"
+
+
 def ratio(figure, yardstick):
-    return f"{figure / yardstick:.2f}" if yardstick else "–"
+    return share(figure / yardstick) if yardstick else "–"
 
 
 def table(rows):
@@ -51,18 +56,20 @@ for sharks in (1, 100, 1000):
     game_rows.append((f"Frame, {sharks} shark{'s' if sharks > 1 else ''} swimming / biting",
                       f"{swim['real_time']:.2f} / {bite['real_time']:.2f} µs",
                       "a 60 Hz frame, 16,667 µs",
-                      f"{swim['real_time'] / frame_budget_us:.5f} / {bite['real_time'] / frame_budget_us:.5f}",
+                      f"{share(swim['real_time'] / frame_budget_us)} / {share(bite['real_time'] / frame_budget_us)}",
                       f"sharks alone, with the camera and the manager; allocations per frame "
                       f"{swim['allocations_per_frame']:.2f} / {bite['allocations_per_frame']:.2f}"))
 
 real = median("BM_FrameOfRecordedRound")
 real_frame_us = real["real_time"] * 1000 / real["frames_per_round"]
+one = median("BM_FrameSwimming/1")["real_time"]
 hundred = median("BM_FrameSwimming/100")["real_time"]
 matched = "" if real.get("matched", 1) >= 1 else "; **the fixture no longer plays as recorded** (bench/fixtures/README.md)"
 game_rows.append(("Frame of a real round (mean)", f"{real_frame_us:.2f} µs", "a 60 Hz frame, 16,667 µs",
-                  f"{real_frame_us / frame_budget_us:.5f}",
+                  share(real_frame_us / frame_budget_us),
                   f"the shipped scenes playing bench/fixtures/autoplay_round.replay ({real['frames_per_round']:.0f} frames, "
-                  f"menu and scene loads included): {real_frame_us / hundred:.1f} × the frame of 100 sharks alone{matched}"))
+                  f"menu and scene loads included): {real_frame_us / one:.1f} × the frame of one shark alone, "
+                  f"{share(real_frame_us / hundred)} × that of 100{matched}"))
 
 ms, peak, rounds, game_ms = read("autoplay.txt").split()
 game_rows.append(("Autoplay round, headless", f"{float(ms):.1f} ms real time per round",
@@ -116,8 +123,8 @@ if "Leaderboard under attack" in hostile:
     for line in hostile.split("Leaderboard under attack", 1)[1].splitlines()[1:]:
         if not line.strip():
             continue
-        label, _, result = line.partition("  ")
-        attack_lines.append(f"| {label.strip()} | {result.strip()} |")
+        # hostile.sh pads each label to 58 columns.
+        attack_lines.append(f"| {line[:58].strip()} | {line[58:].strip()} |")
 
 # --- the web build ---------------------------------------------------------------------------
 web_rows = []
