@@ -19,11 +19,13 @@ EM_JS(int, chompstop_prefers_reduced_motion, (), {
 
 // A new tab keeps the game where the player left it. The tap that asked for the page came a frame
 // before, which browsers still count as the player's gesture; one that blocks the tab all the same
-// gets the page in this tab (the settings are stored as they change, so nothing is lost).
+// gets the page in this tab (the settings are stored as they change, so nothing is lost). Asking
+// for "noopener" would make window.open answer null either way, so the tab is let go of instead.
 EM_JS(void, chompstop_open_page, (const char* address), {
     const url = new URL(UTF8ToString(address), document.baseURI).href;
-    const opened = window.open(url, "_blank", "noopener");
-    if (!opened) window.location.assign(url);
+    const opened = window.open(url, "_blank");
+    if (opened) opened.opener = null;
+    else window.location.assign(url);
 });
 
 }  // namespace
