@@ -61,7 +61,8 @@ def headers_of(list_file):
         objects = [line.strip() for line in f if line.strip()]
     if not objects:
         raise NoticeError("%s names no object files" % list_file)
-    found = set()
+    # The same headers come back in every object: each path is resolved once.
+    joined = set()
     for obj in objects:
         depfile = obj + ".d"
         if not os.path.isfile(depfile):
@@ -72,9 +73,8 @@ def headers_of(list_file):
         if not marker:
             raise NoticeError("%s is not below a CMakeFiles folder" % obj)
         with open(depfile, encoding="utf-8", errors="surrogateescape") as f:
-            for path in parse_depfile(f.read()):
-                found.add(os.path.realpath(os.path.join(directory, path)))
-    return found
+            joined.update(os.path.join(directory, path) for path in parse_depfile(f.read()))
+    return {os.path.realpath(path) for path in joined}
 
 
 def linked_libraries(binary):
