@@ -17,7 +17,7 @@ fi
 
 tools/install-packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target chompstop chompstop-server
+cmake --build build -j "$(nproc)" --target chompstop chompstop-server chompstop_notices
 web_dir=""
 if tools/web/build.sh build-web; then
   web_dir="build-web/dist"

@@ -26,6 +26,7 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_identity.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/licence_notices.h"
 #include "game/menus/select_shark_type.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
@@ -55,6 +56,7 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool verbose = false;
+    bool licences = false;
     long long frames = -1;
     int rounds = 1;
     // The random source's seed: fixed by --seed (or the page's ?autoplay=SEED), otherwise drawn
@@ -92,6 +94,8 @@ const char* const usage =
     "                    directory are the last and the best) and prints its JSON line, the same as\n"
     "                    when it was played; without --headless it plays in the window\n"
     "  --hashes          also print the state hash of every frame of the replay, one a line\n"
+    "       chompstop --licences\n"
+    "  --licences        prints the game's licence and the notices of the other projects in it\n"
 #ifdef CHOMPSTOP_HAS_DESKTOP
     "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
     "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
@@ -193,6 +197,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
 #endif
+        } else if (argument == "--licences") {
+            options.licences = true;
         } else if (argument == "--help") {
             std::fputs(usage, stdout);
             std::exit(0);
@@ -532,6 +538,7 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
+    if (options->licences) return game::LicenceNotices::Print(argc > 0 ? argv[0] : nullptr, stdout);
     if (!options->headless) {
 #ifdef CHOMPSTOP_HAS_DESKTOP
         return RunWindowed(*options, argc > 0 ? argv[0] : nullptr);

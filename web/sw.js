@@ -1,5 +1,5 @@
-// The game's service worker. It keeps one build of the page (index.html, its manifest and the
-// content-hashed files it names) in a cache of that build's own, and answers the page from it,
+// The game's service worker. It keeps one build of the page (index.html, its manifest, the
+// licences page and the content-hashed files they name) in a cache of that build's own, and answers the page from it,
 // so the game starts and plays without the network after one visit.
 //
 // Builds never mix: each build has a cache of its own, filled whole or not at all, and the page

@@ -33,6 +33,7 @@ void UISettingsPage::ShowSettings() {
     ShowSwitch(motionSwitch, PlayerSettings::ReducedMotion(world));
     ShowSwitch(vibrationSwitch, PlayerSettings::VibrationOn(world));
     if (engine::SceneObject* row = vibrationRow.Get()) row->SetActive(world.Device().CanVibrate());
+    if (engine::SceneObject* button = licencesButton.Get()) button->SetActive(world.Device().CanOpenPages());
 }
 
 void UISettingsPage::ToggleSound() {
@@ -46,6 +47,8 @@ void UISettingsPage::ToggleReducedMotion() {
     engine::World& world = GetWorld();
     PlayerSettings::SetReducedMotion(world, !PlayerSettings::ReducedMotion(world));
 }
+
+void UISettingsPage::OpenLicences() { GetWorld().Device().OpenPage(LicencesPage); }
 
 void UISettingsPage::ToggleVibration() {
     engine::World& world = GetWorld();

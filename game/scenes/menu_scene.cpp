@@ -215,11 +215,14 @@ void SettingsPage(const LayoutObjects& layout) {
     page.motionSwitch = &layout.Get<engine::Image>("Motion Switch");
     page.vibrationSwitch = &layout.Get<engine::Image>("Vibration Switch");
     page.vibrationRow = &layout.Object("Vibration Row");
+    page.licencesButton = &layout.Object("Settings Page Licences");
     layout.Get<engine::Button>("Sound Switch").OnClick.Subscribe(page, &UISettingsPage::ToggleSound, "UISettingsPage.ToggleSound");
     layout.Get<engine::Button>("Motion Switch")
         .OnClick.Subscribe(page, &UISettingsPage::ToggleReducedMotion, "UISettingsPage.ToggleReducedMotion");
     layout.Get<engine::Button>("Vibration Switch")
         .OnClick.Subscribe(page, &UISettingsPage::ToggleVibration, "UISettingsPage.ToggleVibration");
+    layout.Get<engine::Button>("Settings Page Licences")
+        .OnClick.Subscribe(page, &UISettingsPage::OpenLicences, "UISettingsPage.OpenLicences");
 }
 
 void LevelDisplay(const LayoutObjects& layout) {

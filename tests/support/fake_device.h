@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/device/device_features.h"
@@ -10,18 +12,22 @@ namespace testing_support {
 // vibration asked of it (in milliseconds).
 class FakeDevice : public engine::DeviceFeatures {
 public:
-    FakeDevice(bool canVibrate = true, bool prefersReducedMotion = false)
-        : canVibrate_(canVibrate), prefersReducedMotion_(prefersReducedMotion) {}
+    FakeDevice(bool canVibrate = true, bool prefersReducedMotion = false, bool canOpenPages = true)
+        : canVibrate_(canVibrate), prefersReducedMotion_(prefersReducedMotion), canOpenPages_(canOpenPages) {}
 
     bool CanVibrate() const override { return canVibrate_; }
     void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
     bool PrefersReducedMotion() const override { return prefersReducedMotion_; }
+    bool CanOpenPages() const override { return canOpenPages_; }
+    void OpenPage(std::string_view address) override { openedPages.emplace_back(address); }
 
     std::vector<int> vibrations;
+    std::vector<std::string> openedPages;
 
 private:
     bool canVibrate_;
     bool prefersReducedMotion_;
+    bool canOpenPages_;
 };
 
 }  // namespace testing_support

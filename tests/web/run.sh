@@ -6,7 +6,8 @@
 # settings across a reload (tests/web/settings.js), the sound through Web Audio
 # (tests/web/sound.js), and a round finished while the service is down
 # (tests/web/waiting_scores.js).
-# Screenshots go to build-web/screenshots/.
+# Before all that, every font in the data bundle and the program's runtime must have its notice
+# in licences.html (tests/tools/notices_cover_builds.py). Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
 # Needs: the native build's chompstop-server, the web build (tools/web/build.sh), chromium and npm
@@ -18,6 +19,7 @@ web="$(cd "${2:-$root/build-web}" && pwd)"
 server="$native/chompstop-server"
 [[ -x "$server" ]] || { echo "no $server: build the native tree first" >&2; exit 1; }
 [[ -f "$web/dist/sw.js" ]] || { echo "no $web/dist: run tools/web/build.sh" >&2; exit 1; }
+python3 "$root/tests/tools/notices_cover_builds.py" web "$web"
 # shellcheck source=tests/web/page_tools.sh
 source "$root/tests/web/page_tools.sh"
 

@@ -1,6 +1,7 @@
 // The settings page in the browser: reduced motion starts from prefers-reduced-motion until the
 // player chooses; the sound, reduced-motion and vibration switches turned over are still turned
-// over after the page is loaded again; and the M key flips the sound switch (one setting, not two). A switch's state is read from what the page shows: its track is green at
+// over after the page is loaded again; the M key flips the sound switch (one setting, not two);
+// and the Licences button opens licences.html in a new tab, with the fonts' notice in it. A switch's state is read from what the page shows: its track is green at
 // its left end when it is on, and the knob sits there when it is off.
 //
 // usage: node tests/web/settings.js BASE_URL SHOT_DIR
@@ -118,6 +119,18 @@ async function main() {
     await page.waitForTimeout(300);
     const unmuted = await shownStates(page, 'web-settings-m-key');
     assert.strictEqual(unmuted['Sound Switch'], true, 'the M key did not turn the sound switch back on');
+
+    const opened = context.waitForEvent('page', { timeout: 10000 });
+    await tap(page, 'Settings Page Licences');
+    const licences = await opened;
+    await licences.waitForLoadState('load');
+    assert(new URL(licences.url()).pathname.endsWith('/licences.html'), `the Licences button opened ${licences.url()}`);
+    const notices = await licences.evaluate(() => [...document.querySelectorAll('section[data-files]')]
+      .map((section) => section.dataset.files).join(' '));
+    assert(notices.includes('fonts/display.otf'), 'the licences page has no notice for the fonts');
+    await licences.screenshot({ path: path.join(shotDir, 'web-licences.png') });
+    assert(await box(page, 'Sound Switch'), 'the game left its settings page for the licences');
+    await licences.close();
     assert.deepStrictEqual(log, [], 'the page reported errors');
     console.log(`web settings test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s ` +
       `(vibration ${vibrates ? 'offered' : 'not offered'} by this browser)`);

@@ -3,18 +3,19 @@
 
 usage: publish.py BUILD_DIR DIST_DIR
 
-BUILD_DIR holds the page as built (index.html, manifest.webmanifest, sw.js, page.js, page.css,
-offline.js, chompstop.js/.wasm/.data, the icons). DIST_DIR is made afresh with the files that the
-three fixed ones name, the files those name, and so on. Every file but index.html,
-manifest.webmanifest and sw.js is renamed <name>.<hash>.<extension>, the hash being the first 16
-hex digits of the SHA-256 of the file as written, and every mention of an old name in the text
-files is rewritten to the new one. A file is named after the files it mentions, so a change
-anywhere gives new names all the way up to the page. The three files that keep their names are
-the ones a browser asks for by a fixed address; the service revalidates them on each use.
+BUILD_DIR holds the page as built (index.html, manifest.webmanifest, sw.js, licences.html, page.js,
+page.css, offline.js, chompstop.js/.wasm/.data, the icons). DIST_DIR is made afresh with the files
+that the fixed ones name, the files those name, and so on. Every file but index.html,
+manifest.webmanifest, sw.js and licences.html is renamed <name>.<hash>.<extension>, the hash being
+the first 16 hex digits of the SHA-256 of the file as written, and every mention of an old name in
+the text files is rewritten to the new one. A file is named after the files it mentions, so a
+change anywhere gives new names all the way up to the page. The files that keep their names are
+the ones asked for by a fixed address (licences.html by the game, from inside its program, where
+no name can be rewritten); the service revalidates them on each use.
 
 The build's version, the hash of all that and of the three fixed files, goes into index.html
 (<meta name="chompstop-build">) and, with the list of the files to keep (all but the home-screen
-icons), into sw.js, whose cache belongs to that version. The page's own scripts ship without
+icons; licences.html too, so that it opens offline), into sw.js, whose cache belongs to that version. The page's own scripts ship without
 their whole-line comments.
 """
 
@@ -25,7 +26,7 @@ import re
 import shutil
 import sys
 
-FIXED = ("index.html", "manifest.webmanifest", "sw.js")
+FIXED = ("index.html", "manifest.webmanifest", "sw.js", "licences.html")
 # The scripts written for the page (web/*.js); the program's own script is left as it is.
 OWN_SCRIPTS = ("page.js", "offline.js", "sw.js")
 TEXT = (".html", ".js", ".css", ".webmanifest", ".json")
@@ -114,7 +115,7 @@ def main(argv):
         sys.exit("publish.py: sw.js needs one %s" % SW_BUILD)
     # The home-screen icons are read once, when the game is installed; the worker need not keep
     # them (icon-192 is also the tab's icon, so it is kept).
-    kept = ["index.html", "manifest.webmanifest"] + sorted(
+    kept = ["index.html", "manifest.webmanifest", "licences.html"] + sorted(
         new for old, new in renamed.items() if not old.startswith(NOT_KEPT))
     content["sw.js"] = worker.replace(SW_BUILD, "const build = %s;" % json.dumps(
         {"version": version, "files": kept}, separators=(", ", ": "))).encode("utf-8")

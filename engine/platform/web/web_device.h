@@ -5,7 +5,8 @@
 namespace engine::platform {
 
 // The browser as a device: navigator.vibrate where the browser has it (Android browsers do,
-// Safari does not), and the prefers-reduced-motion media query as it was when the page started.
+// Safari does not), the prefers-reduced-motion media query as it was when the page started, and
+// the page's own pages opened in a new tab.
 class WebDevice : public DeviceFeatures {
 public:
     WebDevice();
@@ -13,6 +14,8 @@ public:
     bool CanVibrate() const override { return canVibrate_; }
     void Vibrate(int milliseconds) override;
     bool PrefersReducedMotion() const override { return prefersReducedMotion_; }
+    bool CanOpenPages() const override { return true; }
+    void OpenPage(std::string_view address) override;
 
 private:
     bool canVibrate_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/adverts/local_advert_service.h"
 #include "engine/storage/preferences.h"
@@ -24,10 +25,11 @@ using game::PlayerSettings;
 // One start of the game on the menu, its preferences in `directory` as the game keeps them.
 class Start {
 public:
-    Start(const testing_support::TemporaryDataDirectory& directory, bool canVibrate = true, bool prefersReducedMotion = false) {
+    Start(const testing_support::TemporaryDataDirectory& directory, bool canVibrate = true, bool prefersReducedMotion = false,
+          bool canOpenPages = true) {
         game::Pool::ResetRegistry();
         engine::World& world = test.world;
-        auto fake = std::make_unique<testing_support::FakeDevice>(canVibrate, prefersReducedMotion);
+        auto fake = std::make_unique<testing_support::FakeDevice>(canVibrate, prefersReducedMotion, canOpenPages);
         device = fake.get();
         world.SetDevice(std::move(fake));
         world.SetDataDirectory(directory.Path());
@@ -154,6 +156,21 @@ TEST(SettingsPage, VibrationShowsOnlyWhereTheDeviceCanVibrateAndBuzzesWhenTurned
     EXPECT_TRUE(start.device->vibrations.empty()) << "turned off in silence";
     start.Press("Vibration Switch");
     EXPECT_EQ(start.device->vibrations.size(), 1u) << "turned on with a buzz";
+}
+
+TEST(SettingsPage, TheLicencesButtonOpensTheLicencesPageWhereTheDeviceCanShowIt) {
+    testing_support::TemporaryDataDirectory directory;
+    {
+        Start desktop(directory, true, false, false);
+        desktop.Press("Settings");
+        EXPECT_FALSE(desktop.test.world.FindObject("Settings Page Licences")->IsActiveInHierarchy())
+            << "offered where no page can be shown (the desktop prints them with --licences)";
+    }
+    Start browser(directory);
+    browser.Press("Settings");
+    browser.Press("Settings Page Licences");
+    EXPECT_EQ(browser.device->openedPages, std::vector<std::string>{game::UISettingsPage::LicencesPage});
+    EXPECT_TRUE(browser.test.world.FindObject("Sound Switch")->IsActiveInHierarchy()) << "the settings stay up behind the tab";
 }
 
 }  // namespace
