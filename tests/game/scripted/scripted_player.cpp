@@ -16,6 +16,7 @@
 #include "engine/ui/text_input_field.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_order.h"
+#include "game/cards/card_option.h"
 #include "game/flow/game_manager.h"
 #include "game/replay/round_recorder.h"
 #include "game/scenes/round_world.h"
@@ -44,10 +45,10 @@ double FrameClock::Next() {
     return steady;
 }
 
-ScriptedPlayer::ScriptedPlayer(std::uint64_t seed) : test(seed), clock_(seed) {
+ScriptedPlayer::ScriptedPlayer(std::uint64_t seed, int width, int height) : test(seed), width_(width), height_(height), clock_(seed) {
     game::Pool::ResetRegistry();
     engine::World& world = test.world;
-    world.SetScreenSize(screenWidth, screenHeight);
+    world.SetScreenSize(width_, height_);
     world.SetSafeArea({.left = 0, .top = 120, .right = 0, .bottom = 60});
     world.SetDataDirectory(directory.Path());
     world.SetDevice(std::make_unique<testing_support::FakeDevice>());
@@ -243,13 +244,13 @@ void ScriptedPlayer::ShowPage() {
 // Held sideways the page shows the game in a 3 : 4 strip and asks for the phone upright.
 void ScriptedPlayer::TurnPhone() {
     turned_ = true;
-    test.world.SetScreenSize(screenWidth * 412 / 915, screenWidth * 412 / 915 * 4 / 3);
+    test.world.SetScreenSize(width_ * 3 / 4, width_);
     UpdateHold();
 }
 
 void ScriptedPlayer::TurnBack() {
     turned_ = false;
-    test.world.SetScreenSize(screenWidth, screenHeight);
+    test.world.SetScreenSize(width_, height_);
     UpdateHold();
 }
 
@@ -271,6 +272,26 @@ void ScriptedPlayer::NetworkDown() {
 }
 
 void ScriptedPlayer::NetworkUp() { AnswerBoard(); }
+
+bool ScriptedPlayer::StartRound() {
+    if (!Tap("Play")) return false;
+    engine::Button* card = nullptr;
+    const bool dealt = PlayUntil(
+        [&] {
+            for (game::CardOption* option : test.world.FindAll<game::CardOption>())
+                if (auto* button = option->Object().GetComponentInChildren<engine::Button>(); button && button->AcceptsPresses() && PlaceOf(*button))
+                    card = button;
+            return card != nullptr;
+        },
+        10);
+    if (!dealt) return false;
+    // A moment to read the card, as a player takes.
+    Play(0.5);
+    if (!PlaceOf(*card)) return false;
+    const engine::ScreenRect place = *PlaceOf(*card);
+    TapAt({place.x + place.width / 2, place.y + place.height / 2, 0});
+    return PlayUntil([] { return game::GameManager::Instance()->GameStarted(); }, 8);
+}
 
 bool ScriptedPlayer::Shows(std::string_view name) const {
     const engine::SceneObject* object = test.world.FindObject(name);

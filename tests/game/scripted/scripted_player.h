@@ -54,7 +54,8 @@ class ScriptedPlayer {
 public:
     enum class Key { Pause, PressFocused };
 
-    explicit ScriptedPlayer(std::uint64_t seed = 7);
+    // On a phone of `width` × `height` device pixels (a notch at the top, a home bar below).
+    explicit ScriptedPlayer(std::uint64_t seed = 7, int width = screenWidth, int height = screenHeight);
 
     // Frames: one display frame (none while the page holds the game), or frames for `seconds`
     // of display time.
@@ -111,10 +112,14 @@ public:
 
     static constexpr int screenWidth = 1080, screenHeight = 2340;
 
+    // Play, then the first card of the hand once it is dealt: the round starts.
+    bool StartRound();
+
 private:
     void UpdateHold();
     std::optional<engine::ScreenRect> PlaceOfElement(const engine::SceneObject& object);
 
+    int width_, height_;
     engine::InterfaceMotions motions_;
     FrameClock clock_;
     double lastFrame_ = 1.0 / 60;

@@ -165,10 +165,7 @@ bool ReachCardHand(ScriptedPlayer& player, Why& why) {
 }
 
 bool ReachRound(ScriptedPlayer& player, Why& why) {
-    if (!ReachCardHand(player, why)) return false;
-    // Let the hand settle, then pick.
-    player.Play(0.5);
-    if (!TapFirstCard(player) || !player.PlayUntil([] { return Manager().GameStarted(); }, 8)) {
+    if (!player.StartRound()) {
         why = "picking a card did not start the round";
         return false;
     }
