@@ -14,6 +14,9 @@
 //   - its screen goes away during the advert (destroyed or hidden by someone else), or the
 //     service's own object is deactivated: reported failed at once, as nothing can be shown;
 //   - asked to show while none is ready: reported failed at once.
+// The advert pauses with the world: its countdown runs on the game's clock, which stands still
+// while paused, and its screen steps aside for the resume screen until the world goes on, when it
+// comes back where it left off.
 // Every placement is served by the same advert, so the ready callback carries an empty placement
 // name, meaning "every placement". The fill draws come from a generator of its own, so adverts
 // never shift the game's random sequence.
@@ -165,9 +168,12 @@ protected:
         countdown_.reserve(32);
         random_.Seed(fillSeed);
         ConnectScreen();
+        GetWorld().PauseChanged.Subscribe(*this, &LocalAdvertService::PauseHeard, "LocalAdvertService.PauseHeard");
     }
 
     void OnFrame() override {
+        // A pause felt in this frame (the pause button's press) holds the advert from now on.
+        if (GetWorld().Paused()) return;
         const double now = GetWorld().Time();
         if (state_ == State::Loading && now >= readyAt_) {
             state_ = State::Ready;
@@ -194,6 +200,17 @@ protected:
     }
 
 private:
+    // Hidden for the pause, an advert's screen is not one that went away.
+    void PauseHeard(bool paused) {
+        if (paused && IsShowing()) {
+            SetScreenVisible(false);
+            steppedAsideForPause_ = true;
+        } else if (!paused && steppedAsideForPause_) {
+            steppedAsideForPause_ = false;
+            if (IsShowing()) SetScreenVisible(true);
+        }
+    }
+
     static bool IsValidGameId(std::string_view gameId) {
         return gameId.size() == 7 && std::all_of(gameId.begin(), gameId.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
@@ -282,6 +299,7 @@ private:
     double failedAt_ = 0;
     int shownSeconds_ = -1;
     bool hadScreen_ = false;
+    bool steppedAsideForPause_ = false;
     Handle<SceneObject> connectedScreen_;
     Handle<Button> connectedSkip_;
     Random random_;

@@ -170,6 +170,11 @@ public:
     // does a page that is hidden pause the game.
     bool Pausable() const { return pausable_; }
     void SetPausable(bool pausable) { pausable_ = pausable; }
+    // The platform holds the game from outside (the page hidden, the phone turned, the GL context
+    // lost): a round then comes back on its resume screen, never straight into play.
+    void PauseFromOutside() {
+        if (pausable_) SetPaused(true);
+    }
 
     // Services.
     Clock& GetClock() { return clock_; }

@@ -26,8 +26,22 @@ void PointerInput::SnapPresses(int screenWidth, int screenHeight) {
     position_ = frame_[0];
 }
 
+bool PointerInput::PlayFieldPressedThisFrame() const {
+    for (std::size_t index = 0; index < frameCount_; ++index)
+        if (!takenByInterface_[index]) return true;
+    return false;
+}
+
+Vector3 PointerInput::FirstPlayFieldPress() const {
+    for (std::size_t index = 0; index < frameCount_; ++index)
+        if (!takenByInterface_[index]) return frame_[index];
+    return position_;
+}
+
 void PointerInput::BeginFrame() {
     frameCount_ = 0;
+    takenByInterface_.fill(false);
+    acting_ = false;
     if (moved_) {
         position_ = lastMove_;
         moved_ = false;

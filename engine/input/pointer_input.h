@@ -18,6 +18,10 @@ namespace engine {
 // PressedThisFrame() says whether any press came this frame and Position() is where the first of
 // them landed (or, without a press, where the pointer last moved).
 //
+// A press belongs to one owner. The interface sees each press first and takes the ones that land
+// on its controls (TakeForInterface); the play field (punches, shots, tap bursts) acts only on the
+// presses left to it, so a tap on the pause button is never also a punch.
+//
 // Storage is fixed, so that no frame allocates. A frame takes at most MaxPressesPerFrame presses
 // (ten fingers); more carry over to the next frame. Presses beyond MaxQueuedPresses that arrive
 // before a frame runs are dropped and counted.
@@ -42,6 +46,24 @@ public:
     std::span<const Vector3> Presses() const { return {frame_.data(), frameCount_}; }
     bool PressedThisFrame() const { return frameCount_ > 0; }
     Vector3 Position() const { return position_; }
+
+    // The interface took press `index` of this frame (a button, a field, a panel that swallows it).
+    void TakeForInterface(std::size_t index) {
+        if (index < frameCount_) takenByInterface_[index] = true;
+    }
+    bool TakenByInterface(std::size_t index) const { return index < frameCount_ && takenByInterface_[index]; }
+    // Whether a press of this frame is left to the play field, and where the first of them landed.
+    bool PlayFieldPressedThisFrame() const;
+    Vector3 FirstPlayFieldPress() const;
+
+    // The press that play-field code is acting on now (the finger a punch came from), so that what
+    // the press causes (a kill's burst) lands under that finger; outside such an action, Position().
+    Vector3 ActingPosition() const { return acting_ ? actingPress_ : position_; }
+    void BeginActingOn(Vector3 press) {
+        actingPress_ = press;
+        acting_ = true;
+    }
+    void EndActing() { acting_ = false; }
     std::size_t DroppedPresses() const { return dropped_; }
 
 private:
@@ -50,7 +72,10 @@ private:
     std::size_t queuedFirst_ = 0;
     std::size_t queuedCount_ = 0;
     std::array<Vector3, MaxPressesPerFrame> frame_{};
+    std::array<bool, MaxPressesPerFrame> takenByInterface_{};
     std::size_t frameCount_ = 0;
+    Vector3 actingPress_;
+    bool acting_ = false;
     std::size_t dropped_ = 0;
     Vector3 position_;
     Vector3 lastMove_;

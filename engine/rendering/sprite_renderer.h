@@ -15,6 +15,10 @@ public:
     Color color = Color::White();
     int drawOrder = 0;
     bool flipX = false;
+    // The picture turned inside its object by this many quarter turns anticlockwise, for art drawn
+    // facing another way than its object moves (a missile's nose drawn along +x, flying along +y).
+    // Drawing only: the object's transform, and so the round, is the same either way.
+    int quarterTurns = 0;
     // Size of the sprite in world units at scale 1.
     float width = 1;
     float height = 1;

@@ -33,10 +33,14 @@ void InterfaceInput::OnFrame() {
     outcome_ = Outcome::NoPress;
     taken_ = false;
     // Each finger of the frame presses in turn, so two thumbs on two buttons press both.
-    for (const Vector3 press : GetWorld().Input().Presses()) {
+    PointerInput& input = GetWorld().Input();
+    const std::span<const Vector3> presses = input.Presses();
+    for (std::size_t index = 0; index < presses.size(); ++index) {
         if (!IsActiveAndEnabled()) break;
-        PressAt(press.x, press.y);
-        taken_ = taken_ || (outcome_ != Outcome::NoPress && outcome_ != Outcome::PlayField);
+        PressAt(presses[index].x, presses[index].y);
+        const bool taken = outcome_ != Outcome::NoPress && outcome_ != Outcome::PlayField;
+        if (taken) input.TakeForInterface(index);
+        taken_ = taken_ || taken;
     }
 }
 

@@ -20,8 +20,8 @@ class TextInputField;
 // image with no control above it (a panel's backdrop, a fading curtain) swallows the press, so
 // nothing behind a modal panel is pressed through it.
 //
-// The pointer state is left as it is: play-field code that must not also act on a press that the
-// interface took asks PressTakenThisFrame(). Put the component on an object created before the
+// Each press it takes is marked as the interface's in the pointer input, so that the play field
+// leaves it alone (PointerInput::TakenByInterface). Put the component on an object created before the
 // play-field components (a persistent one, say), so that it runs before them in the frame.
 class InterfaceInput : public ComponentOf<InterfaceInput> {
 public:

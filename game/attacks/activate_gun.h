@@ -30,6 +30,8 @@ public:
 
     // Hands out the gun through the offer.
     void OnClicked() override;
+    // A button: only a press on it takes it, however far the tap reaches.
+    Reach HitReach() const override { return Reach::OnlyWhereItStands; }
 
 protected:
     void OnEnabled() override;

@@ -46,6 +46,8 @@ public:
 
     // Fires a flash if one is left; otherwise nothing happens.
     void OnClicked() override;
+    // A button: only a press on it takes it, however far the tap reaches.
+    Reach HitReach() const override { return Reach::OnlyWhereItStands; }
     void Flash();
     // Handler of GameManager::OnGameStarted: shows the button's first child and adds the camera
     // card's flashes.

@@ -42,10 +42,17 @@ void ClickScript::Instance_OnGameStarted() {
 void ClickScript::OnFrame() {
     // Every finger that landed in this frame punches, in the order the presses arrived. A press
     // that takes up the gun disables this attack: the presses after it are the gun's.
-    for (const engine::Vector3 press : GetWorld().Input().Presses()) {
-        if (!IsActiveAndEnabled()) return;
-        Punch(press);
+    // A press that an interface control took (the pause button, a card) is that control's alone.
+    engine::PointerInput& input = GetWorld().Input();
+    const std::span<const engine::Vector3> presses = input.Presses();
+    for (std::size_t index = 0; index < presses.size(); ++index) {
+        if (!IsActiveAndEnabled()) break;
+        if (input.TakenByInterface(index)) continue;
+        // What the punch causes (a kill's burst) goes under this finger, not the first one.
+        input.BeginActingOn(presses[index]);
+        Punch(presses[index]);
     }
+    input.EndActing();
 }
 
 void ClickScript::Punch(engine::Vector3 screen) {
@@ -82,7 +89,9 @@ IClickable* ClickScript::TryClickAtPosition(engine::Vector3 point) {
     // collider of the list decides whether the tap counts as a hit.
     IClickable* last = nullptr;
     for (engine::Collider* collider : overlaps_) {
-        last = collider->Object().GetComponent<IClickable>();
+        IClickable* clickable = collider->Object().GetComponent<IClickable>();
+        if (!PressReaches(*collider, clickable, point)) continue;
+        last = clickable;
         if (last) last->OnClicked();
     }
     return last;

@@ -52,7 +52,8 @@ void GunClick::LookUpGunCard() {
 
 void GunClick::OnFrame() {
     engine::World& world = GetWorld();
-    if (!world.Input().PressedThisFrame() || world.GetClock().FrameIndex() == enabledInFrame_) return;
+    // Only a press left to the play field fires: one on the pause button is the button's.
+    if (!world.Input().PlayFieldPressedThisFrame() || world.GetClock().FrameIndex() == enabledInFrame_) return;
     GameManager* manager = GameManager::Instance();
     // A gun exists only during a round, so only the freeze is checked.
     if (!manager || manager->Frozen) return;
@@ -63,8 +64,10 @@ void GunClick::OnFrame() {
         world.GetLog().Error("A gun fired without a main camera");
         return;
     }
-    const engine::Vector3 pointer = world.Input().Position();
+    const engine::Vector3 pointer = world.Input().FirstPlayFieldPress();
+    world.Input().BeginActingOn(pointer);
     const bool hit = TryClickAtPosition(camera->ScreenToWorldPoint({pointer.x, pointer.y, ShotDepth})) != nullptr;
+    world.Input().EndActing();
     // A killed shark has already added its own 1 inside the hit test, so a kill raises the spree
     // by 3 in all.
     if (hit) {
@@ -80,7 +83,9 @@ IClickable* GunClick::TryClickAtPosition(engine::Vector3 point) {
     GetWorld().Physics().OverlapSphere(point, ShotRadius, overlaps_);
     IClickable* last = nullptr;
     for (engine::Collider* collider : overlaps_) {
-        last = collider->Object().GetComponent<IClickable>();
+        IClickable* clickable = collider->Object().GetComponent<IClickable>();
+        if (!PressReaches(*collider, clickable, point)) continue;
+        last = clickable;
         if (last) last->OnClicked();
     }
     return last;

@@ -44,7 +44,8 @@ void GunScript::OnFrame() {
     RotateToSpeed();
     engine::World& world = GetWorld();
     // The count does not look at Frozen: a frozen round still uses up shots.
-    if (world.Input().PressedThisFrame() && world.GetClock().FrameIndex() != enabledInFrame_) {
+    // A press that an interface control took spends no shot.
+    if (world.Input().PlayFieldPressedThisFrame() && world.GetClock().FrameIndex() != enabledInFrame_) {
         shots -= 1;
         CheckForDisable();
     }

@@ -22,7 +22,9 @@ void DrunkCard::OnFrame() {
 engine::Routine DrunkCard::GetDrunk() {
     co_await engine::WaitFrame{};
     engine::World& world = GetWorld();
-    if (PlayerSettings::ReducedMotion(world)) co_return;
+    // The colour fringe stays under reduced motion: it is a still picture, nothing on the screen
+    // moves for it, and without it a player who asked for less motion would pick a card that does
+    // nothing. Only the camera's jitter is left out for them.
     const engine::Handle<engine::PostProcessingVolume> volume = world.FindFirst<engine::PostProcessingVolume>();
     if (!volume) {
         // The picture simply stays sharp; the jitter still runs.

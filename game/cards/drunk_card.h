@@ -6,7 +6,8 @@ namespace game {
 
 // The drunk card: from the frame after it is picked, colour fringes grow over the picture and the
 // camera jitters, for the rest of the round scene. The jitter ends for good at the first freeze.
-// Under the player's reduced motion neither shows: the jitter still draws its numbers, so the
+// Under the player's reduced motion the camera stays still and only the fringes show (a still
+// effect, so the card still does something there); the jitter still draws its numbers, so the
 // round's random sequence is the same either way.
 class DrunkCard : public engine::ComponentOf<DrunkCard, CardOption> {
 public:

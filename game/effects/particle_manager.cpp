@@ -30,7 +30,7 @@ void ParticleManager::OnFirstFrame() {
 
 void ParticleManager::OnFrame() {
     engine::World& world = GetWorld();
-    if (!world.Input().PressedThisFrame()) return;
+    if (!world.Input().PlayFieldPressedThisFrame()) return;
     const GameManager* manager = GameManager::Instance();
     if (!manager || !manager->GameStarted() || manager->Frozen) return;
     ClickParticle* burst = clickParticle.Get();
@@ -39,9 +39,12 @@ void ParticleManager::OnFrame() {
         return;
     }
     // A burst under every finger of the frame, in the play plane, 10 units in front of the camera.
-    for (const engine::Vector3 press : world.Input().Presses()) {
+    // None on a control: a press the interface took is the control's, not a punch.
+    const std::span<const engine::Vector3> presses = world.Input().Presses();
+    for (std::size_t index = 0; index < presses.size(); ++index) {
+        if (world.Input().TakenByInterface(index)) continue;
         engine::Vector3 point;
-        if (!ScreenPointInWorld(world, press, 10, point)) {
+        if (!ScreenPointInWorld(world, presses[index], 10, point)) {
             world.GetLog().Error("The particle manager found no main camera");
             return;
         }
@@ -59,9 +62,9 @@ void ParticleManager::PlayParticleSystemOnSharkKilled(float sharkTimeToKill, boo
         return;
     }
     // The kill burst lies in the camera's own plane; the orthographic camera still puts it under
-    // the pointer.
+    // the finger that killed (of two fingers in one frame, the second's kill is under the second).
     engine::Vector3 point;
-    if (!ScreenPointInWorld(world, world.Input().Position(), 0, point)) {
+    if (!ScreenPointInWorld(world, world.Input().ActingPosition(), 0, point)) {
         world.GetLog().Error("The particle manager found no main camera");
         return;
     }

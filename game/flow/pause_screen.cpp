@@ -17,10 +17,18 @@ void PauseScreen::OnFirstFrame() {
         pauseButton->OnClick.Subscribe([&world] { world.SetPaused(true); });
     if (resumeButton)
         resumeButton->OnClick.Subscribe([&world] { world.SetPaused(false); });
+    // The menu button changes the scene as every scene-change button does (its own UILoadScene
+    // plays the sound and fades out): the round goes on under the fade, held still as a round
+    // that is being left is, and nothing pauses it again on the way out, since a pause now would
+    // stop the fade under a curtain that hides the resume screen.
     if (menuButton)
         menuButton->OnClick.Subscribe([&world] {
+            if (GameManager* manager = GameManager::Instance()) {
+                manager->Gameover = true;
+                manager->Frozen = true;
+            }
+            world.SetPausable(false);
             world.SetPaused(false);
-            world.LoadScene(GameManager::MenuScene);
         });
     Show(world.Paused());
 }

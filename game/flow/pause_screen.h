@@ -12,7 +12,8 @@ namespace game {
 
 // The round's pause: the pause button pauses the world and the resume screen (a panel over the
 // round) shows for as long as the world is paused, however it was paused (the pause button, P or
-// Escape, the page being hidden). Resume lets the world go on; Menu goes back to the menu.
+// Escape, the page being hidden). Resume lets the world go on; Menu goes back to the menu, through
+// the fade and sound of the UILoadScene on its button.
 // While it is enabled the scene counts as pausable, so a hidden page pauses the round.
 class PauseScreen : public engine::ComponentOf<PauseScreen> {
 public:

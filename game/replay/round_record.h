@@ -25,8 +25,10 @@ namespace game {
 // press.
 struct RoundRecord {
     // Changes whenever the game's rules change what a record plays to, so that an old record is
-    // refused instead of played to a different end.
-    static constexpr std::uint32_t SimulationVersion = 1;
+    // refused instead of played to a different end. 2: a press an interface control takes is no
+    // longer also a punch, the play field's buttons are hit only by a press on them, and an
+    // advert's screen steps aside while the world is paused.
+    static constexpr std::uint32_t SimulationVersion = 2;
     // Nothing longer is read: a long round of real play at a jittery frame rate stays far below.
     static constexpr std::size_t MaxBytes = 1 << 20;
     static constexpr std::uint32_t MaxFrames = 1 << 22;

@@ -12,6 +12,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/ui/panel_group.h"
 #include "game/attacks/powerup_manager.h"
+#include "game/effects/audio_manager.h"
 #include "game/effects/fade_panel.h"
 #include "game/progression/level.h"
 #include "game/progression/level_info.h"
@@ -31,7 +32,7 @@ void RemoveDirectory(const std::string& path) {
 }  // namespace
 
 RoundWatch::RoundWatch(const RoundWatch& other)
-    : ComponentOf(other), leaderboard(other.leaderboard), layouts(other.layouts), onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
+    : ComponentOf(other), leaderboard(other.leaderboard), layouts(other.layouts), leaveSound(other.leaveSound), onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
 
 void RoundWatch::OnCreate() {
     engine::World& world = GetWorld();
@@ -246,8 +247,10 @@ std::optional<std::int64_t> RoundWatch::NextFrame() {
         world.Input().DropQueued();
         Leave();
     }
+    // On the way out the fade runs on the viewer's own time: the record's frames are done with.
+    if (leaving_) return std::nullopt;
     if (world.Paused() != pausedAfterFrame_) world.SetPaused(pausedAfterFrame_);
-    if (leaving_ || !roundBegun_) return 0;
+    if (!roundBegun_) return 0;
     const std::optional<std::int64_t> ticks = playback_->NextFrame(world);
     if (!ticks) {
         // Every recorded frame has run and the round has not ended where it ended: it played
@@ -264,7 +267,24 @@ std::optional<std::int64_t> RoundWatch::NextFrame() {
 void RoundWatch::Leave() {
     if (leaving_) return;
     leaving_ = true;
-    GetWorld().LoadScene(GameManager::MenuScene);
+    engine::World& world = GetWorld();
+    // Left as every scene is: the scene-change sound, then the fade. The watched round is held
+    // still under the fade (it is thrown away after it), and nothing pauses it on the way out.
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->Gameover = true;
+        manager->Frozen = true;
+    }
+    world.SetPausable(false);
+    world.SetPaused(false);
+    if (AudioManager* audio = AudioManager::Instance(); audio && leaveSound) audio->PlaySoundEffect(leaveSound, 1);
+    FadePanel* panel = world.FindFirst<FadePanel>();
+    if (!panel) {
+        world.LoadScene(GameManager::MenuScene);
+        return;
+    }
+    panel->StartRoutine("FadeOut", panel->FadeOut([watch = engine::Handle<RoundWatch>(this)] {
+        if (RoundWatch* self = watch.Get()) self->GetWorld().LoadScene(GameManager::MenuScene);
+    }));
 }
 
 void RoundWatch::SceneBuildStarting(int, int next) {

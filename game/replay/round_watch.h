@@ -23,6 +23,8 @@ class Preferences;
 
 namespace game {
 
+class SimpleAudioEvent;
+
 // Watching a recorded round inside the running game: the player's own best round from the menu,
 // a board entry's round from the scoreboard's world tab, or one named by the page's address.
 //
@@ -55,6 +57,8 @@ public:
     std::optional<LeaderboardSettings> leaderboard;
     // The round's layout, whose "Watch Banner" prototype tells the viewer that a press leaves.
     std::shared_ptr<const SceneLayouts> layouts;
+    // Played as the viewer leaves, as every scene-change button plays it.
+    std::shared_ptr<const SimpleAudioEvent> leaveSound;
     // Told when a watch starts (with the record) and when it is over.
     std::function<void(const RoundRecord&)> onWatchStarted;
     std::function<void()> onWatchEnded;

@@ -48,6 +48,7 @@ void Singletons(engine::World& world, const SceneSettings& settings) {
     auto& watch = world.CreateObject("Round Watch").AddComponent<RoundWatch>();
     watch.leaderboard = settings.leaderboard;
     watch.layouts = settings.layouts;
+    watch.leaveSound = settings.sounds->Event(SoundBank::SceneChange);
 }
 
 // Makes a button fade the screen out and then load a scene.

@@ -21,7 +21,9 @@
 #include "game/attacks/ui_gun_text.h"
 #include "game/cards/card_handler.h"
 #include "game/effects/particle_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/pause_screen.h"
+#include "game/menus/ui_load_scene.h"
 #include "game/progression/ui_hit_spree.h"
 #include "game/progression/ui_response_text.h"
 #include "game/progression/ui_score_script.h"
@@ -142,12 +144,16 @@ void CardPanel(const LayoutObjects& layout, const RoundTemplates& templates, Ads
 }
 
 // The pause lives on its own object: the screen it shows and the button it hides come and go.
-void PauseControls(engine::World& world, const LayoutObjects& layout) {
+void PauseControls(engine::World& world, const SceneSettings& settings, const LayoutObjects& layout) {
     auto& pause = world.CreateObject("Pause").AddComponent<PauseScreen>();
     pause.screen = &layout.Object("Pause Screen");
     pause.pauseButton = &layout.Get<engine::Button>("Pause Button");
     pause.resumeButton = &layout.Get<engine::Button>("Resume");
     pause.menuButton = &layout.Get<engine::Button>("Pause Menu");
+    // Back to the menu as from every other screen: the scene-change sound, then the fade.
+    auto& load = pause.menuButton->Object().AddComponent<UILoadScene>();
+    load.sceneToLoadIndex = GameManager::MenuScene;
+    load.simpleAudioEvent = settings.sounds->Event(SoundBank::SceneChange);
 }
 
 }  // namespace
@@ -189,7 +195,7 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     CameraFlashDisplay(layout, flash);
     CardPanel(layout, templates, adverts);
     RevivePanel(layout, adverts);
-    PauseControls(world, layout);
+    PauseControls(world, settings, layout);
     scene_parts::FadePanelOver(layout);
 }
 

@@ -80,6 +80,8 @@ engine::Handle<Missile> MissileTemplate(engine::World& world, const SoundBank& s
     sprite.sprite = "fx/missile";
     sprite.width = 0.5f;
     sprite.height = 0.25f;
+    // The art's nose points along its +x; a missile flies along its own up axis, nose first.
+    sprite.quarterTurns = 1;
     sprite.drawOrder = 40;
     auto& collider = object.AddComponent<engine::SphereCollider>();
     collider.isTrigger = true;

@@ -149,6 +149,23 @@ TEST_F(SceneDrawerTest, ARotatedSpriteTurnsItsCorners) {
     EXPECT_NEAR(field.Vertices()[0].y, 960 - 96, 1e-3);
 }
 
+TEST_F(SceneDrawerTest, APictureTurnedAQuarterInsideItsObjectPointsItsRightEdgeAlongTheObjectsUp) {
+    // A missile's picture has its nose at its right edge; the missile flies along its own up.
+    auto& missile = Sprite("missile", 0);
+    missile.width = 2;
+    missile.height = 1;
+    missile.quarterTurns = 1;
+    const DrawList& field = Draw().field;
+    int noseCorners = 0;
+    for (const DrawVertex& vertex : field.Vertices()) {
+        if (vertex.u != 1) continue;
+        ++noseCorners;
+        EXPECT_NEAR(vertex.y, 960 + 192, 1e-3) << "the nose is not at the top";
+        EXPECT_NEAR(std::abs(vertex.x - 540), 96, 1e-3);
+    }
+    EXPECT_GE(noseCorners, 2);
+}
+
 TEST_F(SceneDrawerTest, APictureTurnedAboutItsVerticalAxisIsDrawnMirroredInPlace) {
     // The texture coordinate drawn at the left and at the right edge of the picture.
     auto edgeUs = [](const DrawList& list) {

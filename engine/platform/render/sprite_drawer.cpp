@@ -39,8 +39,15 @@ void SpriteDrawer::Draw(World& world, SpriteRenderer& sprite, DrawList& list) {
                                {halfWidth, halfHeight, uRight, picture->v0},
                                {-halfWidth, halfHeight, uLeft, picture->v0}};
     Corner corners[4];
+    const int turns = ((sprite.quarterTurns % 4) + 4) % 4;
     for (int index = 0; index < 4; ++index) {
-        const Vector3 screen = camera.WorldToScreenPoint(object.TransformPoint({local[index][0], local[index][1], 0}));
+        float x = local[index][0], y = local[index][1];
+        for (int turn = 0; turn < turns; ++turn) {
+            const float turnedX = -y;
+            y = x;
+            x = turnedX;
+        }
+        const Vector3 screen = camera.WorldToScreenPoint(object.TransformPoint({x, y, 0}));
         corners[index] = {screen.x, screen.y, local[index][2], local[index][3]};
     }
     list.AddQuad(picture->texture, corners, sprite.color);

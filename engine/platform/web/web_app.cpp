@@ -272,7 +272,7 @@ void UpdateHold() {
     state->held = held;
     chompstop_tell_paused(held);
     // A round hidden or turned away comes back on its resume screen, not straight into play.
-    if (held && state->world->Pausable()) state->world->SetPaused(true);
+    if (held) state->world->PauseFromOutside();
     if (held) {
         state->lastDrawnMilliseconds = 0;
         emscripten_pause_main_loop();
@@ -489,6 +489,8 @@ EM_BOOL OnContextLost(int, const void*, void*) {
     if (!state->contextLost) {
         state->contextLost = true;
         state->world->GetLog().Info("The WebGL context was lost; waiting for it to come back");
+        // The player saw nothing meanwhile: the round waits on its resume screen.
+        state->world->PauseFromOutside();
         DropGraphics();
     }
     return EM_TRUE;

@@ -103,7 +103,7 @@ TEST_F(DrunkCardTest, TheCameraJittersAroundItsRestingPlaceUntilTheFirstFreeze) 
     EXPECT_EQ(camera->Object().Position(), frozenAt) << "the jitter does not resume after a revive";
 }
 
-TEST_F(DrunkCardTest, UnderReducedMotionNeitherFringesNorJitterShowAndTheRandomSequenceIsTheSame) {
+TEST_F(DrunkCardTest, UnderReducedMotionOnlyTheStillFringesShowAndTheRandomSequenceIsTheSame) {
     testing_support::TestWorld moving;
     moving.world.CreateObject("GameManager").AddComponent<game::GameManager>();
     moving.AddMainCamera();
@@ -117,9 +117,10 @@ TEST_F(DrunkCardTest, UnderReducedMotionNeitherFringesNorJitterShowAndTheRandomS
     for (int frame = 0; frame < 90; ++frame) {
         test.RunFrames(1);
         moving.RunFrames(1);
-        EXPECT_FLOAT_EQ(volume->chromaticAberration.intensity, 0) << "frame " << frame;
         EXPECT_EQ(camera->Object().Position(), (engine::Vector3{0, 0, -10})) << "frame " << frame;
     }
+    // The card a player picked shows: the colour fringes grow in as they do with motion.
+    EXPECT_FLOAT_EQ(volume->chromaticAberration.intensity, 1);
     EXPECT_FALSE(moving.world.MainCamera()->Object().Position() == (engine::Vector3{0, 0, -10}));
     EXPECT_TRUE(test.world.GetRandom().GetState() == moving.world.GetRandom().GetState());
 }

@@ -131,7 +131,11 @@ TEST(RoundRecorder, APlaybackFromAnotherStartOrWithAnotherPressPartsFromTheRecor
     game::RoundRecord otherStart = rounds[0].record;
     otherStart.random[0] ^= 1;
     game::RoundRecord otherPress = rounds[0].record;
-    otherPress.presses[otherPress.presses.size() / 2].x += 8 * 300;
+    // A tap in mid-round moved onto the pause button: a tap on open water at a spree of 0 leaves
+    // no trace in the round, but this one pauses it (the screen is 1080 × 2340 reference units).
+    game::RoundRecord::Press& moved = otherPress.presses[otherPress.presses.size() / 2];
+    moved.x = 8 * (1080 - 100);
+    moved.y = 8 * (2340 - 100);
     {
         Session playback(1);
         playback.PlayBack(otherStart);

@@ -173,8 +173,13 @@ TEST(RoundWatch, APressLeavesTheWatchAndAPauseFromOutsideIsUndone) {
     session.test.RunFrames(10);
     EXPECT_EQ(session.recorder->Record().FrameCount(), framesBefore + 10);
 
+    // The press leaves as every scene change does: the scene-change sound, then the fade.
+    const std::size_t playsBefore = session.test.Audio().TotalPlays();
     session.test.TapScreen(360, 700);
     session.test.RunFrames(3);
+    EXPECT_GT(session.test.Audio().TotalPlays(), playsBefore) << "no sound for the scene change";
+    EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::RoundScene) << "no fade before the menu";
+    session.test.RunFor(1);
     EXPECT_FALSE(session.Watch().Watching());
     EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
     EXPECT_LT(session.recorder->Record().FrameCount(), best.FrameCount());
