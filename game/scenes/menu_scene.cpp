@@ -8,6 +8,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text_input_field.h"
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
@@ -159,7 +160,11 @@ void WatchControls(engine::World& world, const SceneLayout& data, const LayoutOb
 // watched.
 void WatchOffers(engine::World& world, const LayoutObjects& layout) {
     engine::Button& best = layout.Get<engine::Button>("Best Round");
-    best.Object().SetActive(RoundWatch::HasBestRound(world));
+    const bool offered = RoundWatch::HasBestRound(world);
+    best.Object().SetActive(offered);
+    // The two share a row; alone, Scores takes the middle of it.
+    if (auto* scores = layout.Object("Scores").GetComponent<engine::RectTransform>(); scores && !offered)
+        scores->anchoredPosition.x = 0;
     best.OnClick.Subscribe([&world] {
         if (RoundWatch* watch = world.FindFirst<RoundWatch>()) watch->WatchBestRound(RoundWatch::Return::Home);
     });

@@ -83,7 +83,7 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
         } else if (const Label* label = element.label; label && label->IsActiveAndEnabled()) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
                      Faded(label->color, element.opacity), label->outlineWidth * screenScale * element.scale,
-                     label->outlineColor);
+                     label->outlineColor, label->rows);
         }
     }
     list.SetClip(std::nullopt);

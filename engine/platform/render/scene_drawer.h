@@ -67,8 +67,9 @@ public:
     // Lays out one text in `rect` (screen pixels) as labels are (see LayOutText); exposed for tests
     // and tools. An outline of `outlinePixels` screen pixels goes under every glyph first.
     void DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
-                  TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black()) {
-        text_.Draw(list, text, referenceSize, screenScale, rect, alignment, color, outlinePixels, outlineColor);
+                  TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black(),
+                  int rows = 0) {
+        text_.Draw(list, text, referenceSize, screenScale, rect, alignment, color, outlinePixels, outlineColor, rows);
     }
     const InterfaceFonts& Fonts() const { return text_.Fonts(); }
 
