@@ -97,6 +97,8 @@ private:
     };
 
     void DrawField(World& world, DrawList& list);
+    // The keyboard's focus ring around a control (InterfaceInput::FocusRing).
+    void DrawFocusRing(ScreenRect around, float screenScale, DrawList& list);
     void DrawInterface(World& world, DrawList& list);
     // A field's text, its placeholder while it is empty, and the caret while it has the focus.
     void DrawFieldText(const World& world, const InterfaceElement& element, const TextInputField& field, bool focused,
