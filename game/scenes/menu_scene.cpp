@@ -98,8 +98,16 @@ void SelectionPanels(engine::World& world, const SceneLayout& data, engine::Scen
         const LayoutObjects panel = data.BuildPrototype("Selection Panel", world, &grid, "Panel " + std::to_string(index));
         panel.Get<engine::Image>("Picture").sprite = pictures[index];
         const int chosen = static_cast<int>(index);
-        panel.Get<engine::Button>("Panel").OnClick.Subscribe([handle = engine::Handle<Selector>(selector), select, chosen] {
-            if (Selector* target = handle.Get()) (target->*select)(chosen);
+        panel.Get<engine::Button>("Panel").OnClick.Subscribe([handle = engine::Handle<Selector>(selector), select, chosen,
+                                                               &world] {
+            Selector* target = handle.Get();
+            if (!target) return;
+            // A locked entry says how it is unlocked instead.
+            if (const std::string hint = target->UnlockHint(chosen); !hint.empty()) {
+                if (UIWatchNotice* notice = world.FindFirst<UIWatchNotice>()) notice->Show(hint);
+                return;
+            }
+            (target->*select)(chosen);
         });
     }
     if (auto* layout = grid.GetComponent<engine::GridLayout>()) layout->Arrange();

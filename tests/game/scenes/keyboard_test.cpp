@@ -8,6 +8,8 @@
 #include "engine/http/http_service.h"
 #include "engine/ui/interface_input.h"
 #include "engine/core/scene_object.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/label.h"
 #include "game/flow/game_manager.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
@@ -120,6 +122,32 @@ TEST_F(KeyboardPlayer, TabReachesEveryControlOfEachMenuPageAndEnterPressesIt) {
     ASSERT_TRUE(TabTo("Player Name"));
     Enter();
     EXPECT_NE(input->FocusedField(), nullptr);
+}
+
+// At level 0 every sea but the first is locked: pressing one tells the level it needs, from the
+// unlock rule, and chooses nothing.
+TEST_F(KeyboardPlayer, ALockedSeaOrSkinSaysHowItIsUnlocked) {
+    struct Case {
+        const char* page;
+        const char* panel;
+        const char* hint;
+    };
+    for (const Case& locked : {Case{"Backgrounds", "Panel 2", "Reach level 40"}, Case{"Skins", "Panel 1", "Reach level 10"},
+                               Case{"Skins", "Panel 7", "Unlocked by a card in a round"}}) {
+        ASSERT_TRUE(TabTo(locked.page));
+        Enter();
+        // The page's first show stores its default choice.
+        test.RunFrames(2);
+        const std::string before = test.world.Prefs().GetString("ActiveBackground") + test.world.Prefs().GetString("ActiveShark");
+        ASSERT_TRUE(TabTo(locked.panel));
+        Enter();
+        test.RunFrames(1);
+        EXPECT_EQ(test.world.FindObject("Watch Notice Text")->GetComponent<engine::Label>()->text, locked.hint) << locked.panel;
+        EXPECT_TRUE(test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+        EXPECT_EQ(test.world.Prefs().GetString("ActiveBackground") + test.world.Prefs().GetString("ActiveShark"), before);
+        ASSERT_TRUE(TabTo(std::string(locked.page) == "Skins" ? "Skin Page Back" : "Background Page Back"));
+        Enter();
+    }
 }
 
 TEST_F(KeyboardPlayer, KeysPickACardAndPauseWithoutPunching) {
