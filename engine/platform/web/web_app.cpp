@@ -321,7 +321,11 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     state->hidden = event->hidden;
     UpdateHold();
-    if (!event->hidden) WebAudioOutput::Resume();
+    if (event->hidden) {
+        WebAudioOutput::Suspend();
+    } else {
+        WebAudioOutput::Resume();
+    }
     return EM_FALSE;
 }
 
