@@ -181,14 +181,18 @@ std::optional<Vector3> InterfaceInput::FocusedButtonPoint(float pointerX, float 
     if (const int current = FocusedReachable(); current >= 0 && focusShown_)
         return reachable_[static_cast<std::size_t>(current)].middle;
     if (reachable_.empty()) return std::nullopt;
-    // The control under the pointer, if a press there would reach it.
-    const int under = ControlAtOrAbove(TopmostAt(pointerX, pointerY));
+    // Without a focus from the keys, a text field is never pressed: the Enter that ends an edit
+    // must not open it again. The button under the pointer, if a press there would reach it.
+    const int under = ButtonAtOrAbove(TopmostAt(pointerX, pointerY));
     for (const Reachable& control : reachable_)
         if (control.index == under) return Vector3{pointerX, pointerY, 0};
-    // Otherwise the screen's default: its largest control (the first in drawing order among equals).
-    const Reachable* largest = &reachable_.front();
-    for (const Reachable& control : reachable_)
-        if (control.shown.width * control.shown.height > largest->shown.width * largest->shown.height) largest = &control;
+    // Otherwise the screen's default: its largest button (the first in drawing order among equals).
+    const Reachable* largest = nullptr;
+    for (const Reachable& control : reachable_) {
+        if (!order_.Elements()[static_cast<std::size_t>(control.index)].button) continue;
+        if (!largest || control.shown.width * control.shown.height > largest->shown.width * largest->shown.height) largest = &control;
+    }
+    if (!largest) return std::nullopt;
     return largest->middle;
 }
 
