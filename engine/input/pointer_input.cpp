@@ -13,15 +13,26 @@ void PointerInput::QueuePress(float x, float y) {
     ++queuedCount_;
 }
 
+void PointerInput::QueueControlPress(float x, float y) {
+    if (queuedControlCount_ == MaxControlPresses) {
+        ++dropped_;
+        return;
+    }
+    queuedControl_[queuedControlCount_++] = {x, y, 0};
+}
+
 void PointerInput::MoveTo(float x, float y) {
     lastMove_ = {x, y, 0};
     moved_ = true;
 }
 
 void PointerInput::SnapPresses(int screenWidth, int screenHeight) {
-    if (frameCount_ == 0) return;
+    if (frameCount_ == 0 && controlFrameCount_ == 0) return;
     const float scale = ReferenceUnits::Scale(screenWidth, screenHeight);
     const auto snap = [scale](float pixels) { return ReferenceUnits::ToPixels(ReferenceUnits::ToSteps(pixels, scale), scale); };
+    for (std::size_t index = 0; index < controlFrameCount_; ++index)
+        controlFrame_[index] = {snap(controlFrame_[index].x), snap(controlFrame_[index].y), 0};
+    if (frameCount_ == 0) return;
     for (std::size_t index = 0; index < frameCount_; ++index) frame_[index] = {snap(frame_[index].x), snap(frame_[index].y), 0};
     position_ = frame_[0];
 }
@@ -52,6 +63,9 @@ void PointerInput::BeginFrame() {
         --queuedCount_;
     }
     if (frameCount_ > 0) position_ = frame_[0];
+    controlFrameCount_ = queuedControlCount_;
+    for (std::size_t index = 0; index < queuedControlCount_; ++index) controlFrame_[index] = queuedControl_[index];
+    queuedControlCount_ = 0;
 }
 
 }  // namespace engine

@@ -31,12 +31,18 @@ public:
     static constexpr std::size_t MaxQueuedPresses = 32;
 
     void QueuePress(float x, float y);
+    // A control pressed from the keyboard, at its middle: handed to the interface alone, so that
+    // it is never also a punch, a shot or a flash. It leaves the pointer where it was.
+    void QueueControlPress(float x, float y);
     void MoveTo(float x, float y);
     void BeginFrame();
     // Forgets the presses not felt yet (taps on a paused game).
-    void DropQueued() { queuedCount_ = 0; }
+    void DropQueued() {
+        queuedCount_ = 0;
+        queuedControlCount_ = 0;
+    }
     // Whether presses wait for the next frame.
-    bool HasQueued() const { return queuedCount_ > 0; }
+    bool HasQueued() const { return queuedCount_ > 0 || queuedControlCount_ > 0; }
 
     // Moves this frame's presses onto the grid of recorded presses (see ReferenceUnits), so that a
     // round played back from its record sees exactly the presses it saw when it was played.
@@ -44,6 +50,8 @@ public:
 
     // Every press of this frame, in the order in which they arrived.
     std::span<const Vector3> Presses() const { return {frame_.data(), frameCount_}; }
+    // The controls pressed from the keyboard in this frame (see QueueControlPress).
+    std::span<const Vector3> ControlPresses() const { return {controlFrame_.data(), controlFrameCount_}; }
     bool PressedThisFrame() const { return frameCount_ > 0; }
     Vector3 Position() const { return position_; }
 
@@ -76,6 +84,12 @@ private:
     std::size_t frameCount_ = 0;
     Vector3 actingPress_;
     bool acting_ = false;
+    // Keys come one at a time: a few per frame is plenty, and more wait for the next one.
+    static constexpr std::size_t MaxControlPresses = 4;
+    std::array<Vector3, MaxControlPresses> queuedControl_{};
+    std::size_t queuedControlCount_ = 0;
+    std::array<Vector3, MaxControlPresses> controlFrame_{};
+    std::size_t controlFrameCount_ = 0;
     std::size_t dropped_ = 0;
     Vector3 position_;
     Vector3 lastMove_;

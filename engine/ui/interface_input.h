@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 namespace engine {
 
+class SceneObject;
 class TextInputField;
 
 // Hands the presses to the interface, every press of the frame in turn. For each press it finds
@@ -52,14 +54,24 @@ public:
 
     // Gives a press at a screen point to the interface now, as a latched press does.
     Outcome PressAt(float x, float y);
-    // Space or Enter on a computer: presses the focused button. That is the button under the
-    // pointer (the one last hovered) when a press there would reach it, and otherwise the
-    // screen's default button: the largest one that a press could reach now (the first in
-    // drawing order among equals). NoPress when the screen has none.
-    Outcome PressFocusedButton(float pointerX, float pointerY);
-    // Where PressFocusedButton would press, if anywhere. A platform queues a press there, so that
-    // the key's press goes through the pointer like a tap and a round's record keeps it.
+
+    // The keyboard's focus: Tab and Shift+Tab step through the controls that a press could reach
+    // now (buttons that take presses and text fields) in reading order, top row first; the arrows
+    // go to the nearest one that way. A press of the pointer hides the focus ring until the next
+    // key moves the focus.
+    enum class FocusMove { Next, Previous, Up, Down, Left, Right };
+    void MoveFocus(FocusMove move);
+    // Where the focused control is drawn, while its ring shows.
+    std::optional<ScreenRect> FocusRing();
+    // The control the keys moved the focus to last, if it still stands.
+    SceneObject* FocusedControl() const { return focus_.Get(); }
+    // Where Space or Enter presses: the middle of the focused control, or, before any key has
+    // moved the focus, of the control under the pointer, or else of the screen's largest
+    // control (Play on the menu). The platform queues a control press there
+    // (PointerInput::QueueControlPress), which the interface alone takes.
     std::optional<Vector3> FocusedButtonPoint(float pointerX, float pointerY);
+    // Presses there now (for tests and tools); NoPress when the screen has no control.
+    Outcome PressFocusedButton(float pointerX, float pointerY);
 
 protected:
     void OnFrame() override;
@@ -70,6 +82,21 @@ private:
     int TopmostAt(float x, float y) const;
     // The nearest button at or above an element, or -1 (also where a text field comes first).
     int ButtonAtOrAbove(int index) const;
+    // The nearest button or text field at or above an element, or -1.
+    int ControlAtOrAbove(int index) const;
+    // The controls a press could reach now, with the middle of what shows of each, in drawing order.
+    struct Reachable {
+        int index;
+        SceneObject* object;
+        Vector3 middle;
+        ScreenRect shown;
+    };
+    void CollectReachable();
+    int FocusedReachable() const;
+
+    Handle<SceneObject> focus_;
+    bool focusShown_ = false;
+    std::vector<Reachable> reachable_;
 
     InterfaceOrder order_;
     Handle<TextInputField> focused_;

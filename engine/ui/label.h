@@ -20,6 +20,10 @@ public:
     // water and busy art; 0 draws none.
     float outlineWidth = 0;
     Color outlineColor = Color::FromBytes(20, 32, 56);
+    // When above 0, the label is that many rows of equal height from its top, one line of text
+    // centred in each, so that a column of entries lines up with controls placed beside its
+    // rows whatever the label's height; 0 stacks the lines at the font's spacing, centred.
+    int rows = 0;
 };
 
 }  // namespace engine

@@ -55,8 +55,17 @@ void UIBoardWatch::Refresh() {
         roundIds_[index] = roundId;
         engine::Button* control = controls[index].Get();
         if (!control) continue;
-        if (auto* rect = control->Object().GetComponent<engine::RectTransform>())
-            rect->anchoredPosition.y = pitch * (static_cast<float>(lines) / 2 - static_cast<float>(index));
+        if (auto* rect = control->Object().GetComponent<engine::RectTransform>()) {
+            if (column && column->rows > 0) {
+                // A column set in rows: the control stands in the middle of its entry's row, and
+                // the column beside the names spans the same height.
+                const float middle = 1 - (static_cast<float>(index) + 0.5f) / static_cast<float>(column->rows);
+                rect->anchorMin.y = rect->anchorMax.y = middle;
+                rect->anchoredPosition.y = 0;
+            } else {
+                rect->anchoredPosition.y = pitch * (static_cast<float>(lines) / 2 - static_cast<float>(index));
+            }
+        }
         const bool shown = !roundId.empty();
         if (control->Object().IsActiveSelf() != shown) control->Object().SetActive(shown);
     }

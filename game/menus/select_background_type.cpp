@@ -37,6 +37,11 @@ void SelectBackgroundType::OnFirstFrame() {
     }
 }
 
+std::string SelectBackgroundType::UnlockHint(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size() || unlocked[static_cast<std::size_t>(index)]) return {};
+    return "Reach level " + std::to_string(backgroundUnlockInterval * index);
+}
+
 void SelectBackgroundType::SelectBackground(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size()) {
         GetWorld().GetLog().Warning("The background screen has no panel " + std::to_string(index));

@@ -37,6 +37,8 @@ public:
     int currentSelectedIndex = -1;
 
     void SelectBackground(int index);
+    // How a locked entry is unlocked ("Reach level 40"), from the unlock rule; empty when it is not locked.
+    std::string UnlockHint(int index) const;
 
 protected:
     void OnFirstFrame() override;

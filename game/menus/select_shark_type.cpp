@@ -54,6 +54,13 @@ void SelectSharkType::SelectShark(int index) {
     ShowChoice(index);
 }
 
+std::string SelectSharkType::UnlockHint(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size() || unlocked[static_cast<std::size_t>(index)]) return {};
+    // The pump skin comes with its card, whatever the level.
+    if (std::string_view(SharkNames[static_cast<std::size_t>(index)]) == "PumpShark") return "Unlocked by a card in a round";
+    return "Reach level " + std::to_string(sharkUnlockInterval * index);
+}
+
 void SelectSharkType::PreferenceChanged(std::string_view key) {
     if (key != SharkPlayerPref) return;
     const std::string stored = GetWorld().Prefs().GetString(SharkPlayerPref);

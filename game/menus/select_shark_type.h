@@ -39,6 +39,8 @@ public:
     int currentSelectedIndex = -1;
 
     void SelectShark(int index);
+    // How a locked entry is unlocked ("Reach level 20"), from the unlock rule; empty when it is not locked.
+    std::string UnlockHint(int index) const;
 
 protected:
     void OnFirstFrame() override;

@@ -12,6 +12,14 @@ void UIWatchNotice::OnFirstFrame() {
     if (engine::SceneObject* object = shown.Get()) object->SetActive(false);
 }
 
+void UIWatchNotice::Show(const std::string& notice) {
+    engine::SceneObject* object = shown.Get();
+    if (!object) return;
+    if (engine::Label* label = text.Get()) label->text = notice;
+    object->SetActive(true);
+    hideAt_ = GetWorld().Time() + ShownSeconds;
+}
+
 void UIWatchNotice::OnFrame() {
     engine::World& world = GetWorld();
     const RoundWatch* watch = watch_.Get();

@@ -23,6 +23,9 @@ public:
     // The object that shows and hides (the plate with its text).
     engine::Handle<engine::SceneObject> shown;
 
+    // Shows another notice on the same plate for as long (how a locked skin is unlocked, say).
+    void Show(const std::string& notice);
+
 protected:
     void OnFirstFrame() override;
     void OnFrame() override;

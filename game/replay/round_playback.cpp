@@ -42,6 +42,12 @@ std::optional<std::int64_t> RoundPlayback::NextFrame(engine::World& world) {
         const float scale = engine::ReferenceUnits::Scale(world.ScreenWidth(), world.ScreenHeight());
         world.Input().QueuePress(engine::ReferenceUnits::ToPixels(press.x, scale), engine::ReferenceUnits::ToPixels(press.y, scale));
     }
+    while (control_ < record_.controlPresses.size() && record_.controlPresses[control_].frame == framesGiven_) {
+        const RoundRecord::Press& press = record_.controlPresses[control_++];
+        const float scale = engine::ReferenceUnits::Scale(world.ScreenWidth(), world.ScreenHeight());
+        world.Input().QueueControlPress(engine::ReferenceUnits::ToPixels(press.x, scale),
+                                        engine::ReferenceUnits::ToPixels(press.y, scale));
+    }
     ++inRun_;
     ++framesGiven_;
     return record_.frames[run_].ticks;

@@ -38,6 +38,7 @@ private:
     std::size_t run_ = 0;
     std::uint32_t inRun_ = 0;
     std::size_t press_ = 0;
+    std::size_t control_ = 0;
     std::size_t pause_ = 0;
     std::uint32_t framesGiven_ = 0;
 };

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view recordTag = "CSRP";
 // 2: the pauses from outside follow the presses.
-constexpr std::uint16_t formatVersion = 2;
+// 3: the controls pressed from the keyboard follow the pauses.
+constexpr std::uint16_t formatVersion = 3;
 
 std::uint32_t FloatBits(float value) {
     std::uint32_t bits;
@@ -184,6 +185,21 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         if (frame >= frameTotal) return Refusal::Damaged;
         record.pauses.push_back({static_cast<std::uint32_t>(frame), (*change & 1) != 0});
     }
+    const auto controlCount = reader.ReadVarint();
+    if (!controlCount || *controlCount > reader.Remaining() / 3) return Refusal::Damaged;
+    record.controlPresses.clear();
+    record.controlPresses.reserve(static_cast<std::size_t>(*controlCount));
+    frame = 0;
+    for (std::uint64_t index = 0; index < *controlCount; ++index) {
+        const auto gap = reader.ReadVarint();
+        if (!gap || *gap >= frameTotal) return Refusal::Damaged;
+        frame += *gap;
+        if (frame >= frameTotal) return Refusal::Damaged;
+        RoundRecord::Press press{static_cast<std::uint32_t>(frame), 0, 0};
+        if (!ReadInRange(reader, press.x, -farOff, farOff) || !ReadInRange(reader, press.y, -farOff, farOff))
+            return Refusal::Damaged;
+        record.controlPresses.push_back(press);
+    }
     if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
     const auto endHash = reader.ReadUint64();
     if (!endHash) return Refusal::Damaged;
@@ -252,6 +268,14 @@ std::string RoundRecord::Encode(const RoundRecord& record) {
         writer.AppendVarint((static_cast<std::uint64_t>(change.frame - next) << 1) | (change.paused ? 1u : 0u));
         next = change.frame;
     }
+    writer.AppendVarint(record.controlPresses.size());
+    next = 0;
+    for (const Press& press : record.controlPresses) {
+        writer.AppendVarint(press.frame - next);
+        writer.AppendSignedVarint(press.x);
+        writer.AppendSignedVarint(press.y);
+        next = press.frame;
+    }
     writer.AppendSignedVarint(record.score);
     writer.AppendUint64(record.endHash);
     return writer.Finish();
@@ -291,7 +315,8 @@ bool RoundRecord::operator==(const RoundRecord& other) const {
            level == other.level && experience == other.experience && unlockedPump == other.unlockedPump &&
            skin == other.skin && background == other.background && reducedMotion == other.reducedMotion &&
            game == other.game && gunActive == other.gunActive && advert == other.advert && startHash == other.startHash &&
-           frames == other.frames && presses == other.presses && pauses == other.pauses && score == other.score &&
+           frames == other.frames && presses == other.presses && pauses == other.pauses &&
+           controlPresses == other.controlPresses && score == other.score &&
            endHash == other.endHash;
 }
 

@@ -21,7 +21,7 @@ namespace game {
 // On disk it is a framed record (engine/storage/binary_record.h), tag "CSRP": counts and
 // numbers as variable-length integers, frame lengths as runs of equal lengths, presses as the
 // frames between them and their place in eighths of a reference unit, then the pauses from
-// outside. A four-minute round at a steady frame rate takes a few hundred bytes plus about six a
+// outside, then the controls pressed from the keyboard. A four-minute round at a steady frame rate takes a few hundred bytes plus about six a
 // press.
 struct RoundRecord {
     // Changes whenever the game's rules change what a record plays to, so that an old record is
@@ -95,6 +95,9 @@ struct RoundRecord {
     std::vector<Press> presses;
     // In the order they came; several can come before one frame.
     std::vector<PauseChange> pauses;
+    // Controls pressed from the keyboard (a card, Resume, the revive offer), which the interface
+    // alone takes, where they are and in the frames they came in.
+    std::vector<Press> controlPresses;
 
     // How it ended: the score and the state hash after the last frame.
     int score = 0;

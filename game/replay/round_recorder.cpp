@@ -154,6 +154,12 @@ void RoundRecorder::OnFrame() {
             ++report_.taps;
         }
     }
+    if (!input.ControlPresses().empty()) {
+        const float scale = engine::ReferenceUnits::Scale(world.ScreenWidth(), world.ScreenHeight());
+        for (const engine::Vector3& press : input.ControlPresses())
+            record_.controlPresses.push_back({frame, engine::ReferenceUnits::ToSteps(press.x, scale),
+                                              engine::ReferenceUnits::ToSteps(press.y, scale)});
+    }
 
     GameManager* manager = GameManager::Instance();
     if (!manager || !manager->GameStarted()) return;

@@ -8,6 +8,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text_input_field.h"
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
@@ -98,8 +99,16 @@ void SelectionPanels(engine::World& world, const SceneLayout& data, engine::Scen
         const LayoutObjects panel = data.BuildPrototype("Selection Panel", world, &grid, "Panel " + std::to_string(index));
         panel.Get<engine::Image>("Picture").sprite = pictures[index];
         const int chosen = static_cast<int>(index);
-        panel.Get<engine::Button>("Panel").OnClick.Subscribe([handle = engine::Handle<Selector>(selector), select, chosen] {
-            if (Selector* target = handle.Get()) (target->*select)(chosen);
+        panel.Get<engine::Button>("Panel").OnClick.Subscribe([handle = engine::Handle<Selector>(selector), select, chosen,
+                                                               &world] {
+            Selector* target = handle.Get();
+            if (!target) return;
+            // A locked entry says how it is unlocked instead.
+            if (const std::string hint = target->UnlockHint(chosen); !hint.empty()) {
+                if (UIWatchNotice* notice = world.FindFirst<UIWatchNotice>()) notice->Show(hint);
+                return;
+            }
+            (target->*select)(chosen);
         });
     }
     if (auto* layout = grid.GetComponent<engine::GridLayout>()) layout->Arrange();
@@ -160,7 +169,11 @@ void WatchControls(engine::World& world, const SceneLayout& data, const LayoutOb
 // watched.
 void WatchOffers(engine::World& world, const LayoutObjects& layout) {
     engine::Button& best = layout.Get<engine::Button>("Best Round");
-    best.Object().SetActive(RoundWatch::HasBestRound(world));
+    const bool offered = RoundWatch::HasBestRound(world);
+    best.Object().SetActive(offered);
+    // The two share a row; alone, Scores takes the middle of it.
+    if (auto* scores = layout.Object("Scores").GetComponent<engine::RectTransform>(); scores && !offered)
+        scores->anchoredPosition.x = 0;
     best.OnClick.Subscribe([&world] {
         if (RoundWatch* watch = world.FindFirst<RoundWatch>()) watch->WatchBestRound(RoundWatch::Return::Home);
     });

@@ -61,6 +61,12 @@ public:
         if (Has("fontSize")) element.fontSize = Number("fontSize");
         if (Has("color")) element.textColor = Colour("color");
         if (Has("align")) element.alignment = Alignment("align");
+        if (Has("rows")) {
+            const float rows = Number("rows");
+            if (rows < 1 || rows > 100 || rows != static_cast<float>(static_cast<int>(rows)))
+                Fail("\"rows\" must be a whole number from 1 to 100");
+            element.rows = static_cast<int>(rows);
+        }
         if (Has("outline")) {
             const Json& outline = json_.at("outline");
             if (!outline.is_object() || !outline.contains("width"))
@@ -204,6 +210,7 @@ engine::SceneObject& BuildOne(const LayoutElement& element, engine::World& world
         label.fontSize = element.fontSize;
         if (element.textColor) label.color = *element.textColor;
         label.alignment = element.alignment;
+        label.rows = element.rows;
         label.outlineWidth = element.outlineWidth;
         if (element.outlineColor) label.outlineColor = *element.outlineColor;
     };

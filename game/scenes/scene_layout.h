@@ -63,6 +63,8 @@ struct LayoutElement {
     float fontSize = 60;
     std::optional<engine::Color> textColor;
     engine::TextAlignment alignment = engine::TextAlignment::Center;
+    // A label set in rows of equal height (engine::Label::rows); 0 for none.
+    int rows = 0;
     float outlineWidth = 0;
     std::optional<engine::Color> outlineColor;
 
@@ -102,7 +104,7 @@ private:
 // A file is {"elements": [...], "prototypes": {"Name": [...]}, "tables": {"name": [rows]}}; an
 // element is {"name", "parent" (an earlier element), "anchor" | "anchorMin"/"anchorMax" |
 // "stretch", "pivot", "position", "size", "coversScreen", "active", "picture", "fill", "tint",
-// "text", "button", "caption", "fontSize", "color", "align", "outline": {"width", "color"},
+// "text", "button", "caption", "fontSize", "color", "align", "rows", "outline": {"width", "color"},
 // "grid": {"cell", "spacing", "columns", "centred"}, "mask"}. Unknown keys are errors.
 class SceneLayout {
 public:

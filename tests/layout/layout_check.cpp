@@ -251,14 +251,29 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
         }
     }
     for (std::size_t index = 0; index < controls.size(); ++index) {
-        CheckPlacement("control", controls[index].name, controls[index].rect, settings, width, height, found);
+        const ScreenRect& rect = controls[index].rect;
+        CheckPlacement("control", controls[index].name, rect, settings, width, height, found);
+        if (std::min(rect.width, rect.height) * css < settings.smallestTarget - tolerance * css)
+            found.push_back({"small target", controls[index].name,
+                             "control " + Css(rect, css) + " is under the " + Number(settings.smallestTarget) + " x " +
+                                 Number(settings.smallestTarget) + " CSS px a fingertip needs"});
         for (std::size_t other = index + 1; other < controls.size(); ++other) {
-            const ScreenRect shared = controls[index].rect.Intersection(controls[other].rect);
-            if (shared.width > tolerance && shared.height > tolerance)
+            const ScreenRect& next = controls[other].rect;
+            const ScreenRect shared = rect.Intersection(next);
+            if (shared.width > tolerance && shared.height > tolerance) {
                 found.push_back({"overlap", controls[index].name,
-                                 "control " + Css(controls[index].rect, css) + " overlaps " + controls[other].name + " " +
-                                     Css(controls[other].rect, css) + " by " + Number(shared.width * css) + " x " +
-                                     Number(shared.height * css) + " CSS px"});
+                                 "control " + Css(rect, css) + " overlaps " + controls[other].name + " " + Css(next, css) +
+                                     " by " + Number(shared.width * css) + " x " + Number(shared.height * css) + " CSS px"});
+                continue;
+            }
+            // The nearest two points of the two rectangles.
+            const float across = std::max({0.0f, next.x - (rect.x + rect.width), rect.x - (next.x + next.width)});
+            const float along = std::max({0.0f, next.y - (rect.y + rect.height), rect.y - (next.y + next.height)});
+            const float gap = std::sqrt(across * across + along * along) * css;
+            if (gap < settings.targetSpacing - tolerance * css)
+                found.push_back({"too close", controls[index].name,
+                                 "control " + Css(rect, css) + " is " + Number(gap) + " CSS px from " + controls[other].name +
+                                     " " + Css(next, css) + ", under the " + Number(settings.targetSpacing) + " CSS px between controls"});
         }
     }
 
@@ -291,7 +306,7 @@ std::vector<Violation> Checker::Check(engine::World& world, const Settings& sett
         if (text.empty() || colour.a <= 0.02f) continue;
         engine::platform::TextLayout layout;
         if (!engine::platform::LayOutText(fonts_, text, size, screenScale, box, label ? label->alignment : engine::TextAlignment::Left,
-                                          lines, layout))
+                                          lines, layout, label ? label->rows : 0))
             continue;
         const ScreenRect ink = engine::platform::InkBoxOf(text, lines, layout);
         if (ink.Empty()) continue;

@@ -52,10 +52,15 @@ struct Settings {
     // No text smaller than this (CSS pixels of its font size); 0 checks none. A phone's body text
     // is about 16 CSS px, and under 12 it needs a squint.
     float smallestText = 0;
+    // No control smaller than this on either side (CSS pixels), and none nearer another than
+    // `targetSpacing`; 0 checks none. A fingertip covers about 44 CSS px, and a press on a
+    // control's edge must not land on its neighbour.
+    float smallestTarget = 0;
+    float targetSpacing = 0;
 };
 
 struct Violation {
-    std::string kind;     // off screen, outside safe area, overlap, overflow, too small, contrast
+    std::string kind;     // off screen, outside safe area, overlap, too close, small target, overflow, too small, contrast
     std::string element;  // the element's name path ("Canvas/Home/Skins")
     std::string detail;   // the numbers
 };
@@ -65,8 +70,8 @@ float ContrastRatio(engine::Color a, engine::Color b);
 
 // Checks one moment of a world's interface as it would be drawn: every pressable control (an
 // enabled button on an active element that takes presses, and the given play-field controls)
-// and every visible text lies wholly on the screen and inside the safe area; no two controls
-// overlap; every text's glyphs stay inside its element; every text reaches 4.5 : 1 contrast
+// and every visible text lies wholly on the screen and inside the safe area; every control is as
+// large as a fingertip and no two controls overlap or stand nearer than the spacing; every text's glyphs stay inside its element; every text reaches 4.5 : 1 contrast
 // (3 : 1 when large) against what is drawn behind it. Text is measured by the renderer's own
 // layout with the shipped fonts. "Behind" is the outline colour for a carrying outline;
 // otherwise the pictures drawn before the text under its glyph box, sampled from the rasterised

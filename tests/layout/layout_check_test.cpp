@@ -57,6 +57,8 @@ public:
         settings.area = layout_check::AreaOf({"test", 540, 960, 1});
         settings.seas = {"test/deep", "test/shallow"};
         settings.worldControls = {&gadget};
+        settings.smallestTarget = 44;
+        settings.targetSpacing = 8;
     }
 
     engine::SceneObject& Rect(engine::SceneObject* parent, const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
@@ -122,6 +124,18 @@ TEST_F(LayoutCheckTest, ATidyScreenPassesAndEachFaultIsNamed) {
         {"a button moved onto another",
          [](LayoutCheckTest& t) { t.play->GetComponent<engine::RectTransform>()->anchoredPosition = {100, -120}; },
          {"overlap: Canvas/Play"}},
+        {"a button shrunk under a fingertip (120 x 42 CSS px)",
+         [](LayoutCheckTest& t) { t.play->GetComponent<engine::RectTransform>()->sizeDelta = {240, 84}; },
+         {"small target: Canvas/Play"}},
+        {"two buttons 4 CSS px apart, one above the other",
+         [](LayoutCheckTest& t) { t.play->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -42}; },
+         {"too close: Canvas/Play"}},
+        {"two buttons corner to corner, 4 CSS px apart on the diagonal",
+         [](LayoutCheckTest& t) {
+             t.quit->GetComponent<engine::RectTransform>()->anchoredPosition = {-250, -200};
+             t.play->GetComponent<engine::RectTransform>()->anchoredPosition = {196, -44};
+         },
+         {"too close: Canvas/Play"}},
         {"a play-field control under a button",
          [](LayoutCheckTest& t) { t.quit->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -576}; },
          {"overlap: Canvas/Quit"}},
@@ -150,6 +164,7 @@ TEST_F(LayoutCheckTest, ATidyScreenPassesAndEachFaultIsNamed) {
         EXPECT_EQ(Kinds(), example.expected) << example.fault;
         // Put the screen back for the next case.
         play->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 200};
+        play->GetComponent<engine::RectTransform>()->sizeDelta = {440, 150};
         quit->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -200};
         quit->GetComponentInChildren<engine::Label>()->text = "Quit";
         heading->color = engine::Color::FromBytes(255, 246, 222);

@@ -233,3 +233,28 @@ TEST(FontFace, AFileThatIsNoFontIsRefused) {
 }
 
 }  // namespace
+
+namespace engine::platform {
+namespace {
+
+// A column set in rows keeps each line in its own row, whatever the font's line height, so that
+// the controls beside the rows stand on their entries.
+TEST_F(ShippedFontTest, LinesSetInRowsStandOneToARowFromTheTop) {
+    const InterfaceFonts fonts{&face, &face, 0};
+    std::vector<TextLine> lines;
+    TextLayout layout;
+    const ScreenRect rect{0, 100, 300, 900};
+    ASSERT_TRUE(LayOutText(fonts, "AAA\nBBB\nCCC", 48, 1, rect, TextAlignment::Left, lines, layout, 9));
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        // The glyphs' box (descent to ascent) is centred in row `index`, 100 pixels each.
+        const float middle = lines[index].baseline + (layout.ascent + layout.descent) / 2;
+        EXPECT_NEAR(middle, 1000 - 100 * (static_cast<float>(index) + 0.5f), 0.5f) << index;
+    }
+    // Unset, the lines stack at the font's spacing in the middle of the rectangle.
+    ASSERT_TRUE(LayOutText(fonts, "AAA\nBBB\nCCC", 48, 1, rect, TextAlignment::Left, lines, layout));
+    EXPECT_NEAR(lines[0].baseline - lines[1].baseline, layout.lineHeight, 0.5f);
+}
+
+}  // namespace
+}  // namespace engine::platform

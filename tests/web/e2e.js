@@ -329,6 +329,13 @@ async function watchRounds(context) {
   await missing.close();
 }
 
+// Where the game draws the element of that name, in the page's CSS pixels: its middle.
+async function middleOf(page, name) {
+  const found = await page.evaluate((wanted) => window.Module.chompstopElementBox(wanted), name);
+  assert(found, 'nothing named ' + name + ' on the screen');
+  return [found.left + found.width / 2, found.top + found.height / 2];
+}
+
 async function main() {
   const started = Date.now();
   const { context, close } = await launchPhone();
@@ -442,12 +449,12 @@ async function main() {
     assert.strictEqual(after[scores], before[scores], 'the highscore file changed on reload');
     const reloadLog = [];
     attract.page.on('console', (message) => reloadLog.push(message.text()));
-    await attract.page.touchscreen.tap(...at(540, 1395));  // Scores
+    await attract.page.touchscreen.tap(...await middleOf(attract.page, 'Scores'));
     await waitForLine(reloadLog, /Game data loaded!/, 10000);
     await attract.page.waitForTimeout(1500);
     assertDrawn(await shot(attract.page, 'web-scores-after-reload'), 'the scores page');
     // The name field: a touch raises the page's real input (the phone's keyboard), typing reaches it.
-    await attract.page.touchscreen.tap(...at(540, 1560));
+    await attract.page.touchscreen.tap(...await middleOf(attract.page, 'Player Name'));
     await attract.page.waitForFunction(() => {
       const input = document.getElementById('name-input');
       return input && !input.hidden && document.activeElement === input;

@@ -83,6 +83,13 @@ async function walkShape(baseUrl, shotDir, shape) {
       const file = path.join(shotDir, `shape-${shape.name}-${screen}.png`);
       await page.screenshot({ path: file });
       kept.push(file);
+      // The same screen as a keyboard player sees it: Tab shows the focus ring on its first
+      // control (the next tap hides it again).
+      // Not while the page's own input has the keyboard: Tab there is the browser's.
+      if (await page.evaluate(() => document.activeElement && document.activeElement.id === 'name-input')) return;
+      await page.keyboard.press('Tab');
+      await page.waitForTimeout(150);
+      await page.screenshot({ path: path.join(shotDir, `shape-${shape.name}-${screen}-focus.png`) });
     };
 
     await keep('menu');

@@ -29,6 +29,13 @@ async function waitForLine(log, pattern, timeout) {
   throw new Error(`no console line like ${pattern} in ${timeout} ms; last lines:\n${log.slice(-10).join('\n')}`);
 }
 
+// Where the game draws the element of that name, in the page's CSS pixels: its middle.
+async function middleOf(page, name) {
+  const found = await page.evaluate((wanted) => window.Module.chompstopElementBox(wanted), name);
+  assert(found, 'nothing named ' + name + ' on the screen');
+  return [found.left + found.width / 2, found.top + found.height / 2];
+}
+
 async function firstFrame(page) {
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
 }
@@ -38,7 +45,7 @@ async function openScores(page, log) {
   const end = Date.now() + 15000;
   while (!log.some((line) => /Game data loaded!/.test(line))) {
     assert(Date.now() < end, 'the scores page did not open: ' + log.slice(-10).join('\n'));
-    await page.touchscreen.tap(...at(540, 1395));
+    await page.touchscreen.tap(...await middleOf(page, 'Scores'));
     await page.waitForTimeout(500);
   }
 }

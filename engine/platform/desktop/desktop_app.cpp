@@ -108,9 +108,10 @@ void OnCharacter(GLFWwindow* window, unsigned codepoint) {
     }
 }
 
-// While a text field has the keyboard, keys edit it; otherwise Space or Enter presses the focused
-// button, P or Escape pauses and resumes, and M mutes and unmutes.
-void OnKey(GLFWwindow* window, int key, int, int action, int) {
+// While a text field has the keyboard, keys edit it; otherwise Tab, Shift+Tab and the arrows move
+// the focus, Space or Enter presses the focused control, P or Escape pauses and resumes, and M
+// mutes and unmutes.
+void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
     Presentation& presentation = *BackendOf(window).presentation;
     auto* input = presentation.GetWorld().FindFirst<InterfaceInput>();
@@ -119,13 +120,25 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
         if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) input->FinishEditing();
         return;
     }
-    if (action != GLFW_PRESS) return;
+    // Held, Tab and the arrows walk on through the controls.
+    const bool walks = key == GLFW_KEY_TAB || (key >= GLFW_KEY_RIGHT && key <= GLFW_KEY_UP);
+    if (action != GLFW_PRESS && !walks) return;
     if (key == GLFW_KEY_P || key == GLFW_KEY_ESCAPE) {
         presentation.TogglePause();
     } else if (key == GLFW_KEY_M) {
         presentation.ToggleMute();
     } else if (key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) {
         presentation.PressFocusedAtNextStep();
+    } else if (key == GLFW_KEY_TAB) {
+        presentation.MoveFocus((mods & GLFW_MOD_SHIFT) ? InterfaceInput::FocusMove::Previous : InterfaceInput::FocusMove::Next);
+    } else if (key == GLFW_KEY_UP) {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Up);
+    } else if (key == GLFW_KEY_DOWN) {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Down);
+    } else if (key == GLFW_KEY_LEFT) {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Left);
+    } else if (key == GLFW_KEY_RIGHT) {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Right);
     }
 }
 

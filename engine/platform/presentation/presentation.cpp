@@ -100,15 +100,19 @@ void Presentation::TogglePause() {
 
 void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
 
+void Presentation::MoveFocus(InterfaceInput::FocusMove move) {
+    if (InterfaceInput* input = world_.FindFirst<InterfaceInput>()) input->MoveFocus(move);
+}
+
 bool Presentation::Step() {
     if (pressFocused_) {
         pressFocused_ = false;
-        // Queued as a tap where the button is, so that it reaches the round as every press does,
-        // latched at the frame's start, and a round's record keeps it.
+        // Latched at the frame's start as every press is, and kept by a round's record, but for
+        // the interface alone: a key on a control is never also a punch, a shot or a flash.
         const Vector3 pointer = world_.Input().Position();
         for (InterfaceInput* input : world_.FindAll<InterfaceInput>()) {
             if (const std::optional<Vector3> point = input->FocusedButtonPoint(pointer.x, pointer.y)) {
-                world_.Input().QueuePress(point->x, point->y);
+                world_.Input().QueueControlPress(point->x, point->y);
                 break;
             }
         }

@@ -14,6 +14,7 @@
 #include "engine/platform/presentation/step_policy.h"
 #include "engine/platform/render/frame_captures.h"
 #include "engine/platform/render/scene_drawer.h"
+#include "engine/ui/interface_input.h"
 #include "engine/ui/interface_motion.h"
 
 namespace engine::platform {
@@ -90,10 +91,12 @@ public:
     // Queues a press where it lands on the game's screen; true when it did.
     bool Press(double pointerX, double pointerY, PointerRole role);
 
-    // The keys' commands: P or Escape, M, and Space or Enter, which presses the focused button
-    // (the one at the pointer, InterfaceInput::FocusedButtonPoint) with a tap there at the next step.
+    // The keys' commands: P or Escape, M, Tab, Shift+Tab and the arrows, which move the focus
+    // (InterfaceInput::MoveFocus), and Space or Enter, which presses the focused control
+    // (InterfaceInput::FocusedButtonPoint) at the next step, for the interface alone.
     void TogglePause();
     void ToggleMute();
+    void MoveFocus(InterfaceInput::FocusMove move);
     void PressFocusedAtNextStep() { pressFocused_ = true; }
 
     // Steps the world for one drawn frame; false once a recorded round has run out.

@@ -70,7 +70,7 @@ void SceneDrawer::DrawField(World& world, DrawList& list) {
 void SceneDrawer::DrawInterface(World& world, DrawList& list) {
     interfaceOrder_.Collect(world, motions_);
     const float screenScale = ScreenScale(world);
-    const InterfaceInput* input = world.FindFirst<InterfaceInput>();
+    InterfaceInput* input = world.FindFirst<InterfaceInput>();
     const TextInputField* focused = input ? input->FocusedField() : nullptr;
     for (const InterfaceElement& element : interfaceOrder_.Elements()) {
         if (element.opacity <= 0) continue;
@@ -83,10 +83,33 @@ void SceneDrawer::DrawInterface(World& world, DrawList& list) {
         } else if (const Label* label = element.label; label && label->IsActiveAndEnabled()) {
             DrawText(list, label->text, label->fontSize * element.scale, screenScale, element.rect, label->alignment,
                      Faded(label->color, element.opacity), label->outlineWidth * screenScale * element.scale,
-                     label->outlineColor);
+                     label->outlineColor, label->rows);
         }
     }
     list.SetClip(std::nullopt);
+    if (const std::optional<ScreenRect> ring = input ? input->FocusRing() : std::nullopt) DrawFocusRing(*ring, screenScale, list);
+}
+
+void SceneDrawer::DrawFocusRing(ScreenRect around, float screenScale, DrawList& list) {
+    const SpriteFrame* white = pictures_.Find("");
+    if (!white) return;
+    const float u = (white->u0 + white->u1) / 2, v = (white->v0 + white->v1) / 2;
+    const auto bar = [&](float x, float y, float width, float height, Color colour) {
+        const DrawList::Corner corners[4] = {{x, y, u, v}, {x + width, y, u, v}, {x + width, y + height, u, v}, {x, y + height, u, v}};
+        list.AddQuad(white->texture, corners, colour);
+    };
+    // A bright band inside a dark one, so that the ring shows on pale buttons and on dark water.
+    const auto frame = [&](float gap, float thickness, Color colour) {
+        const ScreenRect box{around.x - gap - thickness, around.y - gap - thickness, around.width + 2 * (gap + thickness),
+                             around.height + 2 * (gap + thickness)};
+        bar(box.x, box.y, box.width, thickness, colour);
+        bar(box.x, box.y + box.height - thickness, box.width, thickness, colour);
+        bar(box.x, box.y + thickness, thickness, box.height - 2 * thickness, colour);
+        bar(box.x + box.width - thickness, box.y + thickness, thickness, box.height - 2 * thickness, colour);
+    };
+    const float unit = std::max(1.0f, screenScale);
+    frame(4 * unit, 10 * unit, Color::FromBytes(255, 204, 51));
+    frame(14 * unit, 5 * unit, Color::FromBytes(20, 32, 56));
 }
 
 void SceneDrawer::DrawFieldText(const World& world, const InterfaceElement& element, const TextInputField& field,

@@ -67,8 +67,9 @@ public:
     // Lays out one text in `rect` (screen pixels) as labels are (see LayOutText); exposed for tests
     // and tools. An outline of `outlinePixels` screen pixels goes under every glyph first.
     void DrawText(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
-                  TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black()) {
-        text_.Draw(list, text, referenceSize, screenScale, rect, alignment, color, outlinePixels, outlineColor);
+                  TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black(),
+                  int rows = 0) {
+        text_.Draw(list, text, referenceSize, screenScale, rect, alignment, color, outlinePixels, outlineColor, rows);
     }
     const InterfaceFonts& Fonts() const { return text_.Fonts(); }
 
@@ -96,6 +97,8 @@ private:
     };
 
     void DrawField(World& world, DrawList& list);
+    // The keyboard's focus ring around a control (InterfaceInput::FocusRing).
+    void DrawFocusRing(ScreenRect around, float screenScale, DrawList& list);
     void DrawInterface(World& world, DrawList& list);
     // A field's text, its placeholder while it is empty, and the caret while it has the focus.
     void DrawFieldText(const World& world, const InterfaceElement& element, const TextInputField& field, bool focused,

@@ -12,10 +12,10 @@ using Corner = DrawList::Corner;
 TextDrawer::TextDrawer(InterfaceFonts fonts) : fonts_(fonts) { lines_.reserve(16); }
 
 void TextDrawer::Draw(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
-                      TextAlignment alignment, Color color, float outlinePixels, Color outlineColor) {
+                      TextAlignment alignment, Color color, float outlinePixels, Color outlineColor, int rows) {
     if (color.a <= 0) return;
     TextLayout layout;
-    if (!LayOutText(fonts_, text, referenceSize, screenScale, rect, alignment, lines_, layout)) return;
+    if (!LayOutText(fonts_, text, referenceSize, screenScale, rect, alignment, lines_, layout, rows)) return;
     const FontFace::Bake& bake = *layout.bake;
     if (!bake.texture) return;
     const float scale = layout.scale;

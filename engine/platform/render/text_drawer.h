@@ -22,7 +22,7 @@ public:
     // reference pixel). An outline of `outlinePixels` screen pixels goes under every glyph first.
     // Nothing is drawn from a bake that is no texture yet.
     void Draw(DrawList& list, std::string_view text, float referenceSize, float screenScale, ScreenRect rect,
-              TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black());
+              TextAlignment alignment, Color color, float outlinePixels = 0, Color outlineColor = Color::Black(), int rows = 0);
     const InterfaceFonts& Fonts() const { return fonts_; }
 
 private:

@@ -8,7 +8,7 @@
 namespace engine::platform {
 
 bool LayOutText(const InterfaceFonts& fonts, std::string_view text, float referenceSize, float screenScale,
-                ScreenRect rect, TextAlignment alignment, std::vector<TextLine>& lines, TextLayout& layout) {
+                ScreenRect rect, TextAlignment alignment, std::vector<TextLine>& lines, TextLayout& layout, int rows) {
     lines.clear();
     const FontFace* face = referenceSize < fonts.smallBelow && fonts.small ? fonts.small : fonts.display;
     if (!face || face->Bakes().empty() || text.empty()) return false;
@@ -52,8 +52,14 @@ bool LayOutText(const InterfaceFonts& fonts, std::string_view text, float refere
     layout.lineHeight = (bake.ascent - bake.descent + bake.lineGap) * scale;
     const float total = layout.lineHeight * static_cast<float>(lines.size() - 1) + (layout.ascent - layout.descent);
     float baseline = std::round(rect.y + rect.height * 0.5f + total * 0.5f - layout.ascent);
+    const float rowHeight = rows > 0 ? rect.height / static_cast<float>(rows) : 0;
     float left = 1e30f, right = -1e30f;
-    for (TextLine& line : lines) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        TextLine& line = lines[index];
+        // The glyphs' box (ascent to descent) centred in the line's own row.
+        if (rows > 0)
+            baseline = std::round(rect.y + rect.height - rowHeight * (static_cast<float>(index) + 0.5f) -
+                                  (layout.ascent + layout.descent) * 0.5f);
         float pen = rect.x;
         if (alignment == TextAlignment::Center) pen = rect.x + (rect.width - line.width) * 0.5f;
         if (alignment == TextAlignment::Right) pen = rect.x + rect.width - line.width;

@@ -52,9 +52,10 @@ struct TextLayout {
 // single word wider than the rectangle stays whole and overflows); the block is centred
 // vertically and each line aligned. Fills `lines` (cleared first; its storage is reused, so a
 // steady frame allocates nothing). False when there is nothing to lay out: no face, no bake or no
-// text.
+// text. With `rows` above 0 the lines go one to a row instead, in that many rows of equal height
+// from the top of the rectangle (see Label::rows).
 bool LayOutText(const InterfaceFonts& fonts, std::string_view text, float referenceSize, float screenScale,
-                ScreenRect rect, TextAlignment alignment, std::vector<TextLine>& lines, TextLayout& layout);
+                ScreenRect rect, TextAlignment alignment, std::vector<TextLine>& lines, TextLayout& layout, int rows = 0);
 
 // The box that the laid-out glyphs ink (their quads as drawn, without an outline); empty when no
 // glyph has ink.

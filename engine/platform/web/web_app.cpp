@@ -285,8 +285,9 @@ void UpdateHold() {
 
 void PauseChanged(bool paused) { chompstop_tell_game_paused(paused); }
 
-// Space or Enter presses the focused button, P or Escape pauses and resumes, M mutes and unmutes;
-// not while the page's own input has the keyboard.
+// Tab, Shift+Tab and the arrows move the focus, Space or Enter presses the focused control, P or
+// Escape pauses and resumes, M mutes and unmutes; not while the page's own input has the keyboard.
+// Taken keys do nothing of the page's own (Tab does not leave the game's canvas).
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     // A key is a gesture that may start sound, as a touch or a click is.
     state->gestured = true;
@@ -300,6 +301,16 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
         presentation.ToggleMute();
     } else if (key == " " || key == "Enter") {
         presentation.PressFocusedAtNextStep();
+    } else if (key == "Tab") {
+        presentation.MoveFocus(event->shiftKey ? InterfaceInput::FocusMove::Previous : InterfaceInput::FocusMove::Next);
+    } else if (key == "ArrowUp") {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Up);
+    } else if (key == "ArrowDown") {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Down);
+    } else if (key == "ArrowLeft") {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Left);
+    } else if (key == "ArrowRight") {
+        presentation.MoveFocus(InterfaceInput::FocusMove::Right);
     } else {
         return EM_FALSE;
     }
@@ -310,7 +321,11 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     state->hidden = event->hidden;
     UpdateHold();
-    if (!event->hidden) WebAudioOutput::Resume();
+    if (event->hidden) {
+        WebAudioOutput::Suspend();
+    } else {
+        WebAudioOutput::Resume();
+    }
     return EM_FALSE;
 }
 

@@ -90,6 +90,12 @@ EM_JS(void, chompstop_audio_resume, (), {
     if (resumed) resumed.catch(function() {});
 });
 
+EM_JS(void, chompstop_audio_suspend, (), {
+    if (!chompstopAudio || chompstopAudio.state !== "running") return;
+    var suspended = chompstopAudio.suspend();
+    if (suspended) suspended.catch(function() {});
+});
+
 unsigned MakeBuffer(const WavSound& sound) {
     return static_cast<unsigned>(
         chompstop_audio_buffer(sound.samples.data(), static_cast<int>(sound.samples.size()), sound.sampleRate));
@@ -117,6 +123,8 @@ void WebAudioOutput::SetMuted(bool muted) {
 }
 
 void WebAudioOutput::Resume() { chompstop_audio_resume(); }
+
+void WebAudioOutput::Suspend() { chompstop_audio_suspend(); }
 
 void WebAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
                           const AudioMixerGroup* group, double time) {

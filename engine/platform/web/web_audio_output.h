@@ -40,6 +40,9 @@ public:
 
     // Starts the page's audio context again when it is not running (nothing without one).
     static void Resume();
+    // Stops the context while the page is hidden: a running one keeps the phone's audio awake
+    // (and its battery draining) with nothing to hear.
+    static void Suspend();
 
 private:
     WebAudioOutput(std::string soundDirectory, GroupPitch pitch, Log& log);

@@ -44,6 +44,8 @@ RoundRecord FourMinuteRound() {
     record.presses.insert(record.presses.begin() + 2, {record.presses[1].frame, 4000, 7000});
     // The page hidden and shown again, then P pressed twice before one frame.
     record.pauses = {{600, true}, {601, false}, {9000, true}, {9000, false}};
+    // Keys on controls: a card picked with Enter, and the pause button's Resume twice in a frame.
+    record.controlPresses = {{3, 4320, 7680}, {9000, 100, 200}, {9000, 100, 200}};
     record.score = 9120;
     record.endHash = 0xFEDCBA9876543210ull;
     return record;
@@ -85,6 +87,8 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
     tooManyFrames.frames.push_back({sixtieth, RoundRecord::MaxFrames});
     RoundRecord pauseAfterTheEnd = FourMinuteRound();
     pauseAfterTheEnd.pauses.push_back({pauseAfterTheEnd.FrameCount(), true});
+    RoundRecord keyAfterTheEnd = FourMinuteRound();
+    keyAfterTheEnd.controlPresses.push_back({keyAfterTheEnd.FrameCount(), 10, 10});
     RoundRecord noScreen = FourMinuteRound();
     noScreen.screenWidth = 0;
     RoundRecord longName = FourMinuteRound();
@@ -104,10 +108,11 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
         {"one byte changed", flipped, "not a round's record, or cut off or damaged"},
         {"another kind of file", otherTag, "not a round's record, or cut off or damaged"},
         {"another version of the game", RoundRecord::Encode(otherVersion), "recorded by another version of the game"},
-        {"an earlier format", WithFormatVersion(good, 1), "recorded by another version of the game"},
-        {"a later format", WithFormatVersion(good, 3), "recorded by another version of the game"},
+        {"an earlier format", WithFormatVersion(good, 2), "recorded by another version of the game"},
+        {"a later format", WithFormatVersion(good, 4), "recorded by another version of the game"},
         {"a press after the last frame", RoundRecord::Encode(pressAfterTheEnd), "damaged (a value out of its range)"},
         {"a pause after the last frame", RoundRecord::Encode(pauseAfterTheEnd), "damaged (a value out of its range)"},
+        {"a key on a control after the last frame", RoundRecord::Encode(keyAfterTheEnd), "damaged (a value out of its range)"},
         {"more presses in a frame than a frame takes", RoundRecord::Encode(crowdedFrame), "damaged (a value out of its range)"},
         {"a frame longer than the clock allows", RoundRecord::Encode(endlessFrame), "damaged (a value out of its range)"},
         {"too many frames", RoundRecord::Encode(tooManyFrames), "damaged (a value out of its range)"},

@@ -207,10 +207,11 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     EXPECT_EQ(session.Control("Watch 2"), nullptr) << "an entry without a round";
     EXPECT_NE(session.Control("Watch 3"), nullptr);
     EXPECT_EQ(session.Control("Watch 4"), nullptr) << "no fourth entry";
-    // The controls stand on their lines, one font size apart, in line order.
+    // The controls stand in their entries' rows, two of the nine rows apart, in line order.
     const auto& first = *session.test.world.FindObject("Watch 1")->GetComponent<engine::RectTransform>();
     const auto& third = *session.test.world.FindObject("Watch 3")->GetComponent<engine::RectTransform>();
-    EXPECT_FLOAT_EQ(first.anchoredPosition.y - third.anchoredPosition.y, 2 * 60.0f);
+    EXPECT_FLOAT_EQ(first.anchorMin.y, 1 - 0.5f / 9);
+    EXPECT_FLOAT_EQ(first.anchorMin.y - third.anchorMin.y, 2.0f / 9);
 
     // A round the board no longer has: a notice, and the board stays.
     ASSERT_TRUE(session.Press("Watch 1"));
