@@ -11,13 +11,22 @@ game=$1
 check=$2
 out=$3
 
-if ! command -v xvfb-run >/dev/null; then
-    echo "SKIPPED: xvfb-run is not installed (apt-get install xvfb xauth), so the desktop build cannot be shown"
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIPPED: Xvfb is not installed (apt-get install xvfb), so the desktop build cannot be shown"
     exit 77
 fi
 mkdir -p "$out"
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+xvfb_pid=""
+trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$data"' EXIT
+
+# One virtual display for the whole test. Xvfb picks a free display number itself and writes it
+# once it is ready (-displayfd), so two tests starting at once never race for the same one, as
+# they can with xvfb-run -a.
+exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 720x1280x24 -nolisten tcp 2>"$data/xvfb.log" & echo "pid $!"; wait)
+read -r _ xvfb_pid <&"$display_fd"
+read -r display_number <&"$display_fd" || { echo "Xvfb did not start:" >&2; cat "$data/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display_number"
 
 # Presses are in reference pixels of the 1080 x 1920 screen, origin at the bottom left: the play
 # button sits at (540, 1030); the first dealt card at (190, 1030).
@@ -25,9 +34,8 @@ run() {  # FRAMES SCREENSHOT PRESSES...
     local frames=$1 shot=$2
     shift 2
     # Each run gets a fresh data directory, so that earlier runs leave no level or highscores.
-    rm -rf "$data"/*
-    xvfb-run -a -s "-screen 0 720x1280x24" \
-        "$game" --frames "$frames" --screenshot "$out/$shot" --window 540x960 --mute --data-dir "$data" "$@" \
+    rm -rf "$data"/game
+    "$game" --frames "$frames" --screenshot "$out/$shot" --window 540x960 --mute --data-dir "$data/game" "$@" \
         2> "$out/${shot%.png}.log" || { cat "$out/${shot%.png}.log" >&2; return 1; }
 }
 
@@ -45,10 +53,9 @@ run 900 round.png --press 30:540,1030 --press 420:190,1030
 # Seed 3 takes the gun and is offered the revive in its first round; 8 steps per frame keep the
 # run to seconds.
 moments="$out/autoplay"
-rm -rf "$moments" "$data"/*
+rm -rf "$moments" "$data"/game
 mkdir -p "$moments"
-xvfb-run -a -s "-screen 0 720x1280x24" \
-    "$game" --autoplay --seed 3 --rounds 1 --steps 8 --window 540x960 --mute --data-dir "$data" \
+"$game" --autoplay --seed 3 --rounds 1 --steps 8 --window 540x960 --mute --data-dir "$data/game" \
     --skins GoldShark,AntiShark,RedShark,CyanShark --captures "$moments" \
     2> "$out/autoplay.log" || { cat "$out/autoplay.log" >&2; exit 1; }
 grep -q "Autoplay moment: finished" "$out/autoplay.log" || { echo "the attract round did not finish" >&2; exit 1; }
