@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame_length_rule.h"
 #include "engine/input/pointer_input.h"
 #include "engine/storage/binary_record.h"
 
@@ -13,7 +14,17 @@ namespace {
 
 constexpr std::string_view recordTag = "CSRP";
 // 2: the pauses from outside follow the presses.
-constexpr std::uint16_t formatVersion = 2;
+// 3: the advertising service's answers follow the pauses. Records of format 2 are still read.
+constexpr std::uint16_t formatVersion = 3;
+constexpr std::uint16_t oldestFormatVersion = 2;
+
+// Opens a record of a format this build reads, and says which.
+std::optional<std::uint16_t> OpenRecord(engine::RecordReader& reader, std::string_view bytes) {
+    const std::optional<std::uint16_t> format = engine::RecordReader::FramedVersion(bytes, recordTag);
+    if (!format || *format < oldestFormatVersion || *format > formatVersion) return std::nullopt;
+    if (!reader.Open(bytes, recordTag, *format)) return std::nullopt;
+    return format;
+}
 
 std::uint32_t FloatBits(float value) {
     std::uint32_t bits;
@@ -65,10 +76,10 @@ enum class Refusal { None, TooLarge, NotARecord, OtherVersion, Damaged };
 Refusal Read(std::string_view bytes, RoundRecord& record) {
     if (bytes.size() > RoundRecord::MaxBytes) return Refusal::TooLarge;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, recordTag, formatVersion)) {
+    const std::optional<std::uint16_t> format = OpenRecord(reader, bytes);
+    if (!format) {
         // A whole record of another format is another version's, which is worth saying.
-        const std::optional<std::uint16_t> format = engine::RecordReader::FramedVersion(bytes, recordTag);
-        return format && *format != formatVersion ? Refusal::OtherVersion : Refusal::NotARecord;
+        return engine::RecordReader::FramedVersion(bytes, recordTag) ? Refusal::OtherVersion : Refusal::NotARecord;
     }
     const auto version = reader.ReadVarint();
     if (!version) return Refusal::Damaged;
@@ -134,7 +145,7 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
     const auto runCount = reader.ReadVarint();
     if (!runCount || *runCount > reader.Remaining() / 2) return Refusal::Damaged;
     std::uint64_t frameTotal = 0;
-    const std::int64_t longestFrame = engine::Clock::SecondsToTicks(engine::Clock::LongestFrameSeconds);
+    const std::int64_t longestFrame = engine::FrameLengthRule::LongestTicks;
     record.frames.clear();
     record.frames.reserve(static_cast<std::size_t>(*runCount));
     for (std::uint64_t index = 0; index < *runCount; ++index) {
@@ -183,6 +194,24 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         frame += *change >> 1;
         if (frame >= frameTotal) return Refusal::Damaged;
         record.pauses.push_back({static_cast<std::uint32_t>(frame), (*change & 1) != 0});
+    }
+    if (*format >= 3) {
+        const auto fillCount = reader.ReadVarint();
+        if (!fillCount || *fillCount > reader.Remaining() + 1) return Refusal::Damaged;
+        if (*fillCount == 0) {
+            record.advertFills.reset();
+        } else {
+            std::vector<bool> fills;
+            fills.reserve(static_cast<std::size_t>(*fillCount - 1));
+            for (std::uint64_t index = 1; index < *fillCount; ++index) {
+                const auto served = reader.ReadVarint();
+                if (!served || *served > 1) return Refusal::Damaged;
+                fills.push_back(*served == 1);
+            }
+            record.advertFills = std::move(fills);
+        }
+    } else {
+        record.advertFills.reset();
     }
     if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
     const auto endHash = reader.ReadUint64();
@@ -252,6 +281,11 @@ std::string RoundRecord::Encode(const RoundRecord& record) {
         writer.AppendVarint((static_cast<std::uint64_t>(change.frame - next) << 1) | (change.paused ? 1u : 0u));
         next = change.frame;
     }
+    // One more than the answers' count, 0 for a record from before they were kept (one read from
+    // an older format), so that it keeps that meaning when it is written again.
+    writer.AppendVarint(record.advertFills ? record.advertFills->size() + 1 : 0);
+    if (record.advertFills)
+        for (bool served : *record.advertFills) writer.AppendVarint(served ? 1 : 0);
     writer.AppendSignedVarint(record.score);
     writer.AppendUint64(record.endHash);
     return writer.Finish();
@@ -278,7 +312,7 @@ std::string RoundRecord::Problem(std::string_view bytes) {
 std::optional<std::uint32_t> RoundRecord::SimulationVersionOf(std::string_view bytes) {
     if (bytes.size() > MaxBytes) return std::nullopt;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, recordTag, formatVersion)) return std::nullopt;
+    if (!OpenRecord(reader, bytes)) return std::nullopt;
     const auto version = reader.ReadVarint();
     if (!version || *version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(*version);
@@ -291,7 +325,7 @@ bool RoundRecord::operator==(const RoundRecord& other) const {
            level == other.level && experience == other.experience && unlockedPump == other.unlockedPump &&
            skin == other.skin && background == other.background && reducedMotion == other.reducedMotion &&
            game == other.game && gunActive == other.gunActive && advert == other.advert && startHash == other.startHash &&
-           frames == other.frames && presses == other.presses && pauses == other.pauses && score == other.score &&
+           frames == other.frames && presses == other.presses && pauses == other.pauses && advertFills == other.advertFills && score == other.score &&
            endHash == other.endHash;
 }
 
