@@ -208,7 +208,7 @@ void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjec
     field.placeholder = "Your name";
     field.SetText(world.Prefs().GetString("PlayerName"));
     nameObject.AddComponent<InputFieldLetterMax>();
-    nameObject.AddComponent<PlayerName>();
+    nameObject.AddComponent<PlayerName>().problemLabel = &layout.Get<engine::Label>("Player Name Problem");
 }
 
 void SettingsPage(const LayoutObjects& layout) {
