@@ -176,6 +176,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             ++index;
         } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
             options.advertFill = game::AdvertSettings::ParseFillRate(value);
+            ++index;
         } else if (argument == "--replay" && value) {
             options.replayPath = value;
             ++index;
@@ -292,6 +293,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
     auto& recorder = recorderObject.AddComponent<game::RoundRecorder>();
     recorder.seed = seed;
+    recorder.seedGiven = options.seed.has_value();
     recorder.everyRoundDirectory = options.keepRoundsDirectory;
     if (options.autoplay) {
         // The autoplay prints every round it finishes.

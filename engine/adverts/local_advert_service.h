@@ -19,7 +19,9 @@
 // comes back where it left off.
 // Every placement is served by the same advert, so the ready callback carries an empty placement
 // name, meaning "every placement". The fill draws come from a generator of its own, so adverts
-// never shift the game's random sequence.
+// never shift the game's random sequence. Whether an advert is served comes from outside the
+// game, as a network's answer would: every answer is told through FillAnswered (a round's record
+// keeps them), and a round played back takes its answers from its record (AnswerFillsFrom).
 //
 // The whole class lives in this header so that the engine library needs no build change for it.
 
@@ -27,8 +29,11 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/adverts/advert_service.h"
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -56,6 +61,22 @@ public:
     // The share of adverts asked for that are served, 0 to 1.
     double fillRate = 1;
     std::uint64_t fillSeed = 1;
+
+    // Raised with every answer to whether an advert asked for is served, as it is given.
+    Event<bool> FillAnswered;
+    // From now on the answers are these, in order, instead of the service's own draws: a round
+    // played back is served exactly the adverts it was. An advert asked for after the last of them
+    // is not served (a record that asks for more was not made by this game).
+    void AnswerFillsFrom(std::vector<bool> answers) {
+        scriptedFills_ = std::move(answers);
+        nextScriptedFill_ = 0;
+        scripted_ = true;
+    }
+    // Back to the service's own draws.
+    void DrawFills() {
+        scripted_ = false;
+        scriptedFills_.clear();
+    }
 
     // The advert's screen, shown only while an advert plays or its failure is told, with its
     // countdown and skip control (dimmed by `skipFade` until it works), and the two contents that
@@ -229,6 +250,13 @@ private:
     }
 
     bool Filled() {
+        const bool served = scripted_ ? nextScriptedFill_ < scriptedFills_.size() && scriptedFills_[nextScriptedFill_++]
+                                      : Draw();
+        FillAnswered.Raise(served);
+        return served;
+    }
+
+    bool Draw() {
         if (fillRate >= 1) return true;
         if (fillRate <= 0) return false;
         return random_.Value() < fillRate;
@@ -303,6 +331,9 @@ private:
     Handle<SceneObject> connectedScreen_;
     Handle<Button> connectedSkip_;
     Random random_;
+    bool scripted_ = false;
+    std::vector<bool> scriptedFills_;
+    std::size_t nextScriptedFill_ = 0;
     std::string placement_;
     std::string countdown_;
 };

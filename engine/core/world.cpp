@@ -353,15 +353,19 @@ void World::SetPaused(bool paused) {
     PauseChanged.Raise(paused);
 }
 
-void World::RunFrame(double realSeconds) {
+bool World::RunFrame(double realSeconds) {
     if (frameSource_) {
         if (const std::optional<std::int64_t> ticks = frameSource_()) {
             RunFrameTicks(*ticks);
-            return;
+            return true;
         }
         frameSource_ = nullptr;
+        pacer_.Reset();
     }
-    RunFrameTicks(Clock::SecondsToTicks(std::clamp(realSeconds, 0.0, Clock::LongestFrameSeconds)));
+    const std::optional<std::int64_t> ticks = pacer_.Take(realSeconds);
+    if (!ticks) return false;
+    RunFrameTicks(*ticks);
+    return true;
 }
 
 void World::RunFrameTicks(std::int64_t ticks) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
@@ -131,7 +132,10 @@ public:
     void Quit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }
 
-    void RunFrame(double realSeconds);
+    // A frame `realSeconds` of real time after the last one. A stretch too short to be a
+    // display's frame (FrameLengthRule) runs nothing and is carried into the next call: false then,
+    // with the presses queued meanwhile kept for the frame that runs.
+    bool RunFrame(double realSeconds);
     // A frame of a given length in clock ticks (a recorded round's frames).
     void RunFrameTicks(std::int64_t ticks);
 
@@ -296,6 +300,7 @@ private:
     // Declared first so that it outlives the routines that use it.
     RoutineMemory routineMemory_;
     Clock clock_;
+    FramePacer pacer_;
     Random random_;
     Log log_;
     PointerInput input_;

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/http/http_client.h"
 #include "engine/http/http_service.h"
+#include "engine/storage/preferences.h"
 
 namespace game {
 namespace {
@@ -32,6 +33,7 @@ void GlobalHighscores::ApplySettings(const LeaderboardSettings& settings) {
 }
 
 void GlobalHighscores::OnCreate() {
+    refusalNotice_ = GetWorld().Prefs().GetString(RefusalPreferenceKey);
     if (downloadable) StartRoutine("DownloadHighscoresFromDatabase", DownloadHighscoresFromDatabase());
 }
 
@@ -99,6 +101,47 @@ std::shared_ptr<engine::HttpClient> GlobalHighscores::FindClient() const {
     return service ? service->client : nullptr;
 }
 
+bool GlobalHighscores::FallsBackToPlainAdd(const engine::HttpRequest& request, const PendingScores::Entry& entry) {
+    if (entry.record.empty()) return false;
+    switch (request.StatusCode()) {
+        // A service that speaks only the plain exchange knows no such request (404), not for this
+        // method (405), or not at all (501); one from before rounds were sent refuses any body it
+        // was not made for as too large (a record is far below the limit of one that takes them).
+        case 404:
+        case 405:
+        case 413:
+        case 501:
+        // A board that plays another version of the game cannot play this round; an open board
+        // takes the bare score, and a verified one refuses it, which the player is then told.
+        case 422: return true;
+        default: return false;
+    }
+}
+
+std::string GlobalHighscores::RefusalNoticeText(int score, long status, std::string_view reason) {
+    constexpr std::string_view replayPrefix = "replay refused: ";
+    if (reason.starts_with(replayPrefix)) reason.remove_prefix(replayPrefix.size());
+    std::string advice;
+    if (status == 422) {
+        advice = "Update the game (reload the page) to send your next rounds.";
+    } else if (reason.find("name") != std::string_view::npos) {
+        advice = "Choose another name on the Highscores page, then play again.";
+    } else {
+        advice = "Play another round to try again.";
+    }
+    return "The world board did not take your score of " + std::to_string(score) + ": " + std::string(reason) +
+           ". It is kept on this phone. " + advice;
+}
+
+void GlobalHighscores::SetRefusalNotice(const std::string& notice) {
+    if (refusalNotice_ == notice) return;
+    refusalNotice_ = notice;
+    // Kept in the preferences, so that the world tab of a later screen (or a later visit) still
+    // tells it after the post-round screen that heard it is gone.
+    GetWorld().Prefs().SetString(RefusalPreferenceKey, notice);
+    ++boardRevision_;
+}
+
 bool GlobalHighscores::IsWorthRetrying(const engine::HttpRequest& request) {
     const long status = request.StatusCode();
     return status == 0 || status == 408 || status == 429 || status >= 500;
@@ -155,7 +198,7 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             if (request->IsDone()) break;
             co_await engine::WaitFrame{};
         }
-        if (!request->Error().empty() && IsWorthRetrying(*request)) {
+        if (!request->Error().empty() && IsWorthRetrying(*request) && !FallsBackToPlainAdd(*request, entry)) {
             log.Error("Error uploading " + request->Error());
             log.Info("The score waits and is sent again in " + std::to_string(static_cast<int>(uploadRetryDelay_)) +
                      " s");
@@ -172,6 +215,8 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
         if (request->Error().empty()) {
             log.Info("Upload Succesful");
             taken = true;
+            // A later round taken: the refusal told before is old news.
+            SetRefusalNotice({});
         } else if (sent && status == 409 && !entry.record.empty() && !entry.ticket.empty()) {
             // The round is still the round; it only loses the proof of when it was played.
             log.Info("The leaderboard refused the round's ticket (" + RefusalReason(*request) +
@@ -179,11 +224,8 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             sent->ticket.clear();
             StorePending();
             continue;
-        } else if (sent && (status == 404 || status == 413) && !entry.record.empty()) {
-            // A service from before rounds were sent knows no such request, and refuses any body
-            // it was not made for as too large (a record is far below the limit of one that
-            // takes rounds). The bare score is what it takes; a verified board refuses that.
-            log.Info("The leaderboard does not take rounds (" + RefusalReason(*request) + "); the score is sent alone");
+        } else if (sent && FallsBackToPlainAdd(*request, entry)) {
+            log.Info("The leaderboard does not take this round (" + RefusalReason(*request) + "); the score is sent alone");
             sent->record.clear();
             sent->ticket.clear();
             StorePending();
@@ -192,6 +234,7 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             log.Error("Error uploading " + request->Error());
             log.Error("The leaderboard refused the score " + std::to_string(entry.score) + " (" + RefusalReason(*request) +
                       "); it is not sent again");
+            SetRefusalNotice(RefusalNoticeText(entry.score, status, RefusalReason(*request)));
         }
         if (sent) pending_.entries.erase(pending_.entries.begin());
         StorePending();

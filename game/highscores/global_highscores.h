@@ -31,9 +31,10 @@ namespace game {
 // doubling after each failure. Scores go out oldest first, one at a time, each with its round's
 // id so that one sent again after a lost answer is stored once. A round whose ticket the service no
 // longer knows (409) is sent once more without it rather than lost; a service that does not know
-// the round request at all (one from before rounds were sent: 404, or 413 for the body) gets the
-// bare score, which a verified board refuses. Any other
-// refusal drops the score with a log line that gives the service's reason. A read that fails is
+// the round request (404, 405, 501, or 413 for the body from one made before rounds were sent), or
+// that plays another version of the game (422), gets the bare score, which a verified board
+// refuses. Any other refusal drops the score with a log line that gives the service's reason, and
+// the player is told in words (RefusalNotice) until a later score is taken. A read that fails is
 // tried again in the same way until the board answers.
 //
 // Scene: set webURL, privateCode and publicCode from the build's LeaderboardSettings (the program
@@ -62,6 +63,13 @@ public:
     std::uint32_t BoardRevision() const { return boardRevision_; }
     // The scores not yet taken by the service, oldest first.
     const PendingScores& Pending() const { return pending_; }
+    // What the player is told about the last score the board refused, with what they can do;
+    // empty when the last score sent was taken. Kept in the preferences under this key.
+    static constexpr const char* RefusalPreferenceKey = "BoardRefusal";
+    const std::string& RefusalNotice() const { return refusalNotice_; }
+    static std::string RefusalNoticeText(int score, long status, std::string_view reason);
+    // Whether a round's refusal means the service takes the bare score instead.
+    static bool FallsBackToPlainAdd(const engine::HttpRequest& request, const PendingScores::Entry& entry);
 
     // The first pause before a failed request is tried again, and the longest one.
     static constexpr double FirstRetryDelay = 2.0;
@@ -106,6 +114,7 @@ private:
     engine::Routine RetryUploads(double delay);
     engine::Routine RetryDownload(double delay);
     void SetUnreachable(bool unreachable);
+    void SetRefusalNotice(const std::string& notice);
 
     std::optional<std::vector<Highscore>> highscores_;
     PendingScores pending_;
@@ -116,6 +125,7 @@ private:
     double downloadRetryDelay_ = FirstRetryDelay;
     bool boardUnreachable_ = false;
     std::uint32_t boardRevision_ = 0;
+    std::string refusalNotice_;
 };
 
 }  // namespace game

@@ -42,7 +42,8 @@ void UIBoardWatch::Refresh() {
     shownReplays_ = replays ? replays->Revision() : 0;
     laidOut_ = true;
 
-    const bool showing = shownGlobal_ && highscores && highscores->Highscores() && !highscores->BoardUnreachable();
+    // The board last read stays shown after a failed read, and its rounds can still be watched.
+    const bool showing = shownGlobal_ && highscores && highscores->Highscores();
     const std::size_t lines = showing ? std::min(highscores->Highscores()->size(), controls.size()) : 0;
     const engine::Label* column = names.Get();
     const float pitch = column ? column->fontSize : 60;

@@ -16,6 +16,8 @@ void UIScoreBoardMode::OnFirstFrame() {
     // the one marked until another is pressed.
     ShowTabs(true);
     ShowBoardMessage(false);
+    ShowEmptyBoardMessage(false);
+    SetNotice({});
     if (openOnGlobal) SetGlobal();
 }
 
@@ -28,6 +30,14 @@ void UIScoreBoardMode::OnFrame() {
 
 void UIScoreBoardMode::ShowBoardMessage(bool shown) {
     if (engine::Label* message = boardMessage.Get()) message->Object().SetActive(shown);
+}
+
+void UIScoreBoardMode::ShowEmptyBoardMessage(bool shown) {
+    if (engine::Label* message = emptyBoardMessage.Get()) message->Object().SetActive(shown);
+}
+
+void UIScoreBoardMode::SetNotice(const std::string& text) {
+    if (engine::Label* notice = boardNotice.Get()) notice->text = text;
 }
 
 void UIScoreBoardMode::ShowTabs(bool localSelected) {
@@ -47,6 +57,8 @@ void UIScoreBoardMode::ClearColumns() {
 void UIScoreBoardMode::SetLocal() {
     globalSelected_ = false;
     ShowBoardMessage(false);
+    ShowEmptyBoardMessage(false);
+    SetNotice({});
     ShowTabs(true);
     ClearColumns();
     if (LocalHighscoreList* local = localHighscores.Get()) local->ShowScores();
@@ -59,10 +71,20 @@ void UIScoreBoardMode::SetGlobal() {
     const GlobalHighscores* global = globalHighscores.Get();
     globalSelected_ = true;
     shownRevision_ = global ? global->BoardRevision() : 0;
+    const std::optional<std::vector<Highscore>>& board = global ? global->Highscores() : noBoard;
     const bool unreachable = global && global->BoardUnreachable();
-    ShowBoardMessage(unreachable);
-    // The message takes the columns' place until the board answers again.
-    if (!unreachable) SetScoresToGlobal(global ? global->Highscores() : noBoard);
+    // A board read before stays after a later read fails: the player sees the scores there are,
+    // and the notice says they may be out of date. Without one the message takes the columns'
+    // place until the board answers.
+    ShowBoardMessage(unreachable && !board);
+    ShowEmptyBoardMessage(board && board->empty());
+    SetScoresToGlobal(board);
+    const std::string& refusal = global ? global->RefusalNotice() : std::string();
+    if (!refusal.empty()) {
+        SetNotice(refusal);
+    } else {
+        SetNotice(unreachable && board ? staleBoardNotice : std::string());
+    }
 }
 
 void UIScoreBoardMode::SetScoresToGlobal(const std::optional<std::vector<Highscore>>& highscores) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -23,8 +24,11 @@ class LocalHighscoreList;
 // Scene: set the two columns and the two tabs' captions and backgrounds; bind the tabs' buttons to
 // SetLocal and SetGlobal. At its first frame it looks up the scene's LocalHighscoreList (whose
 // columns should be these same labels) and GlobalHighscores; either may be absent, and its tab
-// then shows empty columns. boardMessage (optional, hidden by the scene) is shown on the world tab
-// while the board cannot be reached; the tab redraws itself when the board's state changes.
+// then shows empty columns. On the world tab (the tab redraws itself when the board's state
+// changes): boardMessage (optional, hidden by the scene) takes the columns' place while no board
+// has been read and the board cannot be reached, emptyBoardMessage (the same) while the board read
+// has no scores; boardNotice (optional) says below the columns that the board shown is the last
+// one read when a later read failed, and why the board refused the player's last score.
 class UIScoreBoardMode : public engine::ComponentOf<UIScoreBoardMode> {
 public:
     static constexpr int LinesShown = 9;
@@ -38,6 +42,10 @@ public:
     engine::Handle<LocalHighscoreList> localHighscores;
     engine::Handle<GlobalHighscores> globalHighscores;
     engine::Handle<engine::Label> boardMessage;
+    engine::Handle<engine::Label> emptyBoardMessage;
+    engine::Handle<engine::Label> boardNotice;
+    // What boardNotice says while the board shown is the last one read.
+    std::string staleBoardNotice = "Can't reach the board; these are the scores last read. Trying again...";
     // Opens on the world tab rather than the local one (coming back from a watched board round).
     bool openOnGlobal = false;
 
@@ -57,6 +65,8 @@ private:
     void ShowTabs(bool localSelected);
     void ClearColumns();
     void ShowBoardMessage(bool shown);
+    void ShowEmptyBoardMessage(bool shown);
+    void SetNotice(const std::string& text);
 
     bool globalSelected_ = false;
     std::uint32_t shownRevision_ = 0;

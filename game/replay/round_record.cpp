@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame_length_rule.h"
 #include "engine/input/pointer_input.h"
 #include "engine/storage/binary_record.h"
 
@@ -13,8 +14,18 @@ namespace {
 
 constexpr std::string_view recordTag = "CSRP";
 // 2: the pauses from outside follow the presses.
-// 3: the controls pressed from the keyboard follow the pauses.
+// 3: the controls pressed from the keyboard follow the pauses, then the advertising service's
+//    answers. Records of format 2 are still read.
 constexpr std::uint16_t formatVersion = 3;
+constexpr std::uint16_t oldestFormatVersion = 2;
+
+// Opens a record of a format this build reads, and says which.
+std::optional<std::uint16_t> OpenRecord(engine::RecordReader& reader, std::string_view bytes) {
+    const std::optional<std::uint16_t> format = engine::RecordReader::FramedVersion(bytes, recordTag);
+    if (!format || *format < oldestFormatVersion || *format > formatVersion) return std::nullopt;
+    if (!reader.Open(bytes, recordTag, *format)) return std::nullopt;
+    return format;
+}
 
 std::uint32_t FloatBits(float value) {
     std::uint32_t bits;
@@ -66,10 +77,10 @@ enum class Refusal { None, TooLarge, NotARecord, OtherVersion, Damaged };
 Refusal Read(std::string_view bytes, RoundRecord& record) {
     if (bytes.size() > RoundRecord::MaxBytes) return Refusal::TooLarge;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, recordTag, formatVersion)) {
+    const std::optional<std::uint16_t> format = OpenRecord(reader, bytes);
+    if (!format) {
         // A whole record of another format is another version's, which is worth saying.
-        const std::optional<std::uint16_t> format = engine::RecordReader::FramedVersion(bytes, recordTag);
-        return format && *format != formatVersion ? Refusal::OtherVersion : Refusal::NotARecord;
+        return engine::RecordReader::FramedVersion(bytes, recordTag) ? Refusal::OtherVersion : Refusal::NotARecord;
     }
     const auto version = reader.ReadVarint();
     if (!version) return Refusal::Damaged;
@@ -135,7 +146,7 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
     const auto runCount = reader.ReadVarint();
     if (!runCount || *runCount > reader.Remaining() / 2) return Refusal::Damaged;
     std::uint64_t frameTotal = 0;
-    const std::int64_t longestFrame = engine::Clock::SecondsToTicks(engine::Clock::LongestFrameSeconds);
+    const std::int64_t longestFrame = engine::FrameLengthRule::LongestTicks;
     record.frames.clear();
     record.frames.reserve(static_cast<std::size_t>(*runCount));
     for (std::uint64_t index = 0; index < *runCount; ++index) {
@@ -185,20 +196,38 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         if (frame >= frameTotal) return Refusal::Damaged;
         record.pauses.push_back({static_cast<std::uint32_t>(frame), (*change & 1) != 0});
     }
-    const auto controlCount = reader.ReadVarint();
-    if (!controlCount || *controlCount > reader.Remaining() / 3) return Refusal::Damaged;
     record.controlPresses.clear();
-    record.controlPresses.reserve(static_cast<std::size_t>(*controlCount));
-    frame = 0;
-    for (std::uint64_t index = 0; index < *controlCount; ++index) {
-        const auto gap = reader.ReadVarint();
-        if (!gap || *gap >= frameTotal) return Refusal::Damaged;
-        frame += *gap;
-        if (frame >= frameTotal) return Refusal::Damaged;
-        RoundRecord::Press press{static_cast<std::uint32_t>(frame), 0, 0};
-        if (!ReadInRange(reader, press.x, -farOff, farOff) || !ReadInRange(reader, press.y, -farOff, farOff))
-            return Refusal::Damaged;
-        record.controlPresses.push_back(press);
+    if (*format >= 3) {
+        const auto controlCount = reader.ReadVarint();
+        if (!controlCount || *controlCount > reader.Remaining() / 3) return Refusal::Damaged;
+        record.controlPresses.reserve(static_cast<std::size_t>(*controlCount));
+        frame = 0;
+        for (std::uint64_t index = 0; index < *controlCount; ++index) {
+            const auto gap = reader.ReadVarint();
+            if (!gap || *gap >= frameTotal) return Refusal::Damaged;
+            frame += *gap;
+            if (frame >= frameTotal) return Refusal::Damaged;
+            RoundRecord::Press press{static_cast<std::uint32_t>(frame), 0, 0};
+            if (!ReadInRange(reader, press.x, -farOff, farOff) || !ReadInRange(reader, press.y, -farOff, farOff))
+                return Refusal::Damaged;
+            record.controlPresses.push_back(press);
+        }
+        const auto fillCount = reader.ReadVarint();
+        if (!fillCount || *fillCount > reader.Remaining() + 1) return Refusal::Damaged;
+        if (*fillCount == 0) {
+            record.advertFills.reset();
+        } else {
+            std::vector<bool> fills;
+            fills.reserve(static_cast<std::size_t>(*fillCount - 1));
+            for (std::uint64_t index = 1; index < *fillCount; ++index) {
+                const auto served = reader.ReadVarint();
+                if (!served || *served > 1) return Refusal::Damaged;
+                fills.push_back(*served == 1);
+            }
+            record.advertFills = std::move(fills);
+        }
+    } else {
+        record.advertFills.reset();
     }
     if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
     const auto endHash = reader.ReadUint64();
@@ -276,6 +305,11 @@ std::string RoundRecord::Encode(const RoundRecord& record) {
         writer.AppendSignedVarint(press.y);
         next = press.frame;
     }
+    // One more than the answers' count, 0 for a record from before they were kept (one read from
+    // an older format), so that it keeps that meaning when it is written again.
+    writer.AppendVarint(record.advertFills ? record.advertFills->size() + 1 : 0);
+    if (record.advertFills)
+        for (bool served : *record.advertFills) writer.AppendVarint(served ? 1 : 0);
     writer.AppendSignedVarint(record.score);
     writer.AppendUint64(record.endHash);
     return writer.Finish();
@@ -302,7 +336,7 @@ std::string RoundRecord::Problem(std::string_view bytes) {
 std::optional<std::uint32_t> RoundRecord::SimulationVersionOf(std::string_view bytes) {
     if (bytes.size() > MaxBytes) return std::nullopt;
     engine::RecordReader reader;
-    if (!reader.Open(bytes, recordTag, formatVersion)) return std::nullopt;
+    if (!OpenRecord(reader, bytes)) return std::nullopt;
     const auto version = reader.ReadVarint();
     if (!version || *version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(*version);
@@ -316,7 +350,7 @@ bool RoundRecord::operator==(const RoundRecord& other) const {
            skin == other.skin && background == other.background && reducedMotion == other.reducedMotion &&
            game == other.game && gunActive == other.gunActive && advert == other.advert && startHash == other.startHash &&
            frames == other.frames && presses == other.presses && pauses == other.pauses &&
-           controlPresses == other.controlPresses && score == other.score &&
+           controlPresses == other.controlPresses && advertFills == other.advertFills && score == other.score &&
            endHash == other.endHash;
 }
 

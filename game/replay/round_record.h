@@ -21,7 +21,8 @@ namespace game {
 // On disk it is a framed record (engine/storage/binary_record.h), tag "CSRP": counts and
 // numbers as variable-length integers, frame lengths as runs of equal lengths, presses as the
 // frames between them and their place in eighths of a reference unit, then the pauses from
-// outside, then the controls pressed from the keyboard. A four-minute round at a steady frame rate takes a few hundred bytes plus about six a
+// outside, the controls pressed from the keyboard and the advertising service's answers. A
+// four-minute round at a steady frame rate takes a few hundred bytes plus about six a
 // press.
 struct RoundRecord {
     // Changes whenever the game's rules change what a record plays to, so that an old record is
@@ -98,6 +99,10 @@ struct RoundRecord {
     // Controls pressed from the keyboard (a card, Resume, the revive offer), which the interface
     // alone takes, where they are and in the frames they came in.
     std::vector<Press> controlPresses;
+    // The advertising service's answers, in the order it gave them: whether each advert asked for
+    // was served. They come from outside the round, as a network's would. Nothing in a record
+    // from before they were kept: such a round is served by the service's own draws, as it was.
+    std::optional<std::vector<bool>> advertFills = std::vector<bool>{};
 
     // How it ended: the score and the state hash after the last frame.
     int score = 0;

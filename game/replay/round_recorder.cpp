@@ -39,7 +39,7 @@ std::string RoundRecorder::BestRoundPath(const engine::World& world) { return wo
 
 void RoundRecorder::PlayBack(RoundRecord record) { playBack_ = std::move(record); }
 
-bool RoundRecorder::WantsTicket() const { return !ticket_ || !ticket_->FreshAt(wallClock()); }
+bool RoundRecorder::WantsTicket() const { return !seedGiven && (!ticket_ || !ticket_->FreshAt(wallClock())); }
 
 void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
 
@@ -66,10 +66,15 @@ void RoundRecorder::BeginRound() {
     roundTicketId_.clear();
     // A record given to PlayBack starts one round only: the round after it is the player's own.
     const std::optional<RoundRecord> start = std::exchange(playBack_, std::nullopt);
+    const bool playedBackBefore = playingBack_;
     playingBack_ = start.has_value();
     if (start) {
         RestoreStart(*start);
-    } else if (ticket_) {
+    } else if (playedBackBefore) {
+        // The round after a played-back one is the player's own: its adverts are the service's.
+        if (engine::LocalAdvertService* adverts = AdvertService(world)) adverts->DrawFills();
+    }
+    if (!start && ticket_ && !seedGiven) {
         // Nothing of the round has drawn from the random source yet: the record's state below is
         // the ticket's seed's own. A ticket is used once, and an old one not at all.
         if (ticket_->FreshAt(wallClock())) {
@@ -107,7 +112,13 @@ void RoundRecorder::BeginRound() {
     record_.reducedMotion = PlayerSettings::ReducedMotion(world);
     if (const GameManager* manager = GameManager::Instance()) record_.game = manager->CarriedState();
     if (const PowerupManager* powerups = PowerupManager::Instance()) record_.gunActive = powerups->gunActive;
-    if (const engine::LocalAdvertService* adverts = AdvertService(world)) record_.advert = adverts->CarriedState();
+    if (engine::LocalAdvertService* adverts = AdvertService(world)) {
+        record_.advert = adverts->CarriedState();
+        if (adverts != fillsHeardFrom_.Get()) {
+            fillsHeardFrom_.Reset(adverts);
+            adverts->FillAnswered.Subscribe(*this, &RoundRecorder::FillHeard, "RoundRecorder.FillHeard");
+        }
+    }
     record_.startHash = world.StateHash();
     record_.frames.reserve(16);
     record_.presses.reserve(512);
@@ -136,7 +147,18 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);
     if (GameManager* manager = GameManager::Instance()) manager->RestoreCarriedState(start.game);
     if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = start.gunActive;
-    if (engine::LocalAdvertService* adverts = AdvertService(world)) adverts->RestoreCarriedState(start.advert);
+    if (engine::LocalAdvertService* adverts = AdvertService(world)) {
+        adverts->RestoreCarriedState(start.advert);
+        if (start.advertFills) {
+            adverts->AnswerFillsFrom(*start.advertFills);
+        } else {
+            adverts->DrawFills();
+        }
+    }
+}
+
+void RoundRecorder::FillHeard(bool served) {
+    if (inRound_ && record_.advertFills) record_.advertFills->push_back(served);
 }
 
 void RoundRecorder::OnFrame() {

@@ -46,6 +46,9 @@ public:
 
     // The session's seed, for the reports.
     std::uint64_t seed = 0;
+    // The seed was given (--seed, the page's ?autoplay=SEED) to play a known game: its rounds
+    // play on it, and no ticket is asked for or used, so a ticket's seed never replaces it.
+    bool seedGiven = false;
     bool keepFiles = true;
     // When set, every round is also written to this directory as round-N.replay.
     std::string everyRoundDirectory;
@@ -93,6 +96,7 @@ private:
     void EndRound();
     void KeepFiles();
     void KillHeard(float timeToKill, bool clicked);
+    void FillHeard(bool served);
 
     std::optional<RoundRecord> playBack_;
     std::optional<RoundTicket> ticket_;
@@ -108,6 +112,7 @@ private:
     bool playStarted_ = false;
     double playStartedAt_ = 0;
     engine::Handle<CameraFlash> flash_;
+    engine::Handle<engine::LocalAdvertService> fillsHeardFrom_;
     int lastFlashes_ = 0;
     bool lastGunActive_ = false;
 };

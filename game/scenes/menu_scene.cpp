@@ -213,6 +213,8 @@ void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjec
     mode.globalText = &layout.Caption("Global Tab");
     globalTab.OnClick.Subscribe(mode, &UIScoreBoardMode::SetGlobal, "UIScoreBoardMode.SetGlobal");
     mode.boardMessage = &layout.Get<engine::Label>("Board Message");
+    mode.emptyBoardMessage = &layout.Get<engine::Label>("Empty Board Message");
+    mode.boardNotice = &layout.Get<engine::Label>("Board Notice");
     WatchControls(world, data, layout, mode, names);
 
     engine::SceneObject& nameObject = layout.Object("Player Name");
@@ -220,7 +222,7 @@ void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjec
     field.placeholder = "Your name";
     field.SetText(world.Prefs().GetString("PlayerName"));
     nameObject.AddComponent<InputFieldLetterMax>();
-    nameObject.AddComponent<PlayerName>();
+    nameObject.AddComponent<PlayerName>().problemLabel = &layout.Get<engine::Label>("Player Name Problem");
 }
 
 void SettingsPage(const LayoutObjects& layout) {

@@ -7,6 +7,7 @@
 #include "game/flow/game_manager.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/score_panele.h"
+#include "game/highscores/ui_board_notice.h"
 #include "game/progression/ui_constrict_button_while_draining.h"
 #include "game/progression/ui_drain_exp.h"
 #include "game/scenes/scene_layout.h"
@@ -37,6 +38,7 @@ void BuildPostRoundScene(engine::World& world, const SceneSettings& settings) {
 
     const LayoutObjects layout = settings.layouts->postRound.Build(world, canvas);
     layout.Object("Score").AddComponent<ScorePanele>();
+    layout.Object("Board Notice").AddComponent<UIBoardNotice>().board = &leaderboard;
 
     engine::SceneObject& drainObject = layout.Object("Experience");
     drainObject.AddComponent<engine::PanelGroup>();

@@ -52,11 +52,12 @@ ReplayRules::TapCounts ReplayRules::CountTaps(const game::RoundRecord& record) {
 
 ReplayRules::Verdict ReplayRules::Check(const game::RoundRecord& record) const {
     for (const game::RoundRecord::FrameRun& run : record.frames) {
-        if (run.ticks < ShortestFrameTicks || run.ticks > LongestFrameTicks) {
+        if (!engine::FrameLengthRule::Allows(run.ticks)) {
             char length[32];
             std::snprintf(length, sizeof length, "%.2f", engine::Clock::TicksToSeconds(run.ticks) * 1000);
             return {Breach::FrameLength, std::string("replay refused: a frame of ") + length +
-                                             " ms is not one a display gives (from 2 to 333 ms)"};
+                                             " ms is not one a display gives (" +
+                                             engine::FrameLengthRule::Range() + ")"};
         }
     }
     const TapCounts counts = CountTaps(record);

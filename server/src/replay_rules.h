@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame_length_rule.h"
 #include "game/replay/round_record.h"
 
 namespace chompstop::server {
@@ -13,13 +14,11 @@ namespace chompstop::server {
 // come no faster than fingers tap.
 class ReplayRules {
 public:
-    // The fastest displays refresh at 240 Hz and a window without vertical sync can run faster
-    // still; 500 Hz leaves room above both. Anything shorter is a round played in slow motion,
-    // frame by frame.
-    static constexpr std::int64_t ShortestFrameTicks = engine::Clock::TicksPerSecond / 500;
-    // The game itself never runs a longer frame (a page back from the background resumes with
-    // one ordinary step), so a record with a longer one was not written by the game.
-    static constexpr std::int64_t LongestFrameTicks = engine::Clock::TicksPerSecond / 3;
+    // The game's own clock steps only by these (engine/core/frame_length_rule.h), so a record
+    // with another frame length was not written by the game: shorter is a round played in slow
+    // motion, frame by frame, and longer a frame the game never runs.
+    static constexpr std::int64_t ShortestFrameTicks = engine::FrameLengthRule::ShortestTicks;
+    static constexpr std::int64_t LongestFrameTicks = engine::FrameLengthRule::LongestTicks;
 
     // At most this many presses in any stretch of one second of the round's time, and in any
     // stretch of a tenth of a second. One finger taps about 8 to 12 times a second at best; a

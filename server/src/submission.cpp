@@ -2,106 +2,16 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 
 #include <charconv>
 #include <optional>
 #include <vector>
 
+#include "game/highscores/board_name_rule.h"
 #include "percent_decoding.h"
 
 namespace chompstop::server {
 namespace {
-
-// The code points of well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF), or nothing. Stops early once there are more than `maximum` of them.
-std::optional<std::vector<UChar32>> CodePointsOf(std::string_view text, std::size_t maximum) {
-    std::vector<UChar32> codePoints;
-    std::size_t index = 0;
-    while (index < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        std::uint32_t codePoint = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            codePoint = lead & 0x1Fu;
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            codePoint = lead & 0x0Fu;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            codePoint = lead & 0x07u;
-            length = 4;
-        } else {
-            return std::nullopt;
-        }
-        if (index + length > text.size()) return std::nullopt;
-        for (std::size_t offset = 1; offset < length; ++offset) {
-            const auto continuation = static_cast<unsigned char>(text[index + offset]);
-            if ((continuation & 0xC0u) != 0x80u) return std::nullopt;
-            codePoint = (codePoint << 6) | (continuation & 0x3Fu);
-        }
-        const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-        if (overlong || surrogate || codePoint > 0x10FFFF) return std::nullopt;
-        codePoints.push_back(static_cast<UChar32>(codePoint));
-        if (codePoints.size() > maximum) return codePoints;
-        index += length;
-    }
-    return codePoints;
-}
-
-// A character that shows as ink of its own: a letter, digit, punctuation mark or symbol that is
-// not one of the "default ignorable" ones that render as nothing (fillers, joiners, selectors).
-bool IsVisible(UChar32 codePoint) {
-    const auto mask = U_GET_GC_MASK(codePoint);
-    if ((mask & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) == 0) return false;
-    if (u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
-    return codePoint != 0x2800;  // the blank Braille pattern
-}
-
-bool IsMark(UChar32 codePoint) { return (U_GET_GC_MASK(codePoint) & U_GC_M_MASK) != 0; }
-
-// The zero-width joiners hold emoji sequences and some scripts' letters together; anywhere but
-// between two characters that show (or their marks) they would only hide something.
-bool JoinsVisibleCharacters(const std::vector<UChar32>& codePoints, std::size_t index) {
-    if (index == 0 || index + 1 >= codePoints.size()) return false;
-    const auto fits = [](UChar32 neighbour) { return IsVisible(neighbour) || IsMark(neighbour); };
-    return fits(codePoints[index - 1]) && fits(codePoints[index + 1]);
-}
-
-// Why a normalised name is unfit for the board, or nothing when it is fine. The rules keep
-// every stored name printable on one board line (no control characters, no Unicode line or
-// paragraph separators, never the field separator '|') and make it show what it is: at least
-// one visible character, and no format characters (direction overrides and isolates, the
-// byte-order mark, zero-width spaces), which could hide a name or reverse the text around it.
-std::optional<std::string> NameProblem(const std::vector<UChar32>& codePoints) {
-    if (codePoints.empty()) return "the name is empty";
-    bool visible = false;
-    for (std::size_t index = 0; index < codePoints.size(); ++index) {
-        const UChar32 codePoint = codePoints[index];
-        if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F)) {
-            return "the name contains a control character";
-        }
-        if (codePoint == 0x2028 || codePoint == 0x2029) return "the name contains a line break";
-        if (codePoint == '|') return "the name contains \"|\"";
-        if (u_charType(codePoint) == U_FORMAT_CHAR) {
-            const bool joiner = codePoint == 0x200C || codePoint == 0x200D;
-            if (!joiner || !JoinsVisibleCharacters(codePoints, index)) {
-                return "the name contains an invisible formatting character (such as a direction override, "
-                       "a zero-width space or a byte-order mark)";
-            }
-        }
-        visible = visible || IsVisible(codePoint);
-    }
-    if (!visible) return "the name has no visible character";
-    if (codePoints.size() > Submission::maximumNameCharacters) {
-        return "the name is longer than " + std::to_string(Submission::maximumNameCharacters) + " characters";
-    }
-    return std::nullopt;
-}
 
 // The name in Unicode normalisation form C, so that one name typed on two keyboards (an "e"
 // with a combining accent, or the precomposed letter) is one name on the board.
@@ -141,16 +51,16 @@ Submission::ParsedName Submission::ParseName(std::string_view rawNameSegment) {
     // Normalising may shorten a name a little (a letter and its combining accent become one
     // character); anything far over the limit is refused before any work is spent on it.
     constexpr std::size_t charactersWorthNormalising = 4 * maximumNameCharacters;
-    const auto raw = CodePointsOf(*name, charactersWorthNormalising);
+    const auto raw = game::BoardNameRule::CodePointsOf(*name, charactersWorthNormalising);
     if (!raw) return {{}, "the name is not valid UTF-8"};
     if (raw->size() > charactersWorthNormalising) {
         return {{}, "the name is longer than " + std::to_string(maximumNameCharacters) + " characters"};
     }
     auto normalised = Composed(*name);
     if (!normalised) return {{}, "the name could not be normalised"};
-    const auto codePoints = CodePointsOf(*normalised, charactersWorthNormalising);
+    const auto codePoints = game::BoardNameRule::CodePointsOf(*normalised, charactersWorthNormalising);
     if (!codePoints) return {{}, "the name could not be normalised"};
-    if (auto problem = NameProblem(*codePoints)) return {{}, *problem};
+    if (auto problem = game::BoardNameRule::Problem(*codePoints)) return {{}, *problem};
     return {std::move(*normalised), {}};
 }
 

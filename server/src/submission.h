@@ -6,13 +6,15 @@
 #include <string_view>
 #include <variant>
 
+#include "game/highscores/board_name_rule.h"
+
 namespace chompstop::server {
 
 // One score sent by a player, already checked: the name can be written into a board line
 // as it is, and the score fits the 32-bit field the game keeps it in.
 class Submission {
 public:
-    static constexpr std::size_t maximumNameCharacters = 32;
+    static constexpr std::size_t maximumNameCharacters = game::BoardNameRule::MaximumCharacters;
 
     // Takes the two raw path segments of an add request. Returns the submission, or the
     // reason it was refused (for the 400 answer).

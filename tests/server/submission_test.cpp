@@ -57,6 +57,9 @@ TEST(SubmissionTest, DecodesThenValidatesNameAndScore) {
         {"%EF%BB%BFAnn", "1", nullptr, 0},               // byte-order mark
         {"An%C2%ADn", "1", nullptr, 0},                  // soft hyphen
         {"Ann%F3%A0%80%81", "1", nullptr, 0},            // a language tag
+        {"An%CD%8Fn", "1", nullptr, 0},                  // combining grapheme joiner, default-ignorable
+        {"Ann%E3%85%A4", "1", nullptr, 0},               // a Hangul filler after letters that show
+        {"Ann%EF%BF%BF", "1", nullptr, 0},               // a noncharacter
         {"%E2%80%8DAnn", "1", nullptr, 0},               // a joiner that joins nothing
         {"Ann%E2%80%8D", "1", nullptr, 0},
         {"%F0%9F%91%A9%E2%80%8D%F0%9F%9A%80", "1", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80", 1},  // woman astronaut

@@ -4,7 +4,8 @@
 # tries it as an installed app, offline and across a new build (tests/web/app.js), and what
 # phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), the
 # settings across a reload (tests/web/settings.js), the sound through Web Audio
-# (tests/web/sound.js), and a round finished while the service is down
+# (tests/web/sound.js), ten rounds played by hand on a busy main thread, each taken by the verified
+# board (tests/web/busy_rounds.js), and a round finished while the service is down
 # (tests/web/waiting_scores.js).
 # Before all that, every font in the data bundle and the program's runtime must have its notice
 # in licences.html (tests/tools/notices_cover_builds.py). Screenshots go to build-web/screenshots/.
@@ -35,7 +36,8 @@ server_pid="$service_pid"
 if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" "$native/chompstop" ||
    ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots" ||
    ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots" ||
-   ! node "$root/tests/web/sound.js" "http://127.0.0.1:$port" "$native/tools/sound/synth"; then
+   ! node "$root/tests/web/sound.js" "http://127.0.0.1:$port" "$native/tools/sound/synth" ||
+   ! node "$root/tests/web/busy_rounds.js" "http://127.0.0.1:$port" "$read_code" "$work/server.log"; then
   echo "--- service log" >&2
   tail -20 "$work/server.log" >&2
   exit 1

@@ -164,7 +164,12 @@ public:
         return last_;
     }
 
-    double Seconds() override { return emscripten_get_now() / 1000.0; }
+    // The display's own time for the frame being drawn, the timestamp the browser hands every
+    // animation frame callback: a callback that runs late still carries its frame's time, where
+    // the clock read in it would put two late frames a moment apart. The page's clock only
+    // before the first animation frame.
+    double Seconds() override { return frameMilliseconds > 0 ? frameMilliseconds / 1000.0 : emscripten_get_now() / 1000.0; }
+    double frameMilliseconds = 0;
 
     bool KeepFrame(const std::string& name, const Viewport&) override {
         chompstop_capture_frame(name.c_str());
@@ -273,13 +278,12 @@ void UpdateHold() {
     chompstop_tell_paused(held);
     // A round hidden or turned away comes back on its resume screen, not straight into play.
     if (held) state->world->PauseFromOutside();
+    // The animation frames go on while held (a hidden page gets none anyway) and do nothing.
     if (held) {
         state->lastDrawnMilliseconds = 0;
-        emscripten_pause_main_loop();
     } else {
         // Back: one ordinary step, whatever the time away.
         state->presentation->Steps().Restart();
-        emscripten_resume_main_loop();
     }
 }
 
@@ -391,6 +395,13 @@ void Frame() {
         state->longestFrameWorkMilliseconds = work;
         chompstop_longest_frame_work(work, static_cast<int>(framesBefore + 1));
     }
+}
+
+// One animation frame, at the display's time for it; the loop never ends.
+EM_BOOL FrameAt(double milliseconds, void*) {
+    state->backend.frameMilliseconds = milliseconds;
+    Frame();
+    return EM_TRUE;
 }
 
 void FrameStep() {
@@ -565,7 +576,7 @@ void StartWhenDrawn(void*) {
         return;
     }
     // Then on the browser's animation frames; the page keeps the runtime alive.
-    if (Start()) emscripten_set_main_loop(Frame, 0, 0);
+    if (Start()) emscripten_request_animation_frame_loop(FrameAt, nullptr);
 }
 
 // The page tells the game when its turn-your-phone notice comes and goes (web/page.js).

@@ -21,6 +21,9 @@
 // Audio: browsers keep the Web Audio context suspended until a gesture; it is resumed on every
 // touchend and mouse press while it is not running, and again whenever the page becomes
 // visible (a call or a tab switch can suspend it).
+// Time: frames run on the browser's animation frames, each as long as the time between their
+// timestamps (the display's, not the moment the callback ran); the world carries a stretch too
+// short for a display's frame into the next (World::RunFrame).
 // Hidden page: no frames run while the page is hidden, or while the page shows its
 // turn-your-phone notice over a phone held sideways (it calls chompstop_page_turned), and the
 // first frame after that counts as one step of 1/60 s, not the time spent away. In a round (a

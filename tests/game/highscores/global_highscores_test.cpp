@@ -115,6 +115,40 @@ TEST_F(GlobalHighscoresTest, ARequestStillInFlightWhenItsObjectGoesAwayIsAbandon
     EXPECT_EQ(client->TransfersInFlight(), 0u);
 }
 
+// A service that speaks only the plain exchange, its two GET requests (add a score, read the
+// board), answers anything else as such services do: the round's record is not known there, and
+// its score goes as the plain add, once, never retried and never dropped.
+TEST(GlobalHighscoresAgainstThePlainExchange, ARoundGoesAsThePlainAddWhateverTheServiceAnswersItsRecord) {
+    for (const int refusal : {404, 405, 501}) {
+        SCOPED_TRACE(refusal);
+        LocalHttpServer server{[refusal](const std::string& target) {
+            if (target.find("/add/") != std::string::npos) return LocalHttpServer::Reply{200, "OK\n"};
+            if (target.find("/pipe/") != std::string::npos) return LocalHttpServer::Reply{200, "Ann|50\n"};
+            return LocalHttpServer::Reply{refusal, "no\n"};
+        }};
+        testing_support::TestWorld test;
+        auto client = std::make_shared<engine::CurlHttpClient>();
+        test.world.CreateObject("Services").AddComponent<engine::HttpService>().client = client;
+        engine::SceneObject& object = test.world.CreateTemplate("Leaderboard");
+        GlobalHighscores& model = object.AddComponent<GlobalHighscores>();
+        model.downloadable = false;
+        model.ApplySettings(SettingsFor(server, test.GetLog()));
+        GlobalHighscores& leaderboard = *test.world.Instantiate(object).GetComponent<GlobalHighscores>();
+        leaderboard.AddNewRound("Ann", 7, "record", "");
+        for (int frame = 0; frame < 2000 && !test.GetLog().Contains("Upload Succesful"); ++frame) {
+            test.RunFrames(1);
+            client->WaitForActivity(5ms);
+        }
+        ASSERT_TRUE(test.GetLog().Contains("Upload Succesful"));
+        const std::vector<LocalHttpServer::Received> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u) << "the record once, then the plain add";
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(requests[1].method, "GET");
+        EXPECT_NE(requests[1].target.find("/add/Ann/7?round="), std::string::npos) << requests[1].target;
+        EXPECT_TRUE(leaderboard.Pending().entries.empty());
+    }
+}
+
 TEST(GlobalHighscoresWithoutClient, RequestsFailWithALogLine) {
     testing_support::TestWorld test;
     GlobalHighscores& leaderboard = test.world.CreateObject("Leaderboard").AddComponent<GlobalHighscores>();

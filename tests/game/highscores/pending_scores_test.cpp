@@ -8,6 +8,7 @@
 
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/preferences.h"
 #include "engine/storage/binary_record.h"
 #include "game/replay/round_record.h"
 #include "game/highscores/global_highscores.h"
@@ -169,15 +170,22 @@ TEST(PendingScoresTest, ARefusedRoundIsSentWithoutItsTicketAsABareScoreOrDropped
         // The requests made, each as "replay+ticket", "replay" or "add".
         std::vector<std::string> sent;
         const char* logged;
+        // What the player is told afterwards: empty once the score is taken.
+        const char* notice;
     };
     const Case cases[] = {
-        {"a used ticket", "ticket=", 409, "ticket already used\n", {"replay+ticket", "replay"}, "sent again without it"},
-        {"refused with and without the ticket", "/replay/", 409, "no\n", {"replay+ticket", "replay"}, "(no); it is not sent again"},
-        {"a service without rounds", "/replay/", 404, "Not Found\n", {"replay+ticket", "add"}, "the score is sent alone"},
-        {"a service that takes no body", "/replay/", 413, "", {"replay+ticket", "add"}, "(HTTP 413); the score is sent alone"},
-        {"another version", "/replay/", 422, "replay refused: this board plays version 2\r\nmore\n", {"replay+ticket"},
-         "The leaderboard refused the score 7 (replay refused: this board plays version 2); it is not sent again"},
-        {"a control character", "/replay/", 400, "bad\x1b[2J round\n", {"replay+ticket"}, "(bad?[2J round)"},
+        {"a used ticket", "ticket=", 409, "ticket already used\n", {"replay+ticket", "replay"}, "sent again without it", ""},
+        {"refused with and without the ticket", "/replay/", 409, "no\n", {"replay+ticket", "replay"}, "(no); it is not sent again",
+         "The world board did not take your score of 7: no. It is kept on this phone. Play another round to try again."},
+        {"a service without rounds", "/replay/", 404, "Not Found\n", {"replay+ticket", "add"}, "the score is sent alone", ""},
+        {"a service that takes no body", "/replay/", 413, "", {"replay+ticket", "add"}, "(HTTP 413); the score is sent alone", ""},
+        // A service that speaks only the two requests of the plain exchange answers the POST so.
+        {"a service that takes no POST", "/replay/", 405, "Method Not Allowed\n", {"replay+ticket", "add"}, "the score is sent alone", ""},
+        {"a service that knows no POST", "/replay/", 501, "Not Implemented\n", {"replay+ticket", "add"}, "the score is sent alone", ""},
+        {"another version on an open board", "/replay/", 422, "replay refused: this board plays version 2\r\nmore\n",
+         {"replay+ticket", "add"}, "(replay refused: this board plays version 2); the score is sent alone", ""},
+        {"a control character", "/replay/", 400, "bad\x1b[2J round\n", {"replay+ticket"}, "(bad?[2J round)",
+         "The world board did not take your score of 7: bad?[2J round. It is kept on this phone. Play another round to try again."},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -203,6 +211,7 @@ TEST(PendingScoresTest, ARefusedRoundIsSentWithoutItsTicketAsABareScoreOrDropped
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(testCase.logged) != std::string::npos;
         }));
+        EXPECT_EQ(run.test.world.Prefs().GetString(GlobalHighscores::RefusalPreferenceKey), testCase.notice);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/storage/preferences.h"
+#include "engine/ui/label.h"
 #include "game/highscores/input_field_letter_max.h"
 #include "game/highscores/score_panele.h"
 #include "support/test_world.h"
@@ -85,6 +86,44 @@ TEST(PlayerName, NoStoredNameLeavesTheFieldEmpty) {
     test.RunFrames(1);
     EXPECT_EQ(name.field->Text(), "");
     EXPECT_FALSE(test.world.Prefs().HasKey("PlayerName"));
+}
+
+// A name the world board would refuse is never stored (the scores would go nowhere): the name
+// taken last stays, the label by the field says why, and a name the board takes clears it.
+TEST(PlayerName, ANameTheBoardRefusesIsNotTakenAndTheFieldSaysWhy) {
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"|", "Not taken: the name contains \"|\""},
+        {"  ", "Not taken: the name has no visible character"},
+        {"\t", "Not taken: the name contains a control character"},
+        {"\xE2\x80\x8B", "Not taken: the name contains an invisible character"},   // zero-width space
+        {"\xE3\x85\xA4", "Not taken: the name contains an invisible character"},   // Hangul filler
+        {"A\xEF\xBF\xBF", "Not taken: the name contains a noncharacter"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        testing_support::TestWorld world;
+        world.world.Prefs().SetString("PlayerName", "Bo");
+        NameField name(world);
+        auto& problem = world.world.CreateObject("Problem").AddComponent<engine::Label>();
+        name.name->problemLabel = &problem;
+        world.RunFrames(1);
+        EXPECT_EQ(problem.text, "");
+        name.field->SetText(test.typed);
+        name.field->EndEdit();
+        world.RunFrames(1);
+        EXPECT_EQ(problem.text, test.reason);
+        EXPECT_EQ(world.world.Prefs().GetString("PlayerName"), "Bo");
+        name.field->SetText("Cy");
+        EXPECT_EQ(problem.text, "");
+        EXPECT_EQ(world.world.Prefs().GetString("PlayerName"), "Cy");
+        // No name at all is taken: the scores go as "N/A".
+        name.field->SetText("");
+        EXPECT_EQ(world.world.Prefs().GetString("PlayerName"), "");
+    }
 }
 
 TEST(InputFieldLetterMax, CountsSixteenBitUnitsAndNeverSplitsACharacter) {

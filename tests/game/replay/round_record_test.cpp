@@ -60,6 +60,45 @@ std::string WithFormatVersion(std::string bytes, std::uint16_t version) {
     return bytes;
 }
 
+// The same record as format 2 wrote it, before the keyboard's presses and the advertising
+// service's answers were kept: their counts (one byte each, 0 for none and for "not kept") come
+// just before the score and the end hash.
+std::string AsFormatTwo(const RoundRecord& record) {
+    RoundRecord unkept = record;
+    unkept.advertFills.reset();
+    unkept.controlPresses.clear();
+    std::string bytes = RoundRecord::Encode(unkept);
+    engine::RecordWriter scoreOnly("XXXX", 0);
+    scoreOnly.AppendSignedVarint(record.score);
+    const std::size_t scoreBytes = scoreOnly.Finish().size() - 14;
+    const std::size_t controlCount = bytes.size() - 4 - 8 - scoreBytes - 2;
+    EXPECT_EQ(bytes[controlCount], 0);
+    EXPECT_EQ(bytes[controlCount + 1], 0);
+    bytes.erase(controlCount, 2);
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes.size() - 14);
+    for (int index = 0; index < 4; ++index) bytes[6 + index] = static_cast<char>((length >> (8 * index)) & 0xFF);
+    return WithFormatVersion(bytes, 2);
+}
+
+TEST(RoundRecord, KeepsTheAdvertAnswersAndStillReadsRecordsFromBeforeThem) {
+    RoundRecord record = FourMinuteRound();
+    record.advertFills = std::vector<bool>{true, false, false, true};
+    const std::optional<RoundRecord> again = RoundRecord::Decode(RoundRecord::Encode(record));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->advertFills, record.advertFills);
+
+    const std::optional<RoundRecord> old = RoundRecord::Decode(AsFormatTwo(record));
+    ASSERT_TRUE(old) << RoundRecord::Problem(AsFormatTwo(record));
+    EXPECT_FALSE(old->advertFills) << "a record from before the answers has none, not an empty list";
+    EXPECT_EQ(old->presses, record.presses);
+    EXPECT_EQ(old->endHash, record.endHash);
+    // Written again, it keeps that meaning.
+    const std::optional<RoundRecord> rewritten = RoundRecord::Decode(RoundRecord::Encode(*old));
+    ASSERT_TRUE(rewritten);
+    EXPECT_FALSE(rewritten->advertFills);
+    EXPECT_EQ(RoundRecord::SimulationVersionOf(AsFormatTwo(record)), RoundRecord::SimulationVersion);
+}
+
 TEST(RoundRecord, ReadsBackWhatItWroteInAFewKilobytes) {
     const RoundRecord record = FourMinuteRound();
     const std::string bytes = RoundRecord::Encode(record);
@@ -108,7 +147,7 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
         {"one byte changed", flipped, "not a round's record, or cut off or damaged"},
         {"another kind of file", otherTag, "not a round's record, or cut off or damaged"},
         {"another version of the game", RoundRecord::Encode(otherVersion), "recorded by another version of the game"},
-        {"an earlier format", WithFormatVersion(good, 2), "recorded by another version of the game"},
+        {"an earlier format", WithFormatVersion(good, 1), "recorded by another version of the game"},
         {"a later format", WithFormatVersion(good, 4), "recorded by another version of the game"},
         {"a press after the last frame", RoundRecord::Encode(pressAfterTheEnd), "damaged (a value out of its range)"},
         {"a pause after the last frame", RoundRecord::Encode(pauseAfterTheEnd), "damaged (a value out of its range)"},

@@ -100,6 +100,32 @@ std::vector<FinishedRound> RecordRounds(int rounds, std::string& lastFile, std::
     return std::move(session.finished);
 }
 
+// Whether an advert is served is the advertising service's answer, from outside the round: with a
+// fill rate below one the answers go with the record, and a playback whose own service would draw
+// other answers (another fill rate, another draw sequence) is served the recorded ones.
+TEST(RoundRecorder, RoundsWithAdvertsThatAreNotAlwaysServedPlayBackToTheSameEnd) {
+    std::vector<FinishedRound> rounds;
+    {
+        // One session at a time: the long-lived objects are the game's singletons.
+        Session session(5);
+        session.test.world.FindFirst<engine::LocalAdvertService>()->fillRate = 0.3;
+        session.Autoplay(6);
+        rounds = std::move(session.finished);
+    }
+    ASSERT_EQ(rounds.size(), 6u);
+    int unserved = 0;
+    for (const FinishedRound& round : rounds) {
+        ASSERT_TRUE(round.record.advertFills);
+        for (bool served : *round.record.advertFills) unserved += served ? 0 : 1;
+        Session playback(1);
+        playback.PlayBack(round.record);
+        ASSERT_EQ(playback.finished.size(), 1u) << round.line << ": the round did not end";
+        EXPECT_EQ(playback.finished.front().line, round.line);
+        EXPECT_EQ(playback.finished.front().record.endHash, round.record.endHash) << round.line;
+    }
+    EXPECT_GT(unserved, 0) << "no advert went unserved: the case is not shown";
+}
+
 TEST(RoundRecorder, EveryRoundPlaysBackToTheSameLineAndStateAndTheLastAndBestAreKept) {
     std::string lastFile, bestFile;
     const std::vector<FinishedRound> rounds = RecordRounds(2, lastFile, bestFile);
