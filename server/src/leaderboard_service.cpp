@@ -106,7 +106,9 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
               OriginPolicy(settings.allowedOrigins),
               {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
                canVerify_ ? &tickets_ : nullptr}),
-      clientAddresses_(settings.trustedProxies),
+      clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
+                                                    ? ClientAddress::ProxyHeader::Forwarded
+                                                    : ClientAddress::ProxyHeader::XForwardedFor),
       contexts_(IoThreadCount(settings)),
       accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.Size()) : nullptr),
       signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),

@@ -52,6 +52,13 @@ std::vector<std::string> ParseList(const std::string& value) {
     return items;
 }
 
+std::string LowerCase(std::string text) {
+    for (char& character : text) {
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    }
+    return text;
+}
+
 bool ParseSwitch(const std::string& key, const std::string& value) {
     if (value == "on" || value == "true" || value == "1") return true;
     if (value == "off" || value == "false" || value == "0") return false;
@@ -108,6 +115,15 @@ void Settings::Apply(const std::string& key, const std::string& value) {
             boost::asio::ip::make_address(item, error);
             if (error) throw std::invalid_argument(key + ": \"" + item + "\" is not an IP address");
             trustedProxies.push_back(item);
+        }
+    } else if (key == "proxy_header") {
+        const std::string lowered = LowerCase(value);
+        if (lowered == "x-forwarded-for") {
+            proxyHeader = ProxyHeader::XForwardedFor;
+        } else if (lowered == "forwarded") {
+            proxyHeader = ProxyHeader::Forwarded;
+        } else {
+            throw std::invalid_argument(key + ": expected X-Forwarded-For or Forwarded, got \"" + value + "\"");
         }
     } else if (key == "allowed_origins") {
         allowedOrigins.clear();
@@ -230,7 +246,8 @@ std::string Settings::Usage() {
            "                        [--keep-alive-timeout-seconds N] [--rate-limit-per-second R]\n"
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
-           "                        [--trusted-proxies ADDRESS,...] [--allowed-origins ORIGIN,...]\n"
+           "                        [--trusted-proxies ADDRESS,...] [--proxy-header X-Forwarded-For|Forwarded]\n"
+           "                        [--allowed-origins ORIGIN,...]\n"
            "                        [--board-mode open|verified] [--replay-workers N]\n"
            "                        [--max-waiting-replays N] [--replay-time-limit-ms N] [--assets DIR]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"

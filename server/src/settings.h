@@ -36,6 +36,9 @@ public:
     bool accessLog = true;
     // Peers whose X-Forwarded-For / Forwarded headers are believed (a reverse proxy in front).
     std::vector<std::string> trustedProxies;
+    // The one header those proxies set; the other is never read.
+    enum class ProxyHeader { XForwardedFor, Forwarded };
+    ProxyHeader proxyHeader = ProxyHeader::XForwardedFor;
     // Sites (scheme://host[:port]) whose pages may add scores, besides the service's own address.
     std::vector<std::string> allowedOrigins;
 

@@ -85,6 +85,7 @@ http {
       proxy_set_header Connection "";
       proxy_set_header Host \$http_host;
       proxy_set_header X-Forwarded-For \$proxy_add_x_forwarded_for;
+      proxy_set_header Forwarded "";
       proxy_next_upstream error timeout;
     }
   }
@@ -121,9 +122,14 @@ for _ in $(seq 1 10); do statuses+="$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/
 [[ "$(grep -o 200 <<<"$statuses" | wc -l)" -eq 8 && "$(grep -o 429 <<<"$statuses" | wc -l)" -eq 2 ]] ||
   fail "127.0.0.2 was not limited as expected: $statuses"
 [[ "$(get 127.0.0.3 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null)" == 200 ]] || fail "127.0.0.3 was limited with 127.0.0.2"
-# A forged header from the client changes nothing: the service believes only nginx's last hop.
+# A forged header from the client changes nothing: the service believes only nginx's last hop
+# of X-Forwarded-For, and never reads Forwarded, which nginx clears.
 [[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'X-Forwarded-For: 192.0.2.77')" == 429 ]] ||
   fail "a forged X-Forwarded-For escaped the rate limit"
+[[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'Forwarded: for=192.0.2.78')" == 429 ]] ||
+  fail "a forged Forwarded escaped the rate limit"
+[[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'Forwarded: for=192.0.2.79' \
+      -H 'X-Forwarded-For: 192.0.2.80')" == 429 ]] || fail "forged Forwarded and X-Forwarded-For escaped the rate limit"
 
 # Behind TLS the service still knows its own address: its page may add, another site's may not.
 [[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_WRITE_CODE/add/Bob/7" -o /dev/null -H "Origin: https://127.0.0.1:$proxy_port")" == 200 ]] ||
@@ -139,5 +145,5 @@ for client in 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5 127.0.0.6; do
   grep -q " $client GET /lb/<code>/" "$work/both.txt" || fail "no access log line for $client"
 done
 ! grep -q " 127.0.0.1 GET" "$work/both.txt" || fail "the access log names the proxy as a client"
-! grep -q "192.0.2.77" "$work/both.txt" || fail "the access log believed a forged address"
+! grep -q "192.0.2." "$work/both.txt" || fail "the access log believed a forged address"
 echo "behind_proxy_test.sh: passed (nginx with TLS in front of two processes on one PostgreSQL)"

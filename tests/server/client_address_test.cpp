@@ -35,11 +35,9 @@ TEST(ClientAddressTest, ForwardingHeadersAreBelievedOnlyHopByHopFromTrustedProxi
         {"10.0.0.1", {{"X-Forwarded-For", "unknown"}}, "10.0.0.1"},
         {"10.0.0.1", {{"X-Forwarded-For", "203.0.113.5, 10.0.0.2, junk"}}, "10.0.0.1"},
         {"10.0.0.1", {{"X-Forwarded-For", ""}}, "10.0.0.1"},
-        // Forwarded wins over X-Forwarded-For; its for= may be quoted, bracketed, with a port.
-        {"10.0.0.1", {{"Forwarded", "for=198.51.100.7;proto=https"}, {"X-Forwarded-For", "203.0.113.5"}}, "198.51.100.7"},
-        {"10.0.0.1", {{"Forwarded", "for=6.6.6.6, For=\"[2001:db8::1]:4711\";by=10.0.0.1"}}, "2001:db8::1"},
-        {"10.0.0.1", {{"Forwarded", "for=_hidden"}}, "10.0.0.1"},
-        {"10.0.0.1", {{"Forwarded", "proto=https"}}, "10.0.0.1"},
+        // Forwarded is not the header these proxies set, so a client's own is never believed.
+        {"10.0.0.1", {{"Forwarded", "for=198.51.100.7"}, {"X-Forwarded-For", "203.0.113.5"}}, "203.0.113.5"},
+        {"10.0.0.1", {{"Forwarded", "for=198.51.100.7"}}, "10.0.0.1"},
     };
     for (const ForwardingCase& test : cases) {
         http::fields headers;
@@ -47,6 +45,27 @@ TEST(ClientAddressTest, ForwardingHeadersAreBelievedOnlyHopByHopFromTrustedProxi
         EXPECT_EQ(addresses.Of(make_address(test.peer), headers), test.expected) << test.peer;
     }
     EXPECT_EQ(ClientAddress({}).Of(make_address("10.0.0.1"), http::fields{}), "10.0.0.1");
+}
+
+TEST(ClientAddressTest, BehindAProxyThatSetsForwardedOnlyItsForParametersCount) {
+    const ClientAddress addresses({"10.0.0.1", "10.0.0.2"}, ClientAddress::ProxyHeader::Forwarded);
+    const std::vector<ForwardingCase> cases = {
+        {"10.0.0.1", {{"Forwarded", "for=198.51.100.7;proto=https"}}, "198.51.100.7"},
+        // X-Forwarded-For is never read here, whatever a client put in it.
+        {"10.0.0.1", {{"X-Forwarded-For", "203.0.113.5"}}, "10.0.0.1"},
+        {"10.0.0.1", {{"Forwarded", "for=198.51.100.7"}, {"X-Forwarded-For", "203.0.113.5"}}, "198.51.100.7"},
+        // for= may be quoted, bracketed, with a port; the client's own element comes first.
+        {"10.0.0.1", {{"Forwarded", "for=6.6.6.6, For=\"[2001:db8::1]:4711\";by=10.0.0.1"}}, "2001:db8::1"},
+        {"10.0.0.1", {{"Forwarded", "for=203.0.113.5, for=10.0.0.2"}}, "203.0.113.5"},
+        {"10.0.0.1", {{"Forwarded", "for=_hidden"}}, "10.0.0.1"},
+        {"10.0.0.1", {{"Forwarded", "proto=https"}}, "10.0.0.1"},
+        {"192.0.2.9", {{"Forwarded", "for=203.0.113.5"}}, "192.0.2.9"},
+    };
+    for (const ForwardingCase& test : cases) {
+        http::fields headers;
+        for (const auto& [name, value] : test.headers) headers.insert(name, value);
+        EXPECT_EQ(addresses.Of(make_address(test.peer), headers), test.expected) << test.peer;
+    }
 }
 
 TEST(OriginPolicyTest, OnlyTheServiceItselfAndListedSitesMayAdd) {

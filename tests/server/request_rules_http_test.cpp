@@ -201,17 +201,29 @@ TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.1, 203.0.113.5"), 200u);
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.5"), 429u);
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.6"), 200u);
+    // Forwarded is not the header this proxy sets: a client's forged one leaves it as the proxy.
     EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::7]:4711\";proto=https"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::8]:4711\";proto=https"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::9]:4711\";proto=https"), 429u);
     // Anyone else's header is ignored: 127.0.0.2 is limited as itself, whatever it claims.
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.1"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.2"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.3"), 429u);
     EXPECT_EQ(server_->Stop(), 0);
     const std::string log = server_->Log();
-    for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "2001:db8::7 GET", "127.0.0.2 GET"}) {
+    for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "127.0.0.1 GET", "127.0.0.2 GET"}) {
         EXPECT_NE(log.find(address), std::string::npos) << address << "\n" << log;
     }
     EXPECT_EQ(log.find("192.0.2."), std::string::npos) << log;
+    EXPECT_EQ(log.find("2001:db8::"), std::string::npos) << log;
+
+    // A proxy that sets Forwarded is named so, and then X-Forwarded-For is the forgery.
+    Restart({"--trusted-proxies", "127.0.0.1", "--proxy-header", "Forwarded", "--rate-limit-per-second", "0.001",
+             "--rate-limit-burst", "1"});
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=198.51.100.1"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=198.51.100.2"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.3"), 200u);  // the proxy's own bucket
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.4"), 429u);
 }
 
 TEST_F(RequestRulesHttpTest, AddsFromOtherSitesAreRefused) {

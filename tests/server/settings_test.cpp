@@ -52,6 +52,7 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         {{"--port", "1", "--web", "/nonexistent/web"}, codes},
         {{"--port"}, codes},
         {{"--port", "1", "--trusted-proxies", "127.0.0.1, proxy.example"}, codes},  // names are not addresses
+        {{"--port", "1", "--proxy-header", "X-Real-IP"}, codes},                   // a header no proxy is read by
         {{"--port", "1", "--allowed-origins", "chompstop.example"}, codes},         // no scheme
         {{"--port", "1", "--allowed-origins", "https://chompstop.example/"}, codes},  // a path is no origin
     };
