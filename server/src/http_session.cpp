@@ -168,9 +168,17 @@ void HttpSession::Route(const Request& request, std::string_view target, std::st
     const bool keepAlive = request.keep_alive();
     const bool headRequest = request.method() == http::verb::head;
     const unsigned version = request.version();
-    std::optional<std::string_view> origin;
-    if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    auto outcome = router_.Route(request.method(), target, clientAddress_, StaticFiles::Request::Of(request), origin,
+    const auto header = [&](http::field field) -> std::optional<std::string_view> {
+        const auto found = request.find(field);
+        if (found == request.end()) return std::nullopt;
+        return found->value();
+    };
+    OriginPolicy::Signals page;
+    page.origin = header(http::field::origin);
+    page.referer = header(http::field::referer);
+    page.userAgent = header(http::field::user_agent);
+    if (const auto found = request.find("Sec-Fetch-Site"); found != request.end()) page.fetchSite = found->value();
+    auto outcome = router_.Route(request.method(), target, clientAddress_, StaticFiles::Request::Of(request), page,
                                  host, body);
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         Send(std::move(*reply), keepAlive, headRequest, version);

@@ -72,6 +72,19 @@ bool LoadMotions(const Settings& settings, Log& log, engine::InterfaceMotions& m
     return false;
 }
 
+// The names the service answers for: the listed ones and the host of the address the game is
+// built to reach.
+std::vector<std::string> AllowedHostsOf(const Settings& settings) {
+    std::vector<std::string> hosts = settings.allowedHosts;
+    const auto scheme = settings.baseUrl.find("://");
+    if (scheme != std::string::npos) {
+        const std::string authority =
+            settings.baseUrl.substr(scheme + 3, settings.baseUrl.find_first_of("/?#", scheme + 3) - scheme - 3);
+        if (HostPolicy::IsHostEntry(authority)) hosts.push_back(authority);
+    }
+    return hosts;
+}
+
 std::size_t ReplayWorkerCount(const Settings& settings) {
     if (settings.replayWorkers > 0) return settings.replayWorkers;
     return std::max(1u, std::thread::hardware_concurrency() / 2);
@@ -105,7 +118,8 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
               OriginPolicy(settings.allowedOrigins),
               {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
-               canVerify_ ? &tickets_ : nullptr}),
+               canVerify_ ? &tickets_ : nullptr},
+              HostPolicy(AllowedHostsOf(settings))),
       clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
                                                     ? ClientAddress::ProxyHeader::Forwarded
                                                     : ClientAddress::ProxyHeader::XForwardedFor),

@@ -7,6 +7,7 @@
 
 #include "access_code.h"
 #include "config_file.h"
+#include "host_policy.h"
 
 namespace chompstop::server {
 namespace {
@@ -136,6 +137,14 @@ void Settings::Apply(const std::string& key, const std::string& value) {
             }
             allowedOrigins.push_back(item);
         }
+    } else if (key == "allowed_hosts") {
+        allowedHosts.clear();
+        for (const std::string& item : ParseList(value)) {
+            if (!HostPolicy::IsHostEntry(item)) {
+                throw std::invalid_argument(key + ": \"" + item + "\" is not a host name like board.example or board.example:8443");
+            }
+            allowedHosts.push_back(item);
+        }
     } else if (key == "max_header_bytes") {
         maxHeaderBytes = static_cast<std::size_t>(ParseWholeNumber(key, value, 512, 1 << 20));
     } else if (key == "request_timeout_seconds") {
@@ -169,7 +178,9 @@ void Settings::Apply(const std::string& key, const std::string& value) {
     } else if (key == "assets") {
         assetsDirectory = value;
     } else if (key == "base_url") {
-        // The game's build reads this key from the shared config file; the server has no use for it.
+        // The game's build reads this key from the shared config file; the server takes its host
+        // as one of its own names.
+        baseUrl = value;
     } else {
         throw std::invalid_argument("unknown setting \"" + key + "\"");
     }
@@ -247,7 +258,7 @@ std::string Settings::Usage() {
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
            "                        [--trusted-proxies ADDRESS,...] [--proxy-header X-Forwarded-For|Forwarded]\n"
-           "                        [--allowed-origins ORIGIN,...]\n"
+           "                        [--allowed-origins ORIGIN,...] [--allowed-hosts NAME[:PORT],...]\n"
            "                        [--board-mode open|verified] [--replay-workers N]\n"
            "                        [--max-waiting-replays N] [--replay-time-limit-ms N] [--assets DIR]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"

@@ -41,6 +41,11 @@ public:
     ProxyHeader proxyHeader = ProxyHeader::XForwardedFor;
     // Sites (scheme://host[:port]) whose pages may add scores, besides the service's own address.
     std::vector<std::string> allowedOrigins;
+    // Host names the service answers for, besides IP addresses, localhost and base_url's host.
+    std::vector<std::string> allowedHosts;
+    // The address the game is built to reach (the shared config file's base_url); its host is
+    // the service's own.
+    std::string baseUrl;
 
     // open: the add request stores scores as sent. verified: only rounds whose replay the service
     // played itself reach the board, and the add request is refused with a reason.

@@ -16,13 +16,13 @@ class LimitsHttpTest : public ServerFixture {};
 
 TEST_F(LimitsHttpTest, OversizedHeadersAndBodiesAreRefused) {
     Restart({"--max-header-bytes", "2048"});
-    const std::string bigHeader = "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(4000, 'f') + "\r\n\r\n";
+    const std::string bigHeader = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(4000, 'f') + "\r\n\r\n";
     EXPECT_EQ(Client().Raw(bigHeader).rfind("HTTP/1.1 431", 0), 0u);
-    std::string manyHeaders = "GET / HTTP/1.1\r\nHost: x\r\n";
+    std::string manyHeaders = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (int index = 0; index < 400; ++index) manyHeaders += "X-" + std::to_string(index) + ": y\r\n";
     EXPECT_EQ(Client().Raw(manyHeaders + "\r\n").rfind("HTTP/1.1 431", 0), 0u);
     const std::string withBody = "GET /lb/" + writeCode_ +
-                                  "/add/Ann/5 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello";
+                                  "/add/Ann/5 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello";
     EXPECT_EQ(Client().Raw(withBody).rfind("HTTP/1.1 413", 0), 0u);
     EXPECT_EQ(Client().Raw("NONSENSE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
     EXPECT_EQ(ReadBoard().body, "");
@@ -68,7 +68,7 @@ TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
 
 TEST_F(LimitsHttpTest, AClientThatSendsNothingIsDisconnected) {
     Restart({"--request-timeout-seconds", "1"});
-    EXPECT_EQ(Client().Raw("GET / HTTP/1.1\r\nHost: x\r\n"), "");
+    EXPECT_EQ(Client().Raw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"), "");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 # tries it as an installed app, offline and across a new build (tests/web/app.js), and what
 # phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), the
 # settings across a reload (tests/web/settings.js), the sound through Web Audio
-# (tests/web/sound.js), and a round finished while the service is down
-# (tests/web/waiting_scores.js).
+# (tests/web/sound.js), other sites' pages trying to add (tests/web/cross_site.js), and a round
+# finished while the service is down (tests/web/waiting_scores.js).
 # Screenshots go to build-web/screenshots/.
 #
 # usage: tests/web/run.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
@@ -48,6 +48,10 @@ echo "/* the second build */" >> "$work/second-site/page.css"
 python3 "$root/tools/web/publish.py" "$work/second-site" "$work/second-dist" >/dev/null
 mkdir "$work/app-data"
 node "$root/tests/web/app.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/second-dist" "$work/app-data"
+
+# Other sites' pages cannot add through their visitors, and a rebound name gets nothing.
+mkdir "$work/cross-site-data"
+node "$root/tests/web/cross_site.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/cross-site-data"
 
 # A round finished with the service down reaches the board once the service is back.
 mkdir "$work/waiting-data"
