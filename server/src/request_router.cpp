@@ -88,7 +88,7 @@ RequestRouter::RequestRouter(const std::string& writeCode, const std::string& re
                              std::optional<StaticFiles> staticFiles, OriginPolicy originPolicy,
                              ReplayDesk replayDesk, HostPolicy hostPolicy)
     : writeCode_(writeCode),
-      writeCodeText_(writeCode),
+      writeCodeMask_(writeCode),
       readCode_(readCode),
       cache_(cache),
       writer_(writer),
@@ -251,20 +251,7 @@ std::string RequestRouter::Redacted(std::string_view target) const {
 }
 
 void RequestRouter::RedactInto(std::string& masked, std::string_view target) const {
-    masked.clear();
-    if (target.substr(0, leaderboardPrefix.size()) == leaderboardPrefix) {
-        const std::string_view rest = target.substr(leaderboardPrefix.size());
-        const auto slash = rest.find('/');
-        masked += leaderboardPrefix;
-        masked += "<code>";
-        if (slash != std::string_view::npos) masked += rest.substr(slash);
-    } else {
-        masked += target;
-    }
-    for (auto found = masked.find(writeCodeText_); found != std::string::npos;
-         found = masked.find(writeCodeText_, found)) {
-        masked.replace(found, writeCodeText_.size(), "<code>");
-    }
+    writeCodeMask_.MaskInto(masked, target);
 }
 
 }  // namespace chompstop::server

@@ -16,6 +16,7 @@
 #include "reply.h"
 #include "static_files.h"
 #include "ticket_book.h"
+#include "write_code_mask.h"
 
 namespace chompstop::server {
 
@@ -64,7 +65,7 @@ public:
 
     // The target as it may appear in a log: whatever stands in the code position is masked,
     // since a near miss of the write code would give most of it away, and the write code is
-    // masked wherever else a client put it.
+    // masked wherever else and however encoded a client put it (see WriteCodeMask).
     std::string Redacted(std::string_view target) const;
     // The same into `masked`, which keeps its capacity from one request to the next.
     void RedactInto(std::string& masked, std::string_view target) const;
@@ -77,7 +78,7 @@ private:
     Outcome ReplayBytes(std::string_view roundId) const;
 
     AccessCode writeCode_;
-    std::string writeCodeText_;
+    WriteCodeMask writeCodeMask_;
     AccessCode readCode_;
     BoardCache& cache_;
     GroupCommitWriter& writer_;

@@ -150,12 +150,24 @@ TEST_F(LeaderboardHttpTest, WriteCodeNeverAppearsInTheLog) {
     Client().Get("/lb/" + nearMiss + "/add/Ann/2");
     Client().Get("/lb/" + readCode_ + "/pipe/?key=" + writeCode_);
     Client().Get("/" + writeCode_);
+    // Percent-encoded, in the code position and elsewhere, and in another case.
+    std::string encoded;
+    for (const char character : writeCode_) encoded += "%" + std::string(1, "0123456789ABCDEF"[character >> 4]) +
+                                                      "0123456789abcdef"[character & 0xF];
+    Client().Get("/lb/" + encoded + "/add/Ann/3");
+    Client().Get("/files/" + encoded);
+    std::string otherCase = writeCode_;
+    for (char& character : otherCase) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    Client().Get("/?key=" + otherCase);
     ReadBoard();
     EXPECT_EQ(server_->Stop(), 0);
     const std::string log = server_->Log();
     EXPECT_NE(log.find("GET /lb/<code>/add/Ann/1 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(writeCode_), std::string::npos) << log;
     EXPECT_EQ(log.find(nearMiss.substr(0, 40)), std::string::npos) << log;
+    EXPECT_EQ(log.find(encoded.substr(0, 30)), std::string::npos) << log;
+    EXPECT_EQ(log.find(otherCase.substr(0, 20)), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /files/<code> 404"), std::string::npos) << log;
 }
 
 TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred) {
