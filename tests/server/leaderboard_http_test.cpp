@@ -257,6 +257,43 @@ TEST_F(LeaderboardHttpTest, AddsAfterADatabaseRestartAreStored) {
     EXPECT_EQ(BoardLines(), (Lines{{"Bob", "7"}, {"Cy", "6"}, {"Ann", "5"}}));
 }
 
+TEST_F(LeaderboardHttpTest, TenProcessesStartTogetherOnAnEmptyDatabase) {
+    // Every process creates the schema it finds missing; started at the same moment, none may
+    // trip over another's half-made tables.
+    TestDatabase empty(directory_.Path() / "empty-board");
+    std::filesystem::create_directories(directory_.Path() / "empty-board");
+    constexpr int processes = 10;
+    std::vector<std::unique_ptr<ServerProcess>> servers(processes);
+    std::vector<std::string> failures(processes);
+    std::vector<std::thread> starters;
+    for (int index = 0; index < processes; ++index) {
+        starters.emplace_back([&, index] {
+            std::vector<std::string> arguments = empty.ServerArguments();
+            arguments.insert(arguments.end(), {"--config", (directory_.Path() / "empty.conf").string(), "--port", "0",
+                                               "--threads", "1", "--replay-workers", "1"});
+            try {
+                servers[index] = std::make_unique<ServerProcess>(
+                    arguments,
+                    std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", writeCode_},
+                                                       {"CHOMPSTOP_READ_CODE", readCode_}},
+                    directory_.Path() / ("process-" + std::to_string(index) + ".log"));
+            } catch (const std::exception& error) {
+                failures[index] = error.what();
+            }
+        });
+    }
+    for (std::thread& starter : starters) starter.join();
+    for (int index = 0; index < processes; ++index) {
+        ASSERT_TRUE(failures[index].empty()) << "process " << index << ": " << failures[index];
+        const std::string name = "P" + std::to_string(index);
+        EXPECT_EQ(HttpTestClient(servers[index]->Port()).Get("/lb/" + writeCode_ + "/add/" + name + "/" +
+                                                              std::to_string(index)).status,
+                  200u);
+    }
+    const HttpAnswer board = HttpTestClient(servers[0]->Port()).Get("/lb/" + readCode_ + "/pipe/");
+    EXPECT_NE(board.body.find("P0|0"), std::string::npos) << board.body;
+}
+
 TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {
     // With PostgreSQL a commit's notice reaches the other process, so it must not need the
     // periodic re-read; SQLite has only that.
