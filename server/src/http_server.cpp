@@ -37,7 +37,8 @@ HttpServer::HttpServer(IoContextPool& contexts, const Options& options, const Re
       router_(router),
       clientAddresses_(clientAddresses),
       accessLog_(accessLog),
-      log_(log) {
+      log_(log),
+      bodyBudget_(std::make_shared<BodyBudget>(options.maxBodyBytesInFlight)) {
     boost::system::error_code error;
     const auto address = asio::ip::make_address(options.bindAddress, error);
     if (error) throw std::invalid_argument("--bind: \"" + options.bindAddress + "\" is not an IP address");
@@ -175,7 +176,7 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     const std::uint64_t identifier = sessions_->nextIdentifier++;
     // The session's I/O thread is the one of its context, so its log lines go to that slot.
     auto session = std::make_shared<HttpSession>(
-        std::move(socket), router_, clientAddresses_, accessLog_, contextIndex, options_.sessionLimits,
+        std::move(socket), router_, clientAddresses_, accessLog_, contextIndex, options_.sessionLimits, bodyBudget_,
         [sessions = sessions_, identifier, key = std::move(key)] {
             const std::lock_guard guard(sessions->mutex);
             sessions->open.erase(identifier);

@@ -34,6 +34,7 @@ public:
         std::uint16_t port;
         std::size_t maxConnections;
         std::size_t maxConnectionsPerAddress;  // 0: no limit
+        std::size_t maxBodyBytesInFlight;
         HttpSession::Limits sessionLimits;
     };
 
@@ -87,6 +88,8 @@ private:
         bool stopped = false;
     };
     std::shared_ptr<Sessions> sessions_ = std::make_shared<Sessions>();
+    // Shared with the sessions for the same reason.
+    std::shared_ptr<BodyBudget> bodyBudget_;
 };
 
 }  // namespace chompstop::server

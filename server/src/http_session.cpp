@@ -23,13 +23,14 @@ constexpr std::size_t readSize = 4096;
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& router,
                          const ClientAddress& clientAddresses, AccessLog* accessLog, std::size_t logSlot,
-                         Limits limits, std::function<void()> onClosed)
+                         Limits limits, std::shared_ptr<BodyBudget> bodyBudget, std::function<void()> onClosed)
     : stream_(std::move(socket)),
       router_(router),
       clientAddresses_(clientAddresses),
       accessLog_(accessLog),
       logSlot_(logSlot),
       limits_(limits),
+      bodyBudget_(std::move(bodyBudget)),
       onClosed_(std::move(onClosed)) {
     beast::error_code error;
     const auto endpoint = stream_.socket().remote_endpoint(error);
@@ -64,6 +65,7 @@ void HttpSession::ReadRequest(bool freshConnection) {
     }
     parser_.emplace();
     bodyParser_.reset();
+    bodyReservation_.reset();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
     // Only a round's replay has a body. Anything announcing more than a record can hold is
     // answered 413 as soon as its head is in, without reading on.
@@ -89,9 +91,51 @@ void HttpSession::ReadRequest(bool freshConnection) {
 }
 
 void HttpSession::ReadHead() {
-    stream_.expires_after(limits_.requestTimeout);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHead(error); });
+    const auto now = std::chrono::steady_clock::now();
+    readCap_ = now + limits_.requestTimeout;
+    readStarted_ = now;
+    bytesRead_ = 0;
+    // Until the first bytes are in only the deadline counts: a fresh connection may be a
+    // browser's, opened ahead of its first request.
+    stream_.expires_at(buffer_.size() > 0 ? RateDeadline(now, 0, readCap_) : readCap_);
+    ReadHeadPart();
+}
+
+std::chrono::steady_clock::time_point HttpSession::RateDeadline(std::chrono::steady_clock::time_point rateStart,
+                                                                std::uint64_t bytes,
+                                                                std::chrono::steady_clock::time_point cap) const {
+    if (limits_.minBytesPerSecond == 0) return cap;
+    const auto earned = std::chrono::microseconds(bytes * 1000000 / limits_.minBytesPerSecond);
+    return std::min(cap, rateStart + limits_.rateGrace + std::chrono::duration_cast<std::chrono::steady_clock::duration>(earned));
+}
+
+void HttpSession::ReadHeadPart() {
+    // The parser takes a head only whole, so it is fed by hand: what has come so far is offered
+    // to it, and the next bytes are awaited under a deadline that keeps to the minimum rate.
+    if (buffer_.size() > 0) {
+        beast::error_code error;
+        const std::size_t used = parser_->put(buffer_.data(), error);
+        buffer_.consume(used);
+        if (error == http::error::need_more) error = {};
+        if (error || parser_->is_header_done()) {
+            OnHead(error);
+            return;
+        }
+    }
+    stream_.async_read_some(buffer_.prepare(readSize), [self = shared_from_this()](beast::error_code error,
+                                                                                   std::size_t count) {
+        self->buffer_.commit(count);
+        if (error) {
+            self->OnHead(error);
+            return;
+        }
+        if (self->bytesRead_ == 0) self->readStarted_ = std::chrono::steady_clock::now();
+        self->bytesRead_ += count;
+        // A head that trickles in (a few bytes now and then, to hold the connection) is cut off
+        // as soon as it falls below the minimum rate.
+        self->stream_.expires_at(self->RateDeadline(self->readStarted_, self->bytesRead_, self->readCap_));
+        self->ReadHeadPart();
+    });
 }
 
 void HttpSession::OnHead(beast::error_code error) {
@@ -138,29 +182,65 @@ void HttpSession::OnHead(beast::error_code error) {
 void HttpSession::ReadBody() {
     bodyParser_.emplace(std::move(*parser_));
     bodyParser_->body_limit(game::RoundRecord::MaxBytes);
-    // The body has the same time to arrive as a head.
-    stream_.expires_after(limits_.requestTimeout);
-    http::async_read(stream_, buffer_, *bodyParser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->stream_.expires_never();
-        if (error == beast::error::timeout || error == asio::error::operation_aborted ||
-            error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
-            self->closed_) {
-            self->bodyParser_.reset();
-            self->Close();
+    const auto& request = bodyParser_->get();
+    // The body is read into memory of its announced length; past the budget it is refused
+    // before any of it is read. A length above the limit is refused by the parser with 413.
+    const std::uint64_t length = bodyParser_->content_length().value_or(0);
+    if (length <= game::RoundRecord::MaxBytes) {
+        bodyReservation_ = bodyBudget_->Reserve(static_cast<std::size_t>(length));
+        if (!bodyReservation_) {
+            Reply reply = Reply::Text(http::status::service_unavailable,
+                                      "Busy: too many request bodies are arriving at once; try again shortly.\n");
+            reply.headers.emplace_back(http::field::retry_after, "1");
+            Send(std::move(reply), false, false, request.version());
             return;
         }
-        const auto& request = self->bodyParser_->get();
-        if (error) {
-            const bool tooLarge = error == http::error::body_limit;
-            self->Send(tooLarge ? Reply::Text(http::status::payload_too_large, "Payload Too Large\n")
-                                 : Reply::Text(http::status::bad_request, "Bad Request\n"),
-                       false, false, request.version());
+    }
+    // The body has as long to arrive as a head, and must keep to the same minimum rate.
+    const auto now = std::chrono::steady_clock::now();
+    readCap_ = now + limits_.requestTimeout;
+    readStarted_ = now;
+    bytesRead_ = 0;
+    stream_.expires_at(RateDeadline(now, 0, readCap_));
+    ReadBodyPart();
+}
+
+void HttpSession::ReadBodyPart() {
+    http::async_read_some(stream_, buffer_, *bodyParser_, [self = shared_from_this()](beast::error_code error, std::size_t count) {
+        if (error || self->bodyParser_->is_done()) {
+            self->OnBody(error);
             return;
         }
-        // The request's target and host are re-read from the request now held by the body parser.
-        const RequestHead head(request);
-        self->Route(request, head.Target(), head.Host(), request.body());
+        self->bytesRead_ += count;
+        self->stream_.expires_at(self->RateDeadline(self->readStarted_, self->bytesRead_, self->readCap_));
+        self->ReadBodyPart();
     });
+}
+
+void HttpSession::OnBody(beast::error_code error) {
+    stream_.expires_never();
+    if (error == beast::error::timeout || error == asio::error::operation_aborted ||
+        error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
+        closed_) {
+        bodyParser_.reset();
+        bodyReservation_.reset();
+        Close();
+        return;
+    }
+    const auto& request = bodyParser_->get();
+    if (error) {
+        const bool tooLarge = error == http::error::body_limit;
+        Send(tooLarge ? Reply::Text(http::status::payload_too_large, "Payload Too Large\n")
+                      : Reply::Text(http::status::bad_request, "Bad Request\n"),
+             false, false, request.version());
+        return;
+    }
+    // The request's target and host are re-read from the request now held by the body parser.
+    const RequestHead head(request);
+    Route(request, head.Target(), head.Host(), request.body());
+    // The router has taken a copy of the body (or answered already); its memory goes back.
+    std::string().swap(bodyParser_->get().body());
+    bodyReservation_.reset();
 }
 
 template <class Request>

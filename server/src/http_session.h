@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "access_log.h"
+#include "body_budget.h"
 #include "client_address.h"
 #include "reply.h"
 #include "request_router.h"
@@ -29,11 +30,17 @@ public:
         std::chrono::seconds requestTimeout;
         // How long a kept-alive connection may wait, idle, for its next request.
         std::chrono::seconds keepAliveTimeout;
+        // Once a head's or a body's first bytes are in, the rest must follow at this rate on
+        // average after the grace period; 0: no minimum.
+        std::size_t minBytesPerSecond = 0;
+        std::chrono::seconds rateGrace{2};
     };
 
     // `accessLog` may be null (the log is off); `logSlot` is this session's I/O thread.
+    // `bodyBudget` bounds the bytes of bodies all sessions receive at once.
     HttpSession(boost::asio::ip::tcp::socket socket, const RequestRouter& router, const ClientAddress& clientAddress,
-                AccessLog* accessLog, std::size_t logSlot, Limits limits, std::function<void()> onClosed);
+                AccessLog* accessLog, std::size_t logSlot, Limits limits, std::shared_ptr<BodyBudget> bodyBudget,
+                std::function<void()> onClosed);
     ~HttpSession();
 
     void Start();
@@ -48,8 +55,16 @@ private:
 
     void ReadRequest(bool freshConnection);
     void ReadHead();
+    void ReadHeadPart();
     void OnHead(boost::beast::error_code error);
     void ReadBody();
+    void ReadBodyPart();
+    void OnBody(boost::beast::error_code error);
+    // When the next bytes must have arrived for the average since `rateStart` to stay at the
+    // minimum rate, and never after `cap`.
+    std::chrono::steady_clock::time_point RateDeadline(std::chrono::steady_clock::time_point rateStart,
+                                                       std::uint64_t bytes,
+                                                       std::chrono::steady_clock::time_point cap) const;
     template <class Request>
     void Route(const Request& request, std::string_view target, std::string_view host, std::string_view body);
     void AnswerBadRequest(boost::beast::error_code error);
@@ -70,6 +85,8 @@ private:
     AccessLog* const accessLog_;
     const std::size_t logSlot_;
     const Limits limits_;
+    std::shared_ptr<BodyBudget> bodyBudget_;
+    std::optional<BodyBudget::Reservation> bodyReservation_;
     std::function<void()> onClosed_;
     boost::asio::ip::address peer_;
     std::string peerText_;
@@ -77,6 +94,11 @@ private:
     std::string logTarget_;
     std::string logMethod_;
     std::chrono::steady_clock::time_point requestStarted_;
+    // The head or body being read: when its deadline runs out at the latest, when its first
+    // bytes came, and how many have come.
+    std::chrono::steady_clock::time_point readCap_;
+    std::chrono::steady_clock::time_point readStarted_;
+    std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
     bool shuttingDown_ = false;
     bool closed_ = false;

@@ -128,8 +128,9 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),
       server_(contexts_,
               {settings.bindAddress, static_cast<std::uint16_t>(*settings.port), settings.maxConnections,
-               settings.maxConnectionsPerAddress,
-               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout}},
+               settings.maxConnectionsPerAddress, settings.maxBodyBytesInFlight,
+               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout, settings.minBytesPerSecond,
+                settings.minRateGrace}},
               router_, clientAddresses_, accessLog_.get(), log) {
     CheckOpenFileLimit(settings, log);
 }

@@ -107,6 +107,13 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         maxConnections = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 1000000));
     } else if (key == "max_connections_per_address") {
         maxConnectionsPerAddress = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 1000000));
+    } else if (key == "max_body_bytes_in_flight") {
+        // At least one round's record must fit.
+        maxBodyBytesInFlight = static_cast<std::size_t>(ParseWholeNumber(key, value, 1 << 20, 1LL << 40));
+    } else if (key == "min_bytes_per_second") {
+        minBytesPerSecond = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 1 << 30));
+    } else if (key == "min_rate_grace_seconds") {
+        minRateGrace = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "keep_alive_timeout_seconds") {
         keepAliveTimeout = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "trusted_proxies") {
@@ -254,7 +261,9 @@ std::string Settings::Usage() {
            "                        [--db PATH|postgres://...] [--web DIR] [--threads N]\n"
            "                        [--max-connections N] [--max-connections-per-address N]\n"
            "                        [--max-header-bytes N] [--request-timeout-seconds N]\n"
-           "                        [--keep-alive-timeout-seconds N] [--rate-limit-per-second R]\n"
+           "                        [--keep-alive-timeout-seconds N] [--max-body-bytes-in-flight N]\n"
+           "                        [--min-bytes-per-second N] [--min-rate-grace-seconds N]\n"
+           "                        [--rate-limit-per-second R]\n"
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
            "                        [--trusted-proxies ADDRESS,...] [--proxy-header X-Forwarded-For|Forwarded]\n"

@@ -28,6 +28,10 @@ public:
     std::size_t maxHeaderBytes = 8192;
     std::chrono::seconds requestTimeout{10};    // the request line and headers, once a request began
     std::chrono::seconds keepAliveTimeout{15};  // an idle connection waiting for its next request
+    std::size_t maxBodyBytesInFlight = 32 << 20;  // request bodies being received, over all connections
+    // A head or body, once begun, must keep to this average rate after the grace; 0: no minimum.
+    std::size_t minBytesPerSecond = 512;
+    std::chrono::seconds minRateGrace{2};
     double rateLimitPerSecond = 20;  // 0 turns the limit off
     double rateLimitBurst = 60;
     std::size_t maxBatchSize = 512;

@@ -4,6 +4,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 
 #include <thread>
 
@@ -64,6 +65,51 @@ TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
         if (status != 200u) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(status, 200u);
+}
+
+TEST_F(LimitsHttpTest, BodiesBeyondTheBudgetAreRefusedBeforeTheyAreRead) {
+    // Room for two records; nothing but the budget ends a held body here.
+    Restart({"--board-mode", "open", "--max-body-bytes-in-flight", "2097152", "--min-bytes-per-second", "0",
+             "--request-timeout-seconds", "120", "--threads", "1"});
+    const std::size_t length = (1 << 20) - 1;
+    const auto head = [&](const std::string& round) {
+        return "POST /lb/" + writeCode_ + "/replay/Ann?round=" + round + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/octet-stream\r\nConnection: close\r\nContent-Length: " + std::to_string(length) +
+               "\r\n\r\n";
+    };
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 2; ++index) {
+        held.emplace_back(context);
+        Client().Connect(held.back());
+        boost::asio::write(held.back(), boost::asio::buffer(head("held-round-" + std::to_string(index)) + "xyz"));
+    }
+    // A whole body sent after them finds the budget spent (once the service has read both heads).
+    const auto probe = [&] { return Client().Raw(head("probe-round") + std::string(length, 'x')); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string answer;
+    while ((answer = probe()).rfind("HTTP/1.1 503", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("too many request bodies"), std::string::npos) << answer.substr(0, 200);
+    // A held body that goes gives its room back: the next one is read (and refused as noise).
+    held.pop_back();
+    while ((answer = probe()).rfind("HTTP/1.1 503", 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer.substr(0, 200);
+    EXPECT_EQ(ReadBoard().body, "");
+}
+
+TEST_F(LimitsHttpTest, HeadsAndBodiesThatTrickleAreCutOffAtTheMinimumRate) {
+    // Only the rate can end these within the test: the deadline is an hour.
+    Restart({"--board-mode", "open", "--request-timeout-seconds", "3600", "--min-bytes-per-second", "1000",
+             "--min-rate-grace-seconds", "1"});
+    EXPECT_EQ(Client().Raw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"), "");
+    EXPECT_EQ(Client().Raw("POST /lb/" + writeCode_ + "/replay/Ann?round=slow-round HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                           "Content-Length: 5000\r\n\r\nxyz"),
+              "");
+    EXPECT_EQ(ReadBoard().status, 200u);
 }
 
 TEST_F(LimitsHttpTest, AClientThatSendsNothingIsDisconnected) {
