@@ -127,12 +127,35 @@ void HttpServer::TurnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
+std::shared_ptr<HttpSession> HttpServer::LeastActiveSession() {
+    std::shared_ptr<HttpSession> oldest;
+    std::int64_t oldestSince = 0;
+    for (auto& [identifier, weak] : sessions_->open) {
+        auto session = weak.lock();
+        if (!session || session->MarkedForEviction()) continue;
+        const std::int64_t since = session->WaitingSince();
+        if (since != 0 && (!oldest || since < oldestSince)) {
+            oldest = std::move(session);
+            oldestSince = since;
+        }
+    }
+    if (oldest) oldest->MarkForEviction();
+    return oldest;
+}
+
 void HttpServer::ReportTurnedAway() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReport_ < reportInterval) return;
     const std::uint64_t total = turnedAwayBusy_ + turnedAwayPerAddress_ + turnedAwayDescriptors_;
-    if (total == 0) return;
+    if (total == 0 && evicted_ == 0) return;
     lastReport_ = now;
+    if (evicted_ > 0) {
+        log_.Line("closed " + std::to_string(evicted_) +
+                  " waiting connections (idle longest or slowest with their heads) to admit newcomers past "
+                  "max_connections");
+        evicted_ = 0;
+    }
+    if (total == 0) return;
     std::string line = "turned away " + std::to_string(total) + " connections with 503:";
     if (turnedAwayBusy_) line += " " + std::to_string(turnedAwayBusy_) + " over max_connections;";
     if (turnedAwayPerAddress_) {
@@ -156,10 +179,19 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     std::string key = address.to_string();
     const bool limitPerAddress = options_.maxConnectionsPerAddress > 0 && !clientAddresses_.Trusts(address);
     std::unique_lock lock(sessions_->mutex);
-    const bool busy = sessions_->stopped || sessions_->open.size() >= options_.maxConnections;
     const auto counted = sessions_->perAddress.find(key);
     const bool overAddressLimit = limitPerAddress && counted != sessions_->perAddress.end() &&
                                     counted->second >= options_.maxConnectionsPerAddress;
+    bool busy = sessions_->stopped;
+    if (!busy && !overAddressLimit && sessions_->open.size() >= options_.maxConnections) {
+        // The table is full: the connection that has done least makes room, if any is waiting.
+        if (auto victim = LeastActiveSession()) {
+            victim->Evict();
+            ++evicted_;
+        } else {
+            busy = true;
+        }
+    }
     if (busy || overAddressLimit) {
         lock.unlock();
         TurnAway(socket);

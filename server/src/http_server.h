@@ -21,10 +21,12 @@
 
 namespace chompstop::server {
 
-// Accepts connections and keeps count of them, in all and per client address. Past
-// `maxConnections`, or past `maxConnectionsPerAddress` from one address (trusted proxies
-// excepted), a newcomer gets a short 503 and is closed at once, so neither a flood of sockets
-// nor one client's slow or idle connections can keep others out. Out of file descriptors, a
+// Accepts connections and keeps count of them, in all and per client address. With
+// `maxConnections` open, a newcomer is admitted by closing the connection that has done least:
+// the one that has waited longest for its next request (idle, or still sending its head); only
+// when every connection is busy with a request is the newcomer turned away with a short 503.
+// Past `maxConnectionsPerAddress` from one address (trusted proxies excepted) a newcomer gets
+// the 503 too, so neither a flood of sockets nor slow or idle connections keep others out. Out of file descriptors, a
 // descriptor held in reserve is given up for a moment to answer the newcomer 503 as well;
 // accepting never spins on an error that persists, it waits a moment and tries again.
 class HttpServer {
@@ -57,6 +59,8 @@ private:
     bool AnswerWithReserveDescriptor();
     void OnAccepted(boost::asio::ip::tcp::socket socket, std::size_t contextIndex);
     void TurnAway(boost::asio::ip::tcp::socket& socket);
+    // The waiting connection that has waited longest, marked for eviction; null when all are busy.
+    std::shared_ptr<HttpSession> LeastActiveSession();
     void ReportTurnedAway();
 
     IoContextPool& contexts_;
@@ -74,6 +78,7 @@ private:
     std::uint64_t turnedAwayBusy_ = 0;
     std::uint64_t turnedAwayPerAddress_ = 0;
     std::uint64_t turnedAwayDescriptors_ = 0;
+    std::uint64_t evicted_ = 0;
     std::string lastLimitedAddress_;
     std::chrono::steady_clock::time_point lastReport_{};
     std::chrono::steady_clock::time_point lastErrorReport_{};

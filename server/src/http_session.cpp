@@ -58,6 +58,16 @@ void HttpSession::ShutDown() {
     });
 }
 
+void HttpSession::Evict() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+        if (self->waitingForRequest_ && !self->closed_) {
+            self->Close();
+        } else {
+            self->markedForEviction_.store(false, std::memory_order_relaxed);
+        }
+    });
+}
+
 void HttpSession::ReadRequest(bool freshConnection) {
     if (shuttingDown_) {
         Close();
@@ -71,6 +81,8 @@ void HttpSession::ReadRequest(bool freshConnection) {
     // answered 413 as soon as its head is in, without reading on.
     parser_->body_limit(game::RoundRecord::MaxBytes);
     waitingForRequest_ = true;
+    // A fresh connection has waited since it was accepted, which is about now.
+    waitingSince_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     if (freshConnection || buffer_.size() > 0) {
         ReadHead();
         return;
@@ -140,6 +152,7 @@ void HttpSession::ReadHeadPart() {
 
 void HttpSession::OnHead(beast::error_code error) {
     waitingForRequest_ = false;
+    waitingSince_.store(0, std::memory_order_relaxed);
     // A request that arrived just as ShutDown() closed the connection is dropped unread: it
     // can no longer be answered, so it must not be stored either.
     if (closed_) return;

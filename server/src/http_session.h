@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -48,6 +49,18 @@ public:
     // Closes the connection if it is waiting for a request; a request in progress is finished
     // and answered first, and the connection closes after it.
     void ShutDown();
+
+    // Since when (steady-clock ticks) the connection has been waiting for a request, idle or
+    // with a head not yet whole; 0 while it is busy with one. Read from the acceptor's thread.
+    std::int64_t WaitingSince() const { return waitingSince_.load(std::memory_order_relaxed); }
+
+    // Picks this connection to make room for a newcomer (the acceptor's thread alone does).
+    void MarkForEviction() { markedForEviction_.store(true, std::memory_order_relaxed); }
+    bool MarkedForEviction() const { return markedForEviction_.load(std::memory_order_relaxed); }
+
+    // Closes the connection if it is still waiting for a request, to make room for a newcomer;
+    // one that has begun a request in the meantime is left to finish it.
+    void Evict();
 
 private:
     using TextResponse = boost::beast::http::response<boost::beast::http::string_body>;
@@ -100,6 +113,8 @@ private:
     std::chrono::steady_clock::time_point readStarted_;
     std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
+    std::atomic<std::int64_t> waitingSince_{0};
+    std::atomic<bool> markedForEviction_{false};
     bool shuttingDown_ = false;
     bool closed_ = false;
 };

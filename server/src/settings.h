@@ -24,7 +24,7 @@ public:
 
     std::size_t ioThreads = 0;  // 0: one per hardware thread
     std::size_t maxConnections = 1024;
-    std::size_t maxConnectionsPerAddress = 64;  // 0: no limit per address
+    std::size_t maxConnectionsPerAddress = 32;  // 0: no limit per address
     std::size_t maxHeaderBytes = 8192;
     std::chrono::seconds requestTimeout{10};    // the request line and headers, once a request began
     std::chrono::seconds keepAliveTimeout{15};  // an idle connection waiting for its next request

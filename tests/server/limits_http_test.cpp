@@ -39,32 +39,50 @@ TEST_F(LimitsHttpTest, AFloodFromOneAddressIsRateLimited) {
     EXPECT_EQ(ReadBoard().status, 429u);
 }
 
-TEST_F(LimitsHttpTest, ConnectionsBeyondTheLimitAreTurnedAway) {
-    Restart({"--max-connections", "2"});
+TEST_F(LimitsHttpTest, AFullTableMakesRoomByClosingTheConnectionThatWaitedLongest) {
+    Restart({"--max-connections", "2", "--min-bytes-per-second", "0", "--board-mode", "open"});
     boost::asio::io_context context;
-    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->Port());
-    boost::asio::ip::tcp::socket first(context), second(context), third(context);
-    first.connect(endpoint);
-    second.connect(endpoint);
-    third.connect(endpoint);
-    std::string answer(64, '\0');
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    char buffer[4096];
     boost::system::error_code error;
-    const std::size_t count = boost::asio::read(third, boost::asio::buffer(answer), error);
-    EXPECT_EQ(answer.substr(0, count).rfind("HTTP/1.1 503", 0), 0u) << answer;
-    first.close();
-    second.close();
-    // Once the idle connections are gone, a request gets through again.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    unsigned status = 0;
-    while (status != 200u && std::chrono::steady_clock::now() < deadline) {
-        try {
-            status = ReadBoard().status;
-        } catch (const std::exception&) {
-            // A turned-away connection may be reset before its 503 is read.
-        }
-        if (status != 200u) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The oldest sits idle, the other has been served once and waits for its next request.
+    boost::asio::ip::tcp::socket oldest(context), served(context);
+    Client().Connect(oldest);
+    Client().Connect(served);
+    boost::asio::write(served, boost::asio::buffer(read));
+    ASSERT_GT(served.read_some(boost::asio::buffer(buffer)), 0u);
+    // A newcomer is served, and the connection that waited longest is the one closed for it.
+    EXPECT_EQ(ReadBoard().status, 200u);
+    EXPECT_EQ(oldest.read_some(boost::asio::buffer(buffer), error), 0u);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    boost::asio::write(served, boost::asio::buffer(read));
+    EXPECT_GT(served.read_some(boost::asio::buffer(buffer), error), 0u) << error.message();
+    EXPECT_EQ(std::string(buffer, 12), "HTTP/1.1 200");
+    served.close();
+
+    // Connections busy with a request (here bodies still coming) are never closed for a
+    // newcomer: with all of them busy, it is turned away.
+    std::vector<boost::asio::ip::tcp::socket> busy;
+    for (int index = 0; index < 2; ++index) {
+        busy.emplace_back(context);
+        Client().Connect(busy.back());
+        boost::asio::write(busy.back(), boost::asio::buffer("POST /lb/" + writeCode_ + "/replay/Ann?round=busy-round-" +
+                                                            std::to_string(index) +
+                                                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\nx"));
     }
-    EXPECT_EQ(status, 200u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string answer;
+    while (answer.rfind("HTTP/1.1 503", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+        answer = Client().Raw(read);
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
+    for (auto& socket : busy) {
+        // Still open: the rest of the body is taken and the round refused as noise.
+        boost::asio::write(socket, boost::asio::buffer(std::string(899, 'x')));
+        const std::size_t count = socket.read_some(boost::asio::buffer(buffer), error);
+        EXPECT_EQ(std::string(buffer, std::min<std::size_t>(count, 12)), "HTTP/1.1 400") << error.message();
+    }
+    EXPECT_NE(server_->Log().find("to admit newcomers past max_connections"), std::string::npos) << server_->Log();
 }
 
 TEST_F(LimitsHttpTest, BodiesBeyondTheBudgetAreRefusedBeforeTheyAreRead) {
