@@ -127,20 +127,21 @@ void HttpServer::TurnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
-std::shared_ptr<HttpSession> HttpServer::LeastActiveSession() {
-    std::shared_ptr<HttpSession> oldest;
+std::weak_ptr<HttpSession> HttpServer::LeastActiveSession() {
+    const Sessions::Entry* oldest = nullptr;
     std::int64_t oldestSince = 0;
-    for (auto& [identifier, weak] : sessions_->open) {
-        auto session = weak.lock();
-        if (!session || session->MarkedForEviction()) continue;
-        const std::int64_t since = session->WaitingSince();
+    for (const auto& [identifier, entry] : sessions_->open) {
+        const HttpSession::Activity& activity = *entry.activity;
+        if (activity.markedForEviction.load(std::memory_order_relaxed)) continue;
+        const std::int64_t since = activity.waitingSince.load(std::memory_order_relaxed);
         if (since != 0 && (!oldest || since < oldestSince)) {
-            oldest = std::move(session);
+            oldest = &entry;
             oldestSince = since;
         }
     }
-    if (oldest) oldest->MarkForEviction();
-    return oldest;
+    if (!oldest) return {};
+    oldest->activity->markedForEviction.store(true, std::memory_order_relaxed);
+    return oldest->session;
 }
 
 void HttpServer::ReportTurnedAway() {
@@ -183,17 +184,15 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     const bool overAddressLimit = limitPerAddress && counted != sessions_->perAddress.end() &&
                                     counted->second >= options_.maxConnectionsPerAddress;
     bool busy = sessions_->stopped;
+    std::weak_ptr<HttpSession> victim;
     if (!busy && !overAddressLimit && sessions_->open.size() >= options_.maxConnections) {
         // The table is full: the connection that has done least makes room, if any is waiting.
-        if (auto victim = LeastActiveSession()) {
-            victim->Evict();
-            ++evicted_;
-        } else {
-            busy = true;
-        }
+        victim = LeastActiveSession();
+        busy = victim.expired();
     }
     if (busy || overAddressLimit) {
         lock.unlock();
+        victim.reset();
         TurnAway(socket);
         if (busy) {
             ++turnedAwayBusy_;
@@ -217,8 +216,12 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
                 sessions->perAddress.erase(found);
             }
         });
-    sessions_->open.emplace(identifier, session);
+    sessions_->open.emplace(identifier, Sessions::Entry{session, session->ActivityOf()});
     lock.unlock();
+    if (auto evicted = victim.lock()) {
+        evicted->Evict();
+        ++evicted_;
+    }
     session->Start();
     ReportTurnedAway();
 }
@@ -233,8 +236,8 @@ void HttpServer::Stop() {
     {
         const std::lock_guard lock(sessions_->mutex);
         sessions_->stopped = true;
-        for (auto& [identifier, session] : sessions_->open) {
-            if (auto alive = session.lock()) openSessions.push_back(std::move(alive));
+        for (auto& [identifier, entry] : sessions_->open) {
+            if (auto alive = entry.session.lock()) openSessions.push_back(std::move(alive));
         }
     }
     for (auto& session : openSessions) session->ShutDown();

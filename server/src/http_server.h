@@ -59,8 +59,10 @@ private:
     bool AnswerWithReserveDescriptor();
     void OnAccepted(boost::asio::ip::tcp::socket socket, std::size_t contextIndex);
     void TurnAway(boost::asio::ip::tcp::socket& socket);
-    // The waiting connection that has waited longest, marked for eviction; null when all are busy.
-    std::shared_ptr<HttpSession> LeastActiveSession();
+    // The waiting connection that has waited longest, marked for eviction; empty when all are
+    // busy. Called with the table locked; the session is locked (and so may be destroyed) only
+    // after the table is unlocked, since a session's destructor removes it from the table.
+    std::weak_ptr<HttpSession> LeastActiveSession();
     void ReportTurnedAway();
 
     IoContextPool& contexts_;
@@ -87,7 +89,11 @@ private:
     // handler destroyed with the I/O context) still finds the table it removes itself from.
     struct Sessions {
         std::mutex mutex;
-        std::map<std::uint64_t, std::weak_ptr<HttpSession>> open;
+        struct Entry {
+            std::weak_ptr<HttpSession> session;
+            std::shared_ptr<HttpSession::Activity> activity;
+        };
+        std::map<std::uint64_t, Entry> open;
         std::unordered_map<std::string, std::size_t> perAddress;
         std::uint64_t nextIdentifier = 0;
         bool stopped = false;

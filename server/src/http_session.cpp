@@ -63,7 +63,7 @@ void HttpSession::Evict() {
         if (self->waitingForRequest_ && !self->closed_) {
             self->Close();
         } else {
-            self->markedForEviction_.store(false, std::memory_order_relaxed);
+            self->activity_->markedForEviction.store(false, std::memory_order_relaxed);
         }
     });
 }
@@ -77,12 +77,13 @@ void HttpSession::ReadRequest(bool freshConnection) {
     bodyParser_.reset();
     bodyReservation_.reset();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
-    // Only a round's replay has a body. Anything announcing more than a record can hold is
-    // answered 413 as soon as its head is in, without reading on.
-    parser_->body_limit(game::RoundRecord::MaxBytes);
+    // Only a round's replay has a body. What a body announces is judged once the head is in
+    // (OnHead), so the parser itself sets no limit.
+    parser_->body_limit(boost::none);
     waitingForRequest_ = true;
     // A fresh connection has waited since it was accepted, which is about now.
-    waitingSince_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    activity_->waitingSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                  std::memory_order_relaxed);
     if (freshConnection || buffer_.size() > 0) {
         ReadHead();
         return;
@@ -152,7 +153,7 @@ void HttpSession::ReadHeadPart() {
 
 void HttpSession::OnHead(beast::error_code error) {
     waitingForRequest_ = false;
-    waitingSince_.store(0, std::memory_order_relaxed);
+    activity_->waitingSince.store(0, std::memory_order_relaxed);
     // A request that arrived just as ShutDown() closed the connection is dropped unread: it
     // can no longer be answered, so it must not be stored either.
     if (closed_) return;
@@ -181,11 +182,26 @@ void HttpSession::OnHead(beast::error_code error) {
              false, request.version());
         return;
     }
-    if (router_.TakesBody(request.method(), head.Target())) {
+    // Anything announcing more than a record can hold is answered 413 as soon as its head is
+    // in, without reading on.
+    const auto announced = parser_->content_length();
+    const bool tooLarge = announced && *announced > game::RoundRecord::MaxBytes;
+    if (!tooLarge && router_.TakesBody(request.method(), head.Target())) {
         ReadBody();
         return;
     }
     if (!parser_->is_done()) {
+        // A body the service does not take. A POST that no request of the service answers (a
+        // replay under a wrong code, say) is told so, as without a body: a 413 would read as
+        // "this record is too large" where the truth is "nothing here". Either way the body
+        // stays unread and the connection closes.
+        if (request.method() == http::verb::post) {
+            auto outcome = router_.Route(request.method(), head.Target(), clientAddress_, {}, {}, head.Host(), {});
+            if (auto* reply = std::get_if<Reply>(&outcome); reply && reply->status != http::status::ok) {
+                Send(std::move(*reply), false, false, request.version());
+                return;
+            }
+        }
         Send(Reply::Text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
         return;
     }

@@ -50,13 +50,16 @@ public:
     // and answered first, and the connection closes after it.
     void ShutDown();
 
-    // Since when (steady-clock ticks) the connection has been waiting for a request, idle or
-    // with a head not yet whole; 0 while it is busy with one. Read from the acceptor's thread.
-    std::int64_t WaitingSince() const { return waitingSince_.load(std::memory_order_relaxed); }
-
-    // Picks this connection to make room for a newcomer (the acceptor's thread alone does).
-    void MarkForEviction() { markedForEviction_.store(true, std::memory_order_relaxed); }
-    bool MarkedForEviction() const { return markedForEviction_.load(std::memory_order_relaxed); }
+    // What the acceptor's thread reads of a connection to choose one to close for a newcomer,
+    // kept apart from the session so that reading it never holds the session itself.
+    struct Activity {
+        // Since when (steady-clock ticks) the connection has been waiting for a request, idle
+        // or with a head not yet whole; 0 while it is busy with one.
+        std::atomic<std::int64_t> waitingSince{0};
+        // Chosen to make room already (the acceptor's thread alone sets it).
+        std::atomic<bool> markedForEviction{false};
+    };
+    const std::shared_ptr<Activity>& ActivityOf() const { return activity_; }
 
     // Closes the connection if it is still waiting for a request, to make room for a newcomer;
     // one that has begun a request in the meantime is left to finish it.
@@ -113,8 +116,7 @@ private:
     std::chrono::steady_clock::time_point readStarted_;
     std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
-    std::atomic<std::int64_t> waitingSince_{0};
-    std::atomic<bool> markedForEviction_{false};
+    std::shared_ptr<Activity> activity_ = std::make_shared<Activity>();
     bool shuttingDown_ = false;
     bool closed_ = false;
 };
