@@ -146,6 +146,16 @@ void LeaderboardService::Run() {
         if (!error) OnSignal();
     });
     server_.Start();
+    if (!settings_.configFile) {
+        // Most likely a service started from another directory than meant, or without its
+        // --config: it runs on the built-in defaults, which make an open board.
+        log_.Line(std::string("WARNING: no config file was read (no --config FILE, and no config/leaderboard.conf in "
+                              "the working directory): running on built-in defaults and flags") +
+                  (settings_.boardMode == Settings::BoardMode::Open
+                       ? "; the board is OPEN and stores scores as clients send them (a public board needs "
+                         "board_mode=verified)"
+                       : ""));
+    }
     const bool postgres = settings_.database.rfind("postgres", 0) == 0;
     log_.Line("listening on " + server_.Address() + " (storage: " +
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +

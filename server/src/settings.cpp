@@ -221,7 +221,8 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
 
     Settings settings;
     if (configPath || std::filesystem::exists(defaultConfigPath)) {
-        const ConfigFile file = ConfigFile::Read(configPath ? *configPath : defaultConfigPath);
+        settings.configFile = configPath ? *configPath : defaultConfigPath;
+        const ConfigFile file = ConfigFile::Read(*settings.configFile);
         for (const auto& [key, value] : file.Entries()) settings.Apply(key, value);
     }
     if (const auto found = environment.find("CHOMPSTOP_WRITE_CODE"); found != environment.end()) {

@@ -61,6 +61,8 @@ public:
     // The game's assets, for the interface motions a round is played with. Empty: the "assets"
     // directory beside the program (where the build puts the game's), else ./assets.
     std::filesystem::path assetsDirectory;
+    // The config file that was read; none when the service runs on defaults and flags alone.
+    std::optional<std::filesystem::path> configFile;
 
     // Parses the command line (argv without the program name). The config file named by
     // --config (or the default path when it exists) is read first, then the environment,

@@ -257,6 +257,19 @@ TEST_F(LeaderboardHttpTest, AddsAfterADatabaseRestartAreStored) {
     EXPECT_EQ(BoardLines(), (Lines{{"Bob", "7"}, {"Cy", "6"}, {"Ann", "5"}}));
 }
 
+TEST_F(LeaderboardHttpTest, StartingWithoutAConfigFileWarnsOfTheOpenBoard) {
+    // The tests run where no config/leaderboard.conf lies, so only the flags count here.
+    std::vector<std::string> arguments = database_->ServerArguments();
+    arguments.insert(arguments.end(), {"--port", "0", "--threads", "1"});
+    ServerProcess server(arguments, {{"CHOMPSTOP_WRITE_CODE", writeCode_}, {"CHOMPSTOP_READ_CODE", readCode_}},
+                         directory_.Path() / "no-config.log");
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("WARNING: no config file was read"), std::string::npos) << log;
+    EXPECT_NE(log.find("the board is OPEN"), std::string::npos) << log;
+    // The fixture's own server was given its (empty) config file.
+    EXPECT_EQ(server_->Log().find("no config file"), std::string::npos) << server_->Log();
+}
+
 TEST_F(LeaderboardHttpTest, TenProcessesStartTogetherOnAnEmptyDatabase) {
     // Every process creates the schema it finds missing; started at the same moment, none may
     // trip over another's half-made tables.
