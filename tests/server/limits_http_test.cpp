@@ -45,12 +45,14 @@ TEST_F(LimitsHttpTest, AFullTableMakesRoomByClosingTheConnectionThatWaitedLonges
     const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     char buffer[4096];
     boost::system::error_code error;
-    // The oldest sits idle, the other has been served once and waits for its next request.
+    // Both have been served once and wait for their next request, the oldest since longer.
     boost::asio::ip::tcp::socket oldest(context), served(context);
     Client().Connect(oldest);
     Client().Connect(served);
-    boost::asio::write(served, boost::asio::buffer(read));
-    ASSERT_GT(served.read_some(boost::asio::buffer(buffer)), 0u);
+    for (auto* socket : {&oldest, &served}) {
+        boost::asio::write(*socket, boost::asio::buffer(read));
+        ASSERT_GT(socket->read_some(boost::asio::buffer(buffer)), 0u);
+    }
     // A newcomer is served, and the connection that waited longest is the one closed for it.
     EXPECT_EQ(ReadBoard().status, 200u);
     EXPECT_EQ(oldest.read_some(boost::asio::buffer(buffer), error), 0u);
@@ -61,27 +63,40 @@ TEST_F(LimitsHttpTest, AFullTableMakesRoomByClosingTheConnectionThatWaitedLonges
     served.close();
 
     // Connections busy with a request (here bodies still coming) are never closed for a
-    // newcomer: with all of them busy, it is turned away.
-    std::vector<boost::asio::ip::tcp::socket> busy;
-    for (int index = 0; index < 2; ++index) {
-        busy.emplace_back(context);
-        Client().Connect(busy.back());
-        boost::asio::write(busy.back(), boost::asio::buffer("POST /lb/" + writeCode_ + "/replay/Ann?round=busy-round-" +
-                                                            std::to_string(index) +
-                                                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\nx"));
+    // newcomer: with all of them busy, it is turned away. A newcomer that comes before the
+    // service has read the bodies' heads still finds them waiting, so the set-up is tried again
+    // until the newcomer meets both busy.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool turnedAway = false;
+    while (!turnedAway && std::chrono::steady_clock::now() < deadline) {
+        std::vector<boost::asio::ip::tcp::socket> busy;
+        for (int index = 0; index < 2; ++index) {
+            busy.emplace_back(context);
+            Client().Connect(busy.back());
+            boost::asio::write(busy.back(),
+                               boost::asio::buffer("POST /lb/" + writeCode_ + "/replay/Ann?round=busy-round-" +
+                                                   std::to_string(index) +
+                                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\nx"),
+                               error);
+        }
+        std::string answer;
+        try {
+            answer = Client().Raw("GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        } catch (const std::exception&) {
+            continue;  // reset before its answer was read
+        }
+        if (answer.rfind("HTTP/1.1 503", 0) != 0) continue;
+        // Both still open: the rest of each body is taken and the round refused as noise. (A
+        // connection of an earlier try, not yet seen closed, may have filled the table instead.)
+        int refusedAsNoise = 0;
+        for (auto& socket : busy) {
+            boost::asio::write(socket, boost::asio::buffer(std::string(899, 'x')), error);
+            const std::size_t count = error ? 0 : socket.read_some(boost::asio::buffer(buffer), error);
+            if (std::string(buffer, std::min<std::size_t>(count, 12)) == "HTTP/1.1 400") ++refusedAsNoise;
+        }
+        turnedAway = refusedAsNoise == 2;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string answer;
-    while (answer.rfind("HTTP/1.1 503", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
-        answer = Client().Raw(read);
-    }
-    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
-    for (auto& socket : busy) {
-        // Still open: the rest of the body is taken and the round refused as noise.
-        boost::asio::write(socket, boost::asio::buffer(std::string(899, 'x')));
-        const std::size_t count = socket.read_some(boost::asio::buffer(buffer), error);
-        EXPECT_EQ(std::string(buffer, std::min<std::size_t>(count, 12)), "HTTP/1.1 400") << error.message();
-    }
+    EXPECT_TRUE(turnedAway);
     EXPECT_NE(server_->Log().find("to admit newcomers past max_connections"), std::string::npos) << server_->Log();
 }
 
