@@ -18,6 +18,9 @@ namespace {
 // What one read asks for while a connection waits for its next request; a request of this
 // service is far smaller.
 constexpr std::size_t readSize = 4096;
+// After refusing a body unread: how long, and how much of it, is read and dropped before closing.
+constexpr auto lingerTime = std::chrono::seconds(2);
+constexpr std::uint64_t maxLingerBytes = 1 << 20;
 
 }  // namespace
 
@@ -198,10 +201,12 @@ void HttpSession::OnHead(beast::error_code error) {
         if (request.method() == http::verb::post) {
             auto outcome = router_.Route(request.method(), head.Target(), clientAddress_, {}, {}, head.Host(), {});
             if (auto* reply = std::get_if<Reply>(&outcome); reply && reply->status != http::status::ok) {
+                unreadBody_ = true;
                 Send(std::move(*reply), false, false, request.version());
                 return;
             }
         }
+        unreadBody_ = true;
         Send(Reply::Text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
         return;
     }
@@ -221,6 +226,7 @@ void HttpSession::ReadBody() {
             Reply reply = Reply::Text(http::status::service_unavailable,
                                       "Busy: too many request bodies are arriving at once; try again shortly.\n");
             reply.headers.emplace_back(http::field::retry_after, "1");
+            unreadBody_ = true;
             Send(std::move(reply), false, false, request.version());
             return;
         }
@@ -396,11 +402,46 @@ void HttpSession::SendBoard(std::shared_ptr<const RenderedBoard> board, bool kee
 
 void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
     response_.emplace<std::monostate>();
+    if (!error && unreadBody_) {
+        Linger();
+        return;
+    }
     if (error || !keepAlive) {
         Close();
         return;
     }
     ReadRequest(false);
+}
+
+void HttpSession::Linger() {
+    // The client may still be sending the body this answer refused. Closing a socket with
+    // unread bytes resets the connection, and a reset can reach the client before it has read
+    // the answer; so the answer is followed by the end of our side, and what the client still
+    // sends is read and dropped for a moment. The connection counts as waiting meanwhile, so a
+    // newcomer may take its place.
+    unreadBody_ = false;
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(lingerTime);
+    lingeredBytes_ = 0;
+    waitingForRequest_ = true;
+    activity_->waitingSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                  std::memory_order_relaxed);
+    Drain();
+}
+
+void HttpSession::Drain() {
+    stream_.async_read_some(buffer_.prepare(readSize), [self = shared_from_this()](beast::error_code error,
+                                                                                   std::size_t count) {
+        self->buffer_.commit(count);
+        self->buffer_.consume(self->buffer_.size());
+        self->lingeredBytes_ += count;
+        if (error || self->closed_ || self->lingeredBytes_ > maxLingerBytes) {
+            if (!self->closed_) self->Close();
+            return;
+        }
+        self->Drain();
+    });
 }
 
 void HttpSession::LogRequest(unsigned status, std::uint64_t bytes) {

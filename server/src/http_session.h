@@ -87,6 +87,8 @@ private:
     void Send(Reply reply, bool keepAlive, bool headRequest, unsigned version);
     void SendBoard(std::shared_ptr<const RenderedBoard> board, bool keepAlive);
     void OnWritten(boost::beast::error_code error, bool keepAlive);
+    void Linger();
+    void Drain();
     void LogRequest(unsigned status, std::uint64_t bytes);
     void Close();
 
@@ -116,6 +118,9 @@ private:
     std::chrono::steady_clock::time_point readStarted_;
     std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
+    // The answer refuses a body that was left unread; the connection lingers before it closes.
+    bool unreadBody_ = false;
+    std::uint64_t lingeredBytes_ = 0;
     std::shared_ptr<Activity> activity_ = std::make_shared<Activity>();
     bool shuttingDown_ = false;
     bool closed_ = false;
