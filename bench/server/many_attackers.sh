@@ -2,7 +2,7 @@
 # Attacks from many addresses at once, as an operator would try before opening the service:
 #   1. 2,000 slow connections from 40 addresses (a byte every 3 s, reconnecting when closed);
 #   2. 2,000 idle connections from 40 addresses;
-#   3. 1,000 replay bodies of 1 MiB - 1 byte held open from 20 addresses;
+#   3. 1,000 replay bodies of 1 MiB held open from 20 addresses, all but their last byte sent;
 # while 127.0.0.3 reads the board on fresh connections. Prints the readers' p99 and statuses,
 # and the service's largest resident memory in each phase (goals: p99 under 100 ms, no read
 # refused, under 300 MB).
@@ -77,5 +77,5 @@ phase() {  # phase NAME HOSTILE-ARGS...
 phase "2,000 slow connections from 40 addresses" --sources "$(addresses 40)" --connections 2000 --byte-every-ms 3000
 phase "2,000 idle connections from 40 addresses" --sources "$(addresses 40)" --connections 2000
 phase "1,000 held 1 MiB bodies from 20 addresses" --sources "$(addresses 20)" --connections 1000 \
-  --post-length $((1048576 - 1)) --target "/lb/$CHOMPSTOP_WRITE_CODE/replay/Eve?round=held-round-1"
+  --post-length 1048576 --fill-body on --target "/lb/$CHOMPSTOP_WRITE_CODE/replay/Eve?round=held-round-1"
 grep -E "closed [0-9]+ waiting|turned away" "$work/server.log" | tail -3
