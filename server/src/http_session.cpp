@@ -122,7 +122,8 @@ std::chrono::steady_clock::time_point HttpSession::RateDeadline(std::chrono::ste
                                                                 std::chrono::steady_clock::time_point cap) const {
     if (limits_.minBytesPerSecond == 0) return cap;
     const auto earned = std::chrono::microseconds(bytes * 1000000 / limits_.minBytesPerSecond);
-    return std::min(cap, rateStart + limits_.rateGrace + std::chrono::duration_cast<std::chrono::steady_clock::duration>(earned));
+    return std::min(cap, rateStart + limits_.rateGrace +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(earned));
 }
 
 void HttpSession::ReadHeadPart() {
@@ -241,7 +242,8 @@ void HttpSession::ReadBody() {
 }
 
 void HttpSession::ReadBodyPart() {
-    http::async_read_some(stream_, buffer_, *bodyParser_, [self = shared_from_this()](beast::error_code error, std::size_t count) {
+    http::async_read_some(stream_, buffer_, *bodyParser_,
+                          [self = shared_from_this()](beast::error_code error, std::size_t count) {
         if (error || self->bodyParser_->is_done()) {
             self->OnBody(error);
             return;

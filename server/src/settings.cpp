@@ -148,7 +148,8 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         allowedHosts.clear();
         for (const std::string& item : ParseList(value)) {
             if (!HostPolicy::IsHostEntry(item)) {
-                throw std::invalid_argument(key + ": \"" + item + "\" is not a host name like board.example or board.example:8443");
+                throw std::invalid_argument(key + ": \"" + item +
+                                            "\" is not a host name like board.example or board.example:8443");
             }
             allowedHosts.push_back(item);
         }

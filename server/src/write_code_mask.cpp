@@ -93,7 +93,8 @@ void WriteCodeMask::MaskInto(std::string& masked, std::string_view target) const
     // A target in absolute form ("http://host/lb/…") is logged with its authority; its path is
     // masked like any other.
     std::size_t pathStart = 0;
-    if (const auto scheme = target.find("://"); scheme != std::string_view::npos && !target.empty() && target.front() != '/') {
+    const auto scheme = target.find("://");
+    if (scheme != std::string_view::npos && target.front() != '/') {
         pathStart = std::min(target.find_first_of("/?", scheme + 3), target.size());
     }
     // Ranges of the target to mask, in order; a target long enough to hold more runs than this
