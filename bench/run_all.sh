@@ -11,8 +11,8 @@
 #   - processor time, on one core, to play the longest of 30 autoplay rounds back headless (the
 #     service's check of a round), scaled to a four-minute round (bench/round_playback.py);
 #   - the leaderboard service's read and add rates and p99 with SQLite and PostgreSQL
-#     (bench/server/run.sh, a few minutes), and the service under attack (bench/server/hostile.sh,
-#     a few minutes more);
+#     (bench/server/run.sh, a few minutes), and the service under attack (bench/server/hostile.sh
+#     and bench/server/many_attackers.sh, a few minutes more);
 #   - the web build's download as served, time to first frame against a trivial page, and heap
 #     (bench/web/run.sh, headless Chromium), or "not built yet" without build-web/dist.
 #
@@ -63,6 +63,7 @@ fi
 if [[ "${SKIP_HOSTILE:-0}" != 1 ]]; then
   echo "leaderboard under attack (a few minutes)..." >&2
   "$root/bench/server/hostile.sh" "$build" > "$work/hostile.txt" 2>&1 || echo "note: bench/server/hostile.sh failed" >&2
+  "$root/bench/server/many_attackers.sh" "$build" > "$work/many.txt" 2>&1 || echo "note: bench/server/many_attackers.sh failed" >&2
 fi
 
 # The browser figures are the last line of bench/web/run.sh, in JSON.

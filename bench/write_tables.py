@@ -125,6 +125,13 @@ if "Leaderboard under attack" in hostile:
             continue
         # hostile.sh pads each label to 58 columns.
         attack_lines.append(f"| {line[:58].strip()} | {line[58:].strip()} |")
+# many_attackers.sh: one line an attack, its label padded to 44 columns, then what the reader got,
+# the service's largest resident memory and what the attackers saw.
+for line in read("many.txt").splitlines():
+    if "largest_rss_mb=" in line:
+        if not attack_lines:
+            attack_lines = ["| Attack | What the others got |", "|---|---|"]
+        attack_lines.append(f"| {line[:44].strip()} | {line[44:].strip().replace('|', '/')} |")
 
 # --- the web build ---------------------------------------------------------------------------
 web_rows = []

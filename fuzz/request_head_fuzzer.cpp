@@ -10,6 +10,7 @@
 
 #include "client_address.h"
 #include "fuzz/fuzz_check.h"
+#include "host_policy.h"
 #include "origin_policy.h"
 #include "request_head.h"
 
@@ -53,9 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(addresses.Of(boost::asio::ip::make_address("192.0.2.1"), request) == "192.0.2.1");
 
     static const server::OriginPolicy policy({"https://chompstop.example"});
-    std::optional<std::string_view> origin;
-    if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    const bool allowed = policy.Allows(origin, head.Host());
-    if (!origin) FUZZ_CHECK(allowed);
+    const auto header = [&](auto field) -> std::optional<std::string_view> {
+        const auto found = request.find(field);
+        if (found == request.end()) return std::nullopt;
+        return found->value();
+    };
+    server::OriginPolicy::Signals page;
+    page.origin = header(http::field::origin);
+    page.referer = header(http::field::referer);
+    page.userAgent = header(http::field::user_agent);
+    page.fetchSite = header("Sec-Fetch-Site");
+    const bool taken = policy.Refusal(page, head.Host()).empty();
+    // A program that is no browser, sending none of these, is always taken; a browser's word
+    // that another site's page sent the request, naming no origin, never is.
+    const bool browser = page.userAgent && page.userAgent->substr(0, 8) == "Mozilla/";
+    if (!page.origin && !page.fetchSite && !browser) FUZZ_CHECK(taken);
+    if (!page.origin && page.fetchSite == std::optional<std::string_view>("cross-site")) FUZZ_CHECK(!taken);
+
+    // Any host the head holds is judged without fault; an IP address is always the service's own.
+    static const server::HostPolicy hosts({"chompstop.example"});
+    const bool served = hosts.Allows(head.Host());
+    if (head.Host() == "127.0.0.1") FUZZ_CHECK(served);
     return 0;
 }

@@ -64,7 +64,8 @@ std::string_view ForwardedFor(std::string_view element) {
 
 }  // namespace
 
-ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
+ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies, ProxyHeader header)
+    : header_(header) {
     for (const std::string& text : trustedProxies) trusted_.push_back(Plain(ip::make_address(text)));
 }
 
@@ -82,9 +83,8 @@ bool ClientAddress::Trusts(const ip::address& address) const {
 std::string ClientAddress::Of(const ip::address& peer, const http::fields& headers) const {
     ip::address current = Plain(peer);
     if (!Trusts(current)) return current.to_string();
-    const bool forwarded = headers.find(http::field::forwarded) != headers.end();
-    std::vector<std::string_view> hops =
-        ElementsOf(headers, forwarded ? "Forwarded" : "X-Forwarded-For");
+    const bool forwarded = header_ == ProxyHeader::Forwarded;
+    std::vector<std::string_view> hops = ElementsOf(headers, forwarded ? "Forwarded" : "X-Forwarded-For");
     // The last entry was added by the nearest proxy; walk back while the hop that reported an
     // entry is one we trust.
     for (auto hop = hops.rbegin(); hop != hops.rend() && Trusts(current); ++hop) {

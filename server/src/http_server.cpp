@@ -37,7 +37,8 @@ HttpServer::HttpServer(IoContextPool& contexts, const Options& options, const Re
       router_(router),
       clientAddresses_(clientAddresses),
       accessLog_(accessLog),
-      log_(log) {
+      log_(log),
+      bodyBudget_(std::make_shared<BodyBudget>(options.maxBodyBytesInFlight)) {
     boost::system::error_code error;
     const auto address = asio::ip::make_address(options.bindAddress, error);
     if (error) throw std::invalid_argument("--bind: \"" + options.bindAddress + "\" is not an IP address");
@@ -126,12 +127,36 @@ void HttpServer::TurnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
+std::weak_ptr<HttpSession> HttpServer::LeastActiveSession() {
+    const Sessions::Entry* oldest = nullptr;
+    std::int64_t oldestSince = 0;
+    for (const auto& [identifier, entry] : sessions_->open) {
+        const HttpSession::Activity& activity = *entry.activity;
+        if (activity.markedForEviction.load(std::memory_order_relaxed)) continue;
+        const std::int64_t since = activity.waitingSince.load(std::memory_order_relaxed);
+        if (since != 0 && (!oldest || since < oldestSince)) {
+            oldest = &entry;
+            oldestSince = since;
+        }
+    }
+    if (!oldest) return {};
+    oldest->activity->markedForEviction.store(true, std::memory_order_relaxed);
+    return oldest->session;
+}
+
 void HttpServer::ReportTurnedAway() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReport_ < reportInterval) return;
     const std::uint64_t total = turnedAwayBusy_ + turnedAwayPerAddress_ + turnedAwayDescriptors_;
-    if (total == 0) return;
+    if (total == 0 && evicted_ == 0) return;
     lastReport_ = now;
+    if (evicted_ > 0) {
+        log_.Line("closed " + std::to_string(evicted_) +
+                  " waiting connections (idle longest or slowest with their heads) to admit newcomers past "
+                  "max_connections");
+        evicted_ = 0;
+    }
+    if (total == 0) return;
     std::string line = "turned away " + std::to_string(total) + " connections with 503:";
     if (turnedAwayBusy_) line += " " + std::to_string(turnedAwayBusy_) + " over max_connections;";
     if (turnedAwayPerAddress_) {
@@ -155,12 +180,19 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     std::string key = address.to_string();
     const bool limitPerAddress = options_.maxConnectionsPerAddress > 0 && !clientAddresses_.Trusts(address);
     std::unique_lock lock(sessions_->mutex);
-    const bool busy = sessions_->stopped || sessions_->open.size() >= options_.maxConnections;
     const auto counted = sessions_->perAddress.find(key);
     const bool overAddressLimit = limitPerAddress && counted != sessions_->perAddress.end() &&
                                     counted->second >= options_.maxConnectionsPerAddress;
+    bool busy = sessions_->stopped;
+    std::weak_ptr<HttpSession> victim;
+    if (!busy && !overAddressLimit && sessions_->open.size() >= options_.maxConnections) {
+        // The table is full: the connection that has done least makes room, if any is waiting.
+        victim = LeastActiveSession();
+        busy = victim.expired();
+    }
     if (busy || overAddressLimit) {
         lock.unlock();
+        victim.reset();
         TurnAway(socket);
         if (busy) {
             ++turnedAwayBusy_;
@@ -175,7 +207,7 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
     const std::uint64_t identifier = sessions_->nextIdentifier++;
     // The session's I/O thread is the one of its context, so its log lines go to that slot.
     auto session = std::make_shared<HttpSession>(
-        std::move(socket), router_, clientAddresses_, accessLog_, contextIndex, options_.sessionLimits,
+        std::move(socket), router_, clientAddresses_, accessLog_, contextIndex, options_.sessionLimits, bodyBudget_,
         [sessions = sessions_, identifier, key = std::move(key)] {
             const std::lock_guard guard(sessions->mutex);
             sessions->open.erase(identifier);
@@ -184,8 +216,12 @@ void HttpServer::OnAccepted(tcp::socket socket, std::size_t contextIndex) {
                 sessions->perAddress.erase(found);
             }
         });
-    sessions_->open.emplace(identifier, session);
+    sessions_->open.emplace(identifier, Sessions::Entry{session, session->ActivityOf()});
     lock.unlock();
+    if (auto evicted = victim.lock()) {
+        evicted->Evict();
+        ++evicted_;
+    }
     session->Start();
     ReportTurnedAway();
 }
@@ -200,8 +236,8 @@ void HttpServer::Stop() {
     {
         const std::lock_guard lock(sessions_->mutex);
         sessions_->stopped = true;
-        for (auto& [identifier, session] : sessions_->open) {
-            if (auto alive = session.lock()) openSessions.push_back(std::move(alive));
+        for (auto& [identifier, entry] : sessions_->open) {
+            if (auto alive = entry.session.lock()) openSessions.push_back(std::move(alive));
         }
     }
     for (auto& session : openSessions) session->ShutDown();

@@ -21,10 +21,12 @@
 
 namespace chompstop::server {
 
-// Accepts connections and keeps count of them, in all and per client address. Past
-// `maxConnections`, or past `maxConnectionsPerAddress` from one address (trusted proxies
-// excepted), a newcomer gets a short 503 and is closed at once, so neither a flood of sockets
-// nor one client's slow or idle connections can keep others out. Out of file descriptors, a
+// Accepts connections and keeps count of them, in all and per client address. With
+// `maxConnections` open, a newcomer is admitted by closing the connection that has done least:
+// the one that has waited longest for its next request (idle, or still sending its head); only
+// when every connection is busy with a request is the newcomer turned away with a short 503.
+// Past `maxConnectionsPerAddress` from one address (trusted proxies excepted) a newcomer gets
+// the 503 too, so neither a flood of sockets nor slow or idle connections keep others out. Out of file descriptors, a
 // descriptor held in reserve is given up for a moment to answer the newcomer 503 as well;
 // accepting never spins on an error that persists, it waits a moment and tries again.
 class HttpServer {
@@ -34,6 +36,7 @@ public:
         std::uint16_t port;
         std::size_t maxConnections;
         std::size_t maxConnectionsPerAddress;  // 0: no limit
+        std::size_t maxBodyBytesInFlight;
         HttpSession::Limits sessionLimits;
     };
 
@@ -56,6 +59,10 @@ private:
     bool AnswerWithReserveDescriptor();
     void OnAccepted(boost::asio::ip::tcp::socket socket, std::size_t contextIndex);
     void TurnAway(boost::asio::ip::tcp::socket& socket);
+    // The waiting connection that has waited longest, marked for eviction; empty when all are
+    // busy. Called with the table locked; the session is locked (and so may be destroyed) only
+    // after the table is unlocked, since a session's destructor removes it from the table.
+    std::weak_ptr<HttpSession> LeastActiveSession();
     void ReportTurnedAway();
 
     IoContextPool& contexts_;
@@ -73,6 +80,7 @@ private:
     std::uint64_t turnedAwayBusy_ = 0;
     std::uint64_t turnedAwayPerAddress_ = 0;
     std::uint64_t turnedAwayDescriptors_ = 0;
+    std::uint64_t evicted_ = 0;
     std::string lastLimitedAddress_;
     std::chrono::steady_clock::time_point lastReport_{};
     std::chrono::steady_clock::time_point lastErrorReport_{};
@@ -81,12 +89,18 @@ private:
     // handler destroyed with the I/O context) still finds the table it removes itself from.
     struct Sessions {
         std::mutex mutex;
-        std::map<std::uint64_t, std::weak_ptr<HttpSession>> open;
+        struct Entry {
+            std::weak_ptr<HttpSession> session;
+            std::shared_ptr<HttpSession::Activity> activity;
+        };
+        std::map<std::uint64_t, Entry> open;
         std::unordered_map<std::string, std::size_t> perAddress;
         std::uint64_t nextIdentifier = 0;
         bool stopped = false;
     };
     std::shared_ptr<Sessions> sessions_ = std::make_shared<Sessions>();
+    // Shared with the sessions for the same reason.
+    std::shared_ptr<BodyBudget> bodyBudget_;
 };
 
 }  // namespace chompstop::server

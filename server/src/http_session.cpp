@@ -18,18 +18,22 @@ namespace {
 // What one read asks for while a connection waits for its next request; a request of this
 // service is far smaller.
 constexpr std::size_t readSize = 4096;
+// After refusing a body unread: how long, and how much of it, is read and dropped before closing.
+constexpr auto lingerTime = std::chrono::seconds(2);
+constexpr std::uint64_t maxLingerBytes = 1 << 20;
 
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& router,
                          const ClientAddress& clientAddresses, AccessLog* accessLog, std::size_t logSlot,
-                         Limits limits, std::function<void()> onClosed)
+                         Limits limits, std::shared_ptr<BodyBudget> bodyBudget, std::function<void()> onClosed)
     : stream_(std::move(socket)),
       router_(router),
       clientAddresses_(clientAddresses),
       accessLog_(accessLog),
       logSlot_(logSlot),
       limits_(limits),
+      bodyBudget_(std::move(bodyBudget)),
       onClosed_(std::move(onClosed)) {
     beast::error_code error;
     const auto endpoint = stream_.socket().remote_endpoint(error);
@@ -57,6 +61,16 @@ void HttpSession::ShutDown() {
     });
 }
 
+void HttpSession::Evict() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+        if (self->waitingForRequest_ && !self->closed_) {
+            self->Close();
+        } else {
+            self->activity_->markedForEviction.store(false, std::memory_order_relaxed);
+        }
+    });
+}
+
 void HttpSession::ReadRequest(bool freshConnection) {
     if (shuttingDown_) {
         Close();
@@ -64,11 +78,15 @@ void HttpSession::ReadRequest(bool freshConnection) {
     }
     parser_.emplace();
     bodyParser_.reset();
+    bodyReservation_.reset();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
-    // Only a round's replay has a body. Anything announcing more than a record can hold is
-    // answered 413 as soon as its head is in, without reading on.
-    parser_->body_limit(game::RoundRecord::MaxBytes);
+    // Only a round's replay has a body. What a body announces is judged once the head is in
+    // (OnHead), so the parser itself sets no limit.
+    parser_->body_limit(boost::none);
     waitingForRequest_ = true;
+    // A fresh connection has waited since it was accepted, which is about now.
+    activity_->waitingSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                  std::memory_order_relaxed);
     if (freshConnection || buffer_.size() > 0) {
         ReadHead();
         return;
@@ -89,13 +107,57 @@ void HttpSession::ReadRequest(bool freshConnection) {
 }
 
 void HttpSession::ReadHead() {
-    stream_.expires_after(limits_.requestTimeout);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHead(error); });
+    const auto now = std::chrono::steady_clock::now();
+    readCap_ = now + limits_.requestTimeout;
+    readStarted_ = now;
+    bytesRead_ = 0;
+    // Until the first bytes are in only the deadline counts: a fresh connection may be a
+    // browser's, opened ahead of its first request.
+    stream_.expires_at(buffer_.size() > 0 ? RateDeadline(now, 0, readCap_) : readCap_);
+    ReadHeadPart();
+}
+
+std::chrono::steady_clock::time_point HttpSession::RateDeadline(std::chrono::steady_clock::time_point rateStart,
+                                                                std::uint64_t bytes,
+                                                                std::chrono::steady_clock::time_point cap) const {
+    if (limits_.minBytesPerSecond == 0) return cap;
+    const auto earned = std::chrono::microseconds(bytes * 1000000 / limits_.minBytesPerSecond);
+    return std::min(cap, rateStart + limits_.rateGrace +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(earned));
+}
+
+void HttpSession::ReadHeadPart() {
+    // The parser takes a head only whole, so it is fed by hand: what has come so far is offered
+    // to it, and the next bytes are awaited under a deadline that keeps to the minimum rate.
+    if (buffer_.size() > 0) {
+        beast::error_code error;
+        const std::size_t used = parser_->put(buffer_.data(), error);
+        buffer_.consume(used);
+        if (error == http::error::need_more) error = {};
+        if (error || parser_->is_header_done()) {
+            OnHead(error);
+            return;
+        }
+    }
+    stream_.async_read_some(buffer_.prepare(readSize), [self = shared_from_this()](beast::error_code error,
+                                                                                   std::size_t count) {
+        self->buffer_.commit(count);
+        if (error) {
+            self->OnHead(error);
+            return;
+        }
+        if (self->bytesRead_ == 0) self->readStarted_ = std::chrono::steady_clock::now();
+        self->bytesRead_ += count;
+        // A head that trickles in (a few bytes now and then, to hold the connection) is cut off
+        // as soon as it falls below the minimum rate.
+        self->stream_.expires_at(self->RateDeadline(self->readStarted_, self->bytesRead_, self->readCap_));
+        self->ReadHeadPart();
+    });
 }
 
 void HttpSession::OnHead(beast::error_code error) {
     waitingForRequest_ = false;
+    activity_->waitingSince.store(0, std::memory_order_relaxed);
     // A request that arrived just as ShutDown() closed the connection is dropped unread: it
     // can no longer be answered, so it must not be stored either.
     if (closed_) return;
@@ -124,11 +186,28 @@ void HttpSession::OnHead(beast::error_code error) {
              false, request.version());
         return;
     }
-    if (router_.TakesBody(request.method(), head.Target())) {
+    // Anything announcing more than a record can hold is answered 413 as soon as its head is
+    // in, without reading on.
+    const auto announced = parser_->content_length();
+    const bool tooLarge = announced && *announced > game::RoundRecord::MaxBytes;
+    if (!tooLarge && router_.TakesBody(request.method(), head.Target())) {
         ReadBody();
         return;
     }
     if (!parser_->is_done()) {
+        // A body the service does not take. A POST that no request of the service answers (a
+        // replay under a wrong code, say) is told so, as without a body: a 413 would read as
+        // "this record is too large" where the truth is "nothing here". Either way the body
+        // stays unread and the connection closes.
+        if (request.method() == http::verb::post) {
+            auto outcome = router_.Route(request.method(), head.Target(), clientAddress_, {}, {}, head.Host(), {});
+            if (auto* reply = std::get_if<Reply>(&outcome); reply && reply->status != http::status::ok) {
+                unreadBody_ = true;
+                Send(std::move(*reply), false, false, request.version());
+                return;
+            }
+        }
+        unreadBody_ = true;
         Send(Reply::Text(http::status::payload_too_large, "Payload Too Large\n"), false, false, request.version());
         return;
     }
@@ -138,29 +217,67 @@ void HttpSession::OnHead(beast::error_code error) {
 void HttpSession::ReadBody() {
     bodyParser_.emplace(std::move(*parser_));
     bodyParser_->body_limit(game::RoundRecord::MaxBytes);
-    // The body has the same time to arrive as a head.
-    stream_.expires_after(limits_.requestTimeout);
-    http::async_read(stream_, buffer_, *bodyParser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->stream_.expires_never();
-        if (error == beast::error::timeout || error == asio::error::operation_aborted ||
-            error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
-            self->closed_) {
-            self->bodyParser_.reset();
-            self->Close();
+    const auto& request = bodyParser_->get();
+    // The body is read into memory of its announced length; past the budget it is refused
+    // before any of it is read. A length above the limit is refused by the parser with 413.
+    const std::uint64_t length = bodyParser_->content_length().value_or(0);
+    if (length <= game::RoundRecord::MaxBytes) {
+        bodyReservation_ = bodyBudget_->Reserve(static_cast<std::size_t>(length));
+        if (!bodyReservation_) {
+            Reply reply = Reply::Text(http::status::service_unavailable,
+                                      "Busy: too many request bodies are arriving at once; try again shortly.\n");
+            reply.headers.emplace_back(http::field::retry_after, "1");
+            unreadBody_ = true;
+            Send(std::move(reply), false, false, request.version());
             return;
         }
-        const auto& request = self->bodyParser_->get();
-        if (error) {
-            const bool tooLarge = error == http::error::body_limit;
-            self->Send(tooLarge ? Reply::Text(http::status::payload_too_large, "Payload Too Large\n")
-                                 : Reply::Text(http::status::bad_request, "Bad Request\n"),
-                       false, false, request.version());
+    }
+    // The body has as long to arrive as a head, and must keep to the same minimum rate.
+    const auto now = std::chrono::steady_clock::now();
+    readCap_ = now + limits_.requestTimeout;
+    readStarted_ = now;
+    bytesRead_ = 0;
+    stream_.expires_at(RateDeadline(now, 0, readCap_));
+    ReadBodyPart();
+}
+
+void HttpSession::ReadBodyPart() {
+    http::async_read_some(stream_, buffer_, *bodyParser_,
+                          [self = shared_from_this()](beast::error_code error, std::size_t count) {
+        if (error || self->bodyParser_->is_done()) {
+            self->OnBody(error);
             return;
         }
-        // The request's target and host are re-read from the request now held by the body parser.
-        const RequestHead head(request);
-        self->Route(request, head.Target(), head.Host(), request.body());
+        self->bytesRead_ += count;
+        self->stream_.expires_at(self->RateDeadline(self->readStarted_, self->bytesRead_, self->readCap_));
+        self->ReadBodyPart();
     });
+}
+
+void HttpSession::OnBody(beast::error_code error) {
+    stream_.expires_never();
+    if (error == beast::error::timeout || error == asio::error::operation_aborted ||
+        error == asio::error::connection_reset || error == asio::error::eof || error == http::error::end_of_stream ||
+        closed_) {
+        bodyParser_.reset();
+        bodyReservation_.reset();
+        Close();
+        return;
+    }
+    const auto& request = bodyParser_->get();
+    if (error) {
+        const bool tooLarge = error == http::error::body_limit;
+        Send(tooLarge ? Reply::Text(http::status::payload_too_large, "Payload Too Large\n")
+                      : Reply::Text(http::status::bad_request, "Bad Request\n"),
+             false, false, request.version());
+        return;
+    }
+    // The request's target and host are re-read from the request now held by the body parser.
+    const RequestHead head(request);
+    Route(request, head.Target(), head.Host(), request.body());
+    // The router has taken a copy of the body (or answered already); its memory goes back.
+    std::string().swap(bodyParser_->get().body());
+    bodyReservation_.reset();
 }
 
 template <class Request>
@@ -168,9 +285,17 @@ void HttpSession::Route(const Request& request, std::string_view target, std::st
     const bool keepAlive = request.keep_alive();
     const bool headRequest = request.method() == http::verb::head;
     const unsigned version = request.version();
-    std::optional<std::string_view> origin;
-    if (const auto found = request.find(http::field::origin); found != request.end()) origin = found->value();
-    auto outcome = router_.Route(request.method(), target, clientAddress_, StaticFiles::Request::Of(request), origin,
+    const auto header = [&](http::field field) -> std::optional<std::string_view> {
+        const auto found = request.find(field);
+        if (found == request.end()) return std::nullopt;
+        return found->value();
+    };
+    OriginPolicy::Signals page;
+    page.origin = header(http::field::origin);
+    page.referer = header(http::field::referer);
+    page.userAgent = header(http::field::user_agent);
+    if (const auto found = request.find("Sec-Fetch-Site"); found != request.end()) page.fetchSite = found->value();
+    auto outcome = router_.Route(request.method(), target, clientAddress_, StaticFiles::Request::Of(request), page,
                                  host, body);
     if (auto* reply = std::get_if<Reply>(&outcome)) {
         Send(std::move(*reply), keepAlive, headRequest, version);
@@ -279,11 +404,46 @@ void HttpSession::SendBoard(std::shared_ptr<const RenderedBoard> board, bool kee
 
 void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
     response_.emplace<std::monostate>();
+    if (!error && unreadBody_) {
+        Linger();
+        return;
+    }
     if (error || !keepAlive) {
         Close();
         return;
     }
     ReadRequest(false);
+}
+
+void HttpSession::Linger() {
+    // The client may still be sending the body this answer refused. Closing a socket with
+    // unread bytes resets the connection, and a reset can reach the client before it has read
+    // the answer; so the answer is followed by the end of our side, and what the client still
+    // sends is read and dropped for a moment. The connection counts as waiting meanwhile, so a
+    // newcomer may take its place.
+    unreadBody_ = false;
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(lingerTime);
+    lingeredBytes_ = 0;
+    waitingForRequest_ = true;
+    activity_->waitingSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                  std::memory_order_relaxed);
+    Drain();
+}
+
+void HttpSession::Drain() {
+    stream_.async_read_some(buffer_.prepare(readSize), [self = shared_from_this()](beast::error_code error,
+                                                                                   std::size_t count) {
+        self->buffer_.commit(count);
+        self->buffer_.consume(self->buffer_.size());
+        self->lingeredBytes_ += count;
+        if (error || self->closed_ || self->lingeredBytes_ > maxLingerBytes) {
+            if (!self->closed_) self->Close();
+            return;
+        }
+        self->Drain();
+    });
 }
 
 void HttpSession::LogRequest(unsigned status, std::uint64_t bytes) {

@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <variant>
 
 #include "access_log.h"
+#include "body_budget.h"
 #include "client_address.h"
 #include "reply.h"
 #include "request_router.h"
@@ -29,11 +31,17 @@ public:
         std::chrono::seconds requestTimeout;
         // How long a kept-alive connection may wait, idle, for its next request.
         std::chrono::seconds keepAliveTimeout;
+        // Once a head's or a body's first bytes are in, the rest must follow at this rate on
+        // average after the grace period; 0: no minimum.
+        std::size_t minBytesPerSecond = 0;
+        std::chrono::seconds rateGrace{2};
     };
 
     // `accessLog` may be null (the log is off); `logSlot` is this session's I/O thread.
+    // `bodyBudget` bounds the bytes of bodies all sessions receive at once.
     HttpSession(boost::asio::ip::tcp::socket socket, const RequestRouter& router, const ClientAddress& clientAddress,
-                AccessLog* accessLog, std::size_t logSlot, Limits limits, std::function<void()> onClosed);
+                AccessLog* accessLog, std::size_t logSlot, Limits limits, std::shared_ptr<BodyBudget> bodyBudget,
+                std::function<void()> onClosed);
     ~HttpSession();
 
     void Start();
@@ -42,20 +50,45 @@ public:
     // and answered first, and the connection closes after it.
     void ShutDown();
 
+    // What the acceptor's thread reads of a connection to choose one to close for a newcomer,
+    // kept apart from the session so that reading it never holds the session itself.
+    struct Activity {
+        // Since when (steady-clock ticks) the connection has been waiting for a request, idle
+        // or with a head not yet whole; 0 while it is busy with one.
+        std::atomic<std::int64_t> waitingSince{0};
+        // Chosen to make room already (the acceptor's thread alone sets it).
+        std::atomic<bool> markedForEviction{false};
+    };
+    const std::shared_ptr<Activity>& ActivityOf() const { return activity_; }
+
+    // Closes the connection if it is still waiting for a request, to make room for a newcomer;
+    // one that has begun a request in the meantime is left to finish it.
+    void Evict();
+
 private:
     using TextResponse = boost::beast::http::response<boost::beast::http::string_body>;
     using FileResponse = boost::beast::http::response<boost::beast::http::file_body>;
 
     void ReadRequest(bool freshConnection);
     void ReadHead();
+    void ReadHeadPart();
     void OnHead(boost::beast::error_code error);
     void ReadBody();
+    void ReadBodyPart();
+    void OnBody(boost::beast::error_code error);
+    // When the next bytes must have arrived for the average since `rateStart` to stay at the
+    // minimum rate, and never after `cap`.
+    std::chrono::steady_clock::time_point RateDeadline(std::chrono::steady_clock::time_point rateStart,
+                                                       std::uint64_t bytes,
+                                                       std::chrono::steady_clock::time_point cap) const;
     template <class Request>
     void Route(const Request& request, std::string_view target, std::string_view host, std::string_view body);
     void AnswerBadRequest(boost::beast::error_code error);
     void Send(Reply reply, bool keepAlive, bool headRequest, unsigned version);
     void SendBoard(std::shared_ptr<const RenderedBoard> board, bool keepAlive);
     void OnWritten(boost::beast::error_code error, bool keepAlive);
+    void Linger();
+    void Drain();
     void LogRequest(unsigned status, std::uint64_t bytes);
     void Close();
 
@@ -70,6 +103,8 @@ private:
     AccessLog* const accessLog_;
     const std::size_t logSlot_;
     const Limits limits_;
+    std::shared_ptr<BodyBudget> bodyBudget_;
+    std::optional<BodyBudget::Reservation> bodyReservation_;
     std::function<void()> onClosed_;
     boost::asio::ip::address peer_;
     std::string peerText_;
@@ -77,7 +112,16 @@ private:
     std::string logTarget_;
     std::string logMethod_;
     std::chrono::steady_clock::time_point requestStarted_;
+    // The head or body being read: when its deadline runs out at the latest, when its first
+    // bytes came, and how many have come.
+    std::chrono::steady_clock::time_point readCap_;
+    std::chrono::steady_clock::time_point readStarted_;
+    std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
+    // The answer refuses a body that was left unread; the connection lingers before it closes.
+    bool unreadBody_ = false;
+    std::uint64_t lingeredBytes_ = 0;
+    std::shared_ptr<Activity> activity_ = std::make_shared<Activity>();
     bool shuttingDown_ = false;
     bool closed_ = false;
 };

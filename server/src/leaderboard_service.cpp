@@ -72,6 +72,19 @@ bool LoadMotions(const Settings& settings, Log& log, engine::InterfaceMotions& m
     return false;
 }
 
+// The names the service answers for: the listed ones and the host of the address the game is
+// built to reach.
+std::vector<std::string> AllowedHostsOf(const Settings& settings) {
+    std::vector<std::string> hosts = settings.allowedHosts;
+    const auto scheme = settings.baseUrl.find("://");
+    if (scheme != std::string::npos) {
+        const std::string authority =
+            settings.baseUrl.substr(scheme + 3, settings.baseUrl.find_first_of("/?#", scheme + 3) - scheme - 3);
+        if (HostPolicy::IsHostEntry(authority)) hosts.push_back(authority);
+    }
+    return hosts;
+}
+
 std::size_t ReplayWorkerCount(const Settings& settings) {
     if (settings.replayWorkers > 0) return settings.replayWorkers;
     return std::max(1u, std::thread::hardware_concurrency() / 2);
@@ -105,15 +118,19 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
               OriginPolicy(settings.allowedOrigins),
               {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
-               canVerify_ ? &tickets_ : nullptr}),
-      clientAddresses_(settings.trustedProxies),
+               canVerify_ ? &tickets_ : nullptr},
+              HostPolicy(AllowedHostsOf(settings))),
+      clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
+                                                    ? ClientAddress::ProxyHeader::Forwarded
+                                                    : ClientAddress::ProxyHeader::XForwardedFor),
       contexts_(IoThreadCount(settings)),
       accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.Size()) : nullptr),
       signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),
       server_(contexts_,
               {settings.bindAddress, static_cast<std::uint16_t>(*settings.port), settings.maxConnections,
-               settings.maxConnectionsPerAddress,
-               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout}},
+               settings.maxConnectionsPerAddress, settings.maxBodyBytesInFlight,
+               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout, settings.minBytesPerSecond,
+                settings.minRateGrace}},
               router_, clientAddresses_, accessLog_.get(), log) {
     CheckOpenFileLimit(settings, log);
 }
@@ -129,6 +146,16 @@ void LeaderboardService::Run() {
         if (!error) OnSignal();
     });
     server_.Start();
+    if (!settings_.configFile) {
+        // Most likely a service started from another directory than meant, or without its
+        // --config: it runs on the built-in defaults, which make an open board.
+        log_.Line(std::string("WARNING: no config file was read (no --config FILE, and no config/leaderboard.conf in "
+                              "the working directory): running on built-in defaults and flags") +
+                  (settings_.boardMode == Settings::BoardMode::Open
+                       ? "; the board is OPEN and stores scores as clients send them (a public board needs "
+                         "board_mode=verified)"
+                       : ""));
+    }
     const bool postgres = settings_.database.rfind("postgres", 0) == 0;
     log_.Line("listening on " + server_.Address() + " (storage: " +
               (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +

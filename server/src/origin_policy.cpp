@@ -20,6 +20,20 @@ std::string WithoutSuffix(std::string text, std::string_view suffix) {
     return text;
 }
 
+// The origin part of a URL: "https://board.example/play/?x" -> "https://board.example"; empty
+// when it has none.
+std::string_view OriginOfUrl(std::string_view url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return {};
+    const auto end = url.find_first_of("/?#", scheme + 3);
+    return url.substr(0, end);
+}
+
+constexpr std::string_view fromOtherSite = "Forbidden: adds are not taken from this site\n";
+constexpr std::string_view fromUnnamedPage =
+    "Forbidden: the browser did not say which page sent this request, and adds are taken from this "
+    "site's own page only\n";
+
 }  // namespace
 
 OriginPolicy::OriginPolicy(const std::vector<std::string>& allowedOrigins) {
@@ -33,9 +47,8 @@ std::string OriginPolicy::NormalForm(std::string_view origin) {
     return text;
 }
 
-bool OriginPolicy::Allows(std::optional<std::string_view> origin, std::string_view host) const {
-    if (!origin) return true;
-    const std::string page = NormalForm(*origin);
+bool OriginPolicy::Allows(std::string_view origin, std::string_view host) const {
+    const std::string page = NormalForm(origin);
     if (std::find(allowed_.begin(), allowed_.end(), page) != allowed_.end()) return true;
     // The page came from this very service: the same authority under http or https (TLS may
     // end at a proxy in front, so the service cannot tell which scheme the browser used).
@@ -45,6 +58,28 @@ bool OriginPolicy::Allows(std::optional<std::string_view> origin, std::string_vi
         if (page == NormalForm(std::string(scheme) + addressed)) return true;
     }
     return false;
+}
+
+std::string_view OriginPolicy::Refusal(const Signals& signals, std::string_view host) const {
+    if (signals.origin && !Allows(*signals.origin, host)) return fromOtherSite;
+    if (signals.fetchSite) {
+        // The browser's own word. "none" is the player typing the address or following a bookmark.
+        if (*signals.fetchSite == "same-origin" || *signals.fetchSite == "none") return {};
+        // Another site's page (or another port of this one): taken only from a listed site's
+        // page, which names itself in Origin (checked above). An image tag or a no-cors fetch
+        // names nothing.
+        return signals.origin ? std::string_view() : fromOtherSite;
+    }
+    if (signals.origin) return {};
+    // Neither header: a program that is no browser, or a browser that sends no fetch metadata
+    // (an older one, or any over plain HTTP to a name, where browsers leave it out).
+    const bool browser = signals.userAgent && signals.userAgent->substr(0, 8) == "Mozilla/";
+    if (!browser) return {};
+    if (signals.referer) {
+        const std::string_view page = OriginOfUrl(*signals.referer);
+        if (!page.empty() && Allows(page, host)) return {};
+    }
+    return fromUnnamedPage;
 }
 
 }  // namespace chompstop::server

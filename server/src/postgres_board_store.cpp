@@ -20,9 +20,11 @@ struct ResultDeleter {
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // Serialises schema creation across processes starting at the same moment: CREATE ... IF NOT
-// EXISTS alone can still collide in the catalogue.
+// EXISTS alone can still collide in the catalogue. The statements run as one transaction, and
+// the lock is the transaction's, so it is let go only after the commit: a process that waited
+// for it sees every table the first one made.
 constexpr const char* schemaSql = R"sql(
-SELECT pg_advisory_lock(727372);
+SELECT pg_advisory_xact_lock(727372);
 CREATE TABLE IF NOT EXISTS submissions (
     id BIGSERIAL PRIMARY KEY,
     name TEXT NOT NULL,
@@ -40,7 +42,6 @@ CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay BYTEA;
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay_fingerprint TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint);
-SELECT pg_advisory_unlock(727372);
 )sql";
 
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns

@@ -86,16 +86,17 @@ Reply BadRequest(const std::string& problem) {
 RequestRouter::RequestRouter(const std::string& writeCode, const std::string& readCode, BoardCache& cache,
                              GroupCommitWriter& writer, RateLimiter& rateLimiter,
                              std::optional<StaticFiles> staticFiles, OriginPolicy originPolicy,
-                             ReplayDesk replayDesk)
+                             ReplayDesk replayDesk, HostPolicy hostPolicy)
     : writeCode_(writeCode),
-      writeCodeText_(writeCode),
+      writeCodeMask_(writeCode),
       readCode_(readCode),
       cache_(cache),
       writer_(writer),
       rateLimiter_(rateLimiter),
       staticFiles_(std::move(staticFiles)),
       originPolicy_(std::move(originPolicy)),
-      replayDesk_(replayDesk) {}
+      replayDesk_(replayDesk),
+      hostPolicy_(std::move(hostPolicy)) {}
 
 bool RequestRouter::TakesBody(http::verb method, std::string_view target) const {
     if (method != http::verb::post || !replayDesk_.verifier) return false;
@@ -108,8 +109,14 @@ bool RequestRouter::TakesBody(http::verb method, std::string_view target) const 
 RequestRouter::Outcome RequestRouter::Route(http::verb method, std::string_view target,
                                              const std::string& clientAddress,
                                              const StaticFiles::Request& fileRequest,
-                                             std::optional<std::string_view> origin, std::string_view host,
+                                             const OriginPolicy::Signals& page, std::string_view host,
                                              std::string_view body) const {
+    if (!hostPolicy_.Allows(host)) {
+        // A name someone else controls, pointed at this service: their page would be this one's
+        // own origin, so nothing at all is answered under it.
+        return Reply::Text(http::status::misdirected_request,
+                           "Misdirected Request: this service does not answer for this host name (allowed_hosts)\n");
+    }
     if (!rateLimiter_.Allow(clientAddress)) {
         Reply reply = Reply::Text(http::status::too_many_requests, "Too Many Requests\n");
         reply.headers.emplace_back(http::field::retry_after, "1");
@@ -120,7 +127,7 @@ RequestRouter::Outcome RequestRouter::Route(http::verb method, std::string_view 
     const std::string_view query =
         questionMark == std::string_view::npos ? std::string_view() : target.substr(questionMark + 1);
     if (path.substr(0, leaderboardPrefix.size()) == leaderboardPrefix) {
-        return RouteLeaderboard(method, path.substr(leaderboardPrefix.size()), query, origin, host, clientAddress,
+        return RouteLeaderboard(method, path.substr(leaderboardPrefix.size()), query, page, host, clientAddress,
                                  body);
     }
     if (method != http::verb::get && method != http::verb::head) return MethodNotAllowed("GET, HEAD");
@@ -128,7 +135,7 @@ RequestRouter::Outcome RequestRouter::Route(http::verb method, std::string_view 
 }
 
 RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::string_view path,
-                                                         std::string_view query, std::optional<std::string_view> origin,
+                                                         std::string_view query, const OriginPolicy::Signals& page,
                                                          std::string_view host, const std::string& clientAddress,
                                                          std::string_view body) const {
     const Segments split = SplitSegments(path);
@@ -160,8 +167,8 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
     // These change the board (or hand out a ticket), so they are never done for a HEAD request.
     if (isReplay && method != http::verb::post) return MethodNotAllowed("POST");
     if (!isReplay && method != http::verb::get) return MethodNotAllowed("GET");
-    if (!originPolicy_.Allows(origin, host)) {
-        return LeaderboardReply(Reply::Text(http::status::forbidden, "Forbidden: adds are not taken from this site\n"));
+    if (const std::string_view refusal = originPolicy_.Refusal(page, host); !refusal.empty()) {
+        return LeaderboardReply(Reply::Text(http::status::forbidden, std::string(refusal)));
     }
     if (isTicket) {
         const TicketBook::Ticket ticket = replayDesk_.tickets->Issue(clientAddress);
@@ -244,20 +251,7 @@ std::string RequestRouter::Redacted(std::string_view target) const {
 }
 
 void RequestRouter::RedactInto(std::string& masked, std::string_view target) const {
-    masked.clear();
-    if (target.substr(0, leaderboardPrefix.size()) == leaderboardPrefix) {
-        const std::string_view rest = target.substr(leaderboardPrefix.size());
-        const auto slash = rest.find('/');
-        masked += leaderboardPrefix;
-        masked += "<code>";
-        if (slash != std::string_view::npos) masked += rest.substr(slash);
-    } else {
-        masked += target;
-    }
-    for (auto found = masked.find(writeCodeText_); found != std::string::npos;
-         found = masked.find(writeCodeText_, found)) {
-        masked.replace(found, writeCodeText_.size(), "<code>");
-    }
+    writeCodeMask_.MaskInto(masked, target);
 }
 
 }  // namespace chompstop::server

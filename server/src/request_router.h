@@ -9,12 +9,14 @@
 #include "access_code.h"
 #include "board_cache.h"
 #include "group_commit_writer.h"
+#include "host_policy.h"
 #include "origin_policy.h"
 #include "rate_limiter.h"
 #include "replay_verifier.h"
 #include "reply.h"
 #include "static_files.h"
 #include "ticket_book.h"
+#include "write_code_mask.h"
 
 namespace chompstop::server {
 
@@ -44,16 +46,17 @@ public:
 
     RequestRouter(const std::string& writeCode, const std::string& readCode, BoardCache& cache, GroupCommitWriter& writer,
                   RateLimiter& rateLimiter, std::optional<StaticFiles> staticFiles,
-                  OriginPolicy originPolicy = OriginPolicy({}), ReplayDesk replayDesk = {});
+                  OriginPolicy originPolicy = OriginPolicy({}), ReplayDesk replayDesk = {},
+                  HostPolicy hostPolicy = HostPolicy({}));
 
     // Whether the request's body is to be read (up to RoundRecord::MaxBytes) before routing it:
     // only a replay POST with the write code has one.
     bool TakesBody(boost::beast::http::verb method, std::string_view target) const;
 
-    // `target` is in origin form ("/path?query"); `origin` is the request's Origin header if it
-    // has one, `host` the authority the client addressed.
+    // `target` is in origin form ("/path?query"); `page` is what the request says about the page
+    // that made it, `host` the authority the client addressed.
     Outcome Route(boost::beast::http::verb method, std::string_view target, const std::string& clientAddress,
-                  const StaticFiles::Request& fileRequest = {}, std::optional<std::string_view> origin = std::nullopt,
+                  const StaticFiles::Request& fileRequest = {}, const OriginPolicy::Signals& page = {},
                   std::string_view host = {}, std::string_view body = {}) const;
 
     // Queues an add; `deliver` runs once, on the writer thread, after the commit (or at once when
@@ -62,20 +65,20 @@ public:
 
     // The target as it may appear in a log: whatever stands in the code position is masked,
     // since a near miss of the write code would give most of it away, and the write code is
-    // masked wherever else a client put it.
+    // masked wherever else and however encoded a client put it (see WriteCodeMask).
     std::string Redacted(std::string_view target) const;
     // The same into `masked`, which keeps its capacity from one request to the next.
     void RedactInto(std::string& masked, std::string_view target) const;
 
 private:
     Outcome RouteLeaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
-                              std::optional<std::string_view> origin, std::string_view host,
+                              const OriginPolicy::Signals& page, std::string_view host,
                               const std::string& clientAddress, std::string_view body) const;
     Outcome RouteReplay(std::string_view nameSegment, std::string_view query, std::string_view body) const;
     Outcome ReplayBytes(std::string_view roundId) const;
 
     AccessCode writeCode_;
-    std::string writeCodeText_;
+    WriteCodeMask writeCodeMask_;
     AccessCode readCode_;
     BoardCache& cache_;
     GroupCommitWriter& writer_;
@@ -83,6 +86,7 @@ private:
     std::optional<StaticFiles> staticFiles_;
     OriginPolicy originPolicy_;
     ReplayDesk replayDesk_;
+    HostPolicy hostPolicy_;
 };
 
 }  // namespace chompstop::server

@@ -7,6 +7,7 @@
 
 #include "access_code.h"
 #include "config_file.h"
+#include "host_policy.h"
 
 namespace chompstop::server {
 namespace {
@@ -50,6 +51,13 @@ std::vector<std::string> ParseList(const std::string& value) {
         start = comma + 1;
     }
     return items;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& character : text) {
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    }
+    return text;
 }
 
 bool ParseSwitch(const std::string& key, const std::string& value) {
@@ -99,6 +107,13 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         maxConnections = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 1000000));
     } else if (key == "max_connections_per_address") {
         maxConnectionsPerAddress = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 1000000));
+    } else if (key == "max_body_bytes_in_flight") {
+        // At least one round's record must fit.
+        maxBodyBytesInFlight = static_cast<std::size_t>(ParseWholeNumber(key, value, 1 << 20, 1LL << 40));
+    } else if (key == "min_bytes_per_second") {
+        minBytesPerSecond = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 1 << 30));
+    } else if (key == "min_rate_grace_seconds") {
+        minRateGrace = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "keep_alive_timeout_seconds") {
         keepAliveTimeout = std::chrono::seconds(ParseWholeNumber(key, value, 1, 3600));
     } else if (key == "trusted_proxies") {
@@ -108,6 +123,15 @@ void Settings::Apply(const std::string& key, const std::string& value) {
             boost::asio::ip::make_address(item, error);
             if (error) throw std::invalid_argument(key + ": \"" + item + "\" is not an IP address");
             trustedProxies.push_back(item);
+        }
+    } else if (key == "proxy_header") {
+        const std::string lowered = LowerCase(value);
+        if (lowered == "x-forwarded-for") {
+            proxyHeader = ProxyHeader::XForwardedFor;
+        } else if (lowered == "forwarded") {
+            proxyHeader = ProxyHeader::Forwarded;
+        } else {
+            throw std::invalid_argument(key + ": expected X-Forwarded-For or Forwarded, got \"" + value + "\"");
         }
     } else if (key == "allowed_origins") {
         allowedOrigins.clear();
@@ -119,6 +143,15 @@ void Settings::Apply(const std::string& key, const std::string& value) {
                                             "\" is not an origin like https://chompstop.example or http://host:8080");
             }
             allowedOrigins.push_back(item);
+        }
+    } else if (key == "allowed_hosts") {
+        allowedHosts.clear();
+        for (const std::string& item : ParseList(value)) {
+            if (!HostPolicy::IsHostEntry(item)) {
+                throw std::invalid_argument(key + ": \"" + item +
+                                            "\" is not a host name like board.example or board.example:8443");
+            }
+            allowedHosts.push_back(item);
         }
     } else if (key == "max_header_bytes") {
         maxHeaderBytes = static_cast<std::size_t>(ParseWholeNumber(key, value, 512, 1 << 20));
@@ -153,7 +186,9 @@ void Settings::Apply(const std::string& key, const std::string& value) {
     } else if (key == "assets") {
         assetsDirectory = value;
     } else if (key == "base_url") {
-        // The game's build reads this key from the shared config file; the server has no use for it.
+        // The game's build reads this key from the shared config file; the server takes its host
+        // as one of its own names.
+        baseUrl = value;
     } else {
         throw std::invalid_argument("unknown setting \"" + key + "\"");
     }
@@ -187,7 +222,8 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
 
     Settings settings;
     if (configPath || std::filesystem::exists(defaultConfigPath)) {
-        const ConfigFile file = ConfigFile::Read(configPath ? *configPath : defaultConfigPath);
+        settings.configFile = configPath ? *configPath : defaultConfigPath;
+        const ConfigFile file = ConfigFile::Read(*settings.configFile);
         for (const auto& [key, value] : file.Entries()) settings.Apply(key, value);
     }
     if (const auto found = environment.find("CHOMPSTOP_WRITE_CODE"); found != environment.end()) {
@@ -227,10 +263,13 @@ std::string Settings::Usage() {
            "                        [--db PATH|postgres://...] [--web DIR] [--threads N]\n"
            "                        [--max-connections N] [--max-connections-per-address N]\n"
            "                        [--max-header-bytes N] [--request-timeout-seconds N]\n"
-           "                        [--keep-alive-timeout-seconds N] [--rate-limit-per-second R]\n"
+           "                        [--keep-alive-timeout-seconds N] [--max-body-bytes-in-flight N]\n"
+           "                        [--min-bytes-per-second N] [--min-rate-grace-seconds N]\n"
+           "                        [--rate-limit-per-second R]\n"
            "                        [--rate-limit-burst N] [--max-batch-size N] [--max-pending-adds N]\n"
            "                        [--board-refresh-ms N] [--access-log on|off]\n"
-           "                        [--trusted-proxies ADDRESS,...] [--allowed-origins ORIGIN,...]\n"
+           "                        [--trusted-proxies ADDRESS,...] [--proxy-header X-Forwarded-For|Forwarded]\n"
+           "                        [--allowed-origins ORIGIN,...] [--allowed-hosts NAME[:PORT],...]\n"
            "                        [--board-mode open|verified] [--replay-workers N]\n"
            "                        [--max-waiting-replays N] [--replay-time-limit-ms N] [--assets DIR]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"

@@ -24,10 +24,14 @@ public:
 
     std::size_t ioThreads = 0;  // 0: one per hardware thread
     std::size_t maxConnections = 1024;
-    std::size_t maxConnectionsPerAddress = 64;  // 0: no limit per address
+    std::size_t maxConnectionsPerAddress = 32;  // 0: no limit per address
     std::size_t maxHeaderBytes = 8192;
     std::chrono::seconds requestTimeout{10};    // the request line and headers, once a request began
     std::chrono::seconds keepAliveTimeout{15};  // an idle connection waiting for its next request
+    std::size_t maxBodyBytesInFlight = 32 << 20;  // request bodies being received, over all connections
+    // A head or body, once begun, must keep to this average rate after the grace; 0: no minimum.
+    std::size_t minBytesPerSecond = 512;
+    std::chrono::seconds minRateGrace{2};
     double rateLimitPerSecond = 20;  // 0 turns the limit off
     double rateLimitBurst = 60;
     std::size_t maxBatchSize = 512;
@@ -36,8 +40,16 @@ public:
     bool accessLog = true;
     // Peers whose X-Forwarded-For / Forwarded headers are believed (a reverse proxy in front).
     std::vector<std::string> trustedProxies;
+    // The one header those proxies set; the other is never read.
+    enum class ProxyHeader { XForwardedFor, Forwarded };
+    ProxyHeader proxyHeader = ProxyHeader::XForwardedFor;
     // Sites (scheme://host[:port]) whose pages may add scores, besides the service's own address.
     std::vector<std::string> allowedOrigins;
+    // Host names the service answers for, besides IP addresses, localhost and base_url's host.
+    std::vector<std::string> allowedHosts;
+    // The address the game is built to reach (the shared config file's base_url); its host is
+    // the service's own.
+    std::string baseUrl;
 
     // open: the add request stores scores as sent. verified: only rounds whose replay the service
     // played itself reach the board, and the add request is refused with a reason.
@@ -49,6 +61,8 @@ public:
     // The game's assets, for the interface motions a round is played with. Empty: the "assets"
     // directory beside the program (where the build puts the game's), else ./assets.
     std::filesystem::path assetsDirectory;
+    // The config file that was read; none when the service runs on defaults and flags alone.
+    std::optional<std::filesystem::path> configFile;
 
     // Parses the command line (argv without the program name). The config file named by
     // --config (or the default path when it exists) is read first, then the environment,

@@ -50,7 +50,20 @@ done
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
   -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 proxy_port="$(free_port)"
-# The configuration is the one server/README.md documents, with test paths and ports.
+redirect_port="$(free_port)"
+# The deployment's nginx configuration as it stands in the repository; only what is particular
+# to a site changes: the listening ports (no IPv6 here), the certificate, the services' ports and
+# the log's place. Every other line must come through untouched.
+deployed="$root/server/deploy/nginx.conf"
+sed -e "s|listen 443 ssl;|listen 127.0.0.1:$proxy_port ssl;|" -e "s|listen 80;|listen 127.0.0.1:$redirect_port;|" \
+    -e '/listen \[::\]:/d' \
+    -e "s|/etc/ssl/board.example/fullchain.pem|$work/cert.pem|" -e "s|/etc/ssl/board.example/privkey.pem|$work/key.pem|" \
+    -e "s|server 127.0.0.1:8081;|server 127.0.0.1:${ports[0]};|" -e "s|server 127.0.0.1:8082;|server 127.0.0.1:${ports[1]};|" \
+    -e "s|/var/log/nginx/chompstop-access.log|$work/nginx-access.log|" "$deployed" >"$work/chompstop.conf"
+changed="$(diff "$deployed" "$work/chompstop.conf" | grep -c '^>' || true)"
+removed="$(diff "$deployed" "$work/chompstop.conf" | grep -c '^<' || true)"
+[[ "$changed" -eq 8 && "$removed" -eq 10 ]] ||
+  fail "the site-specific lines of $deployed are not the 8 expected (and the 2 IPv6 listens): $changed new, $removed gone"
 cat >"$work/nginx.conf" <<NGINX
 worker_processes 1;
 daemon off;
@@ -59,30 +72,12 @@ error_log $work/nginx-error.log;
 $( [[ $(id -u) -eq 0 ]] && echo "user root;" )
 events { worker_connections 1024; }
 http {
-  access_log off;
   client_body_temp_path $work/nginx-body;
   proxy_temp_path $work/nginx-proxy;
   fastcgi_temp_path $work/nginx-fastcgi;
   uwsgi_temp_path $work/nginx-uwsgi;
   scgi_temp_path $work/nginx-scgi;
-  upstream chompstop {
-    server 127.0.0.1:${ports[0]};
-    server 127.0.0.1:${ports[1]};
-    keepalive 32;
-  }
-  server {
-    listen 127.0.0.1:$proxy_port ssl;
-    ssl_certificate $work/cert.pem;
-    ssl_certificate_key $work/key.pem;
-    location / {
-      proxy_pass http://chompstop;
-      proxy_http_version 1.1;
-      proxy_set_header Connection "";
-      proxy_set_header Host \$http_host;
-      proxy_set_header X-Forwarded-For \$proxy_add_x_forwarded_for;
-      proxy_next_upstream error timeout;
-    }
-  }
+  include $work/chompstop.conf;
 }
 NGINX
 nginx -c "$work/nginx.conf" 2>"$work/nginx.log" &
@@ -107,16 +102,21 @@ for port in "${ports[@]}"; do
   [[ "$(board_of "$port" 127.0.0.6)" == "Ann|5" ]] || fail "the process on port $port does not show 127.0.0.6 the score"
 done
 
-# Each client has its own bucket: 127.0.0.2 spends its burst on both processes (4 each) and is
-# refused; 127.0.0.3 is served all the same.
+# Each client has its own bucket, and stays with one process (whose tickets it needs): 127.0.0.2
+# spends its burst (4) and is refused; 127.0.0.3 is served all the same.
 statuses=""
 for _ in $(seq 1 10); do statuses+="$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null) "; done
-[[ "$(grep -o 200 <<<"$statuses" | wc -l)" -eq 8 && "$(grep -o 429 <<<"$statuses" | wc -l)" -eq 2 ]] ||
+[[ "$(grep -o 200 <<<"$statuses" | wc -l)" -eq 4 && "$(grep -o 429 <<<"$statuses" | wc -l)" -eq 6 ]] ||
   fail "127.0.0.2 was not limited as expected: $statuses"
 [[ "$(get 127.0.0.3 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null)" == 200 ]] || fail "127.0.0.3 was limited with 127.0.0.2"
-# A forged header from the client changes nothing: the service believes only nginx's last hop.
+# A forged header from the client changes nothing: the service believes only nginx's last hop
+# of X-Forwarded-For, and never reads Forwarded, which nginx clears.
 [[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'X-Forwarded-For: 192.0.2.77')" == 429 ]] ||
   fail "a forged X-Forwarded-For escaped the rate limit"
+[[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'Forwarded: for=192.0.2.78')" == 429 ]] ||
+  fail "a forged Forwarded escaped the rate limit"
+[[ "$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null -H 'Forwarded: for=192.0.2.79' \
+      -H 'X-Forwarded-For: 192.0.2.80')" == 429 ]] || fail "forged Forwarded and X-Forwarded-For escaped the rate limit"
 
 # Behind TLS the service still knows its own address: its page may add, another site's may not.
 [[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_WRITE_CODE/add/Bob/7" -o /dev/null -H "Origin: https://127.0.0.1:$proxy_port")" == 200 ]] ||
@@ -125,6 +125,27 @@ for _ in $(seq 1 10); do statuses+="$(get 127.0.0.2 "$base/$CHOMPSTOP_READ_CODE/
   fail "an add from another site was taken"
 [[ "$(get 127.0.0.5 "$base/$CHOMPSTOP_READ_CODE/pipe/")" == $'Bob|7\nAnn|5\n200' ]] || fail "the board is not Bob, Ann"
 
+# Plain HTTP is sent to HTTPS.
+redirect="$(curl -sS --interface 127.0.0.4 -o /dev/null -w '%{http_code} %{redirect_url}' \
+  "http://127.0.0.1:$redirect_port/lb/$CHOMPSTOP_READ_CODE/pipe/")"
+[[ "$redirect" == "301 https://127.0.0.1/lb/$CHOMPSTOP_READ_CODE/pipe/" ]] || fail "plain HTTP was not sent to HTTPS: $redirect"
+# TLS 1.3 and 1.2 are both spoken.
+for version in 1.2 1.3; do
+  [[ "$(get 127.0.0.9 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null --tlsv$version --tls-max $version)" == 200 ]] ||
+    fail "TLS $version is not spoken"
+done
+# Tickets go through, and one client's requests all reach one process.
+for _ in 1 2 3; do
+  [[ "$(get 127.0.0.7 "$base/$CHOMPSTOP_WRITE_CODE/ticket/" -o /dev/null)" == 200 ]] || fail "no ticket through nginx"
+done
+
+# nginx's own log never holds the write code, however a client sends it.
+get 127.0.0.8 "$base/$CHOMPSTOP_WRITE_CODE/add/Eve/1?code=$CHOMPSTOP_WRITE_CODE" -o /dev/null >/dev/null || true
+get 127.0.0.8 "$base/$CHOMPSTOP_WRITE_CODE" -o /dev/null >/dev/null || true
+[[ -s "$work/nginx-access.log" ]] || fail "nginx wrote no access log"
+! grep -q "$CHOMPSTOP_WRITE_CODE" "$work/nginx-access.log" || fail "nginx's access log holds the write code"
+grep -q '"GET /lb/<code>/ticket"' "$work/nginx-access.log" || fail "nginx's access log does not name the requests"
+
 # The access logs name the clients, never the proxy.
 for pid in "${pids[@]:0:2}"; do kill "$pid"; wait "$pid" || true; done
 cat "$work/first.log" "$work/second.log" >"$work/both.txt"
@@ -132,5 +153,7 @@ for client in 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5 127.0.0.6; do
   grep -q " $client GET /lb/<code>/" "$work/both.txt" || fail "no access log line for $client"
 done
 ! grep -q " 127.0.0.1 GET" "$work/both.txt" || fail "the access log names the proxy as a client"
-! grep -q "192.0.2.77" "$work/both.txt" || fail "the access log believed a forged address"
+! grep -q "192.0.2." "$work/both.txt" || fail "the access log believed a forged address"
+[[ "$(grep -l " 127.0.0.7 GET /lb/<code>/ticket/" "$work/first.log" "$work/second.log" | wc -l)" -eq 1 ]] ||
+  fail "one client's tickets came from both processes"
 echo "behind_proxy_test.sh: passed (nginx with TLS in front of two processes on one PostgreSQL)"

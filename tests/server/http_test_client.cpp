@@ -33,7 +33,14 @@ HttpAnswer HttpTestClient::Request(const std::string& method, const std::string&
     Connect(socket);
     http::request<http::empty_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
-    for (const auto& [name, value] : headers) request.insert(name, value);
+    // A Host given by the test replaces the usual one.
+    for (const auto& [name, value] : headers) {
+        if (beast::iequals(name, "Host")) {
+            request.set(http::field::host, value);
+        } else {
+            request.insert(name, value);
+        }
+    }
     request.keep_alive(false);
     http::write(socket, request);
     beast::flat_buffer buffer;

@@ -150,12 +150,24 @@ TEST_F(LeaderboardHttpTest, WriteCodeNeverAppearsInTheLog) {
     Client().Get("/lb/" + nearMiss + "/add/Ann/2");
     Client().Get("/lb/" + readCode_ + "/pipe/?key=" + writeCode_);
     Client().Get("/" + writeCode_);
+    // Percent-encoded, in the code position and elsewhere, and in another case.
+    std::string encoded;
+    for (const char character : writeCode_) encoded += "%" + std::string(1, "0123456789ABCDEF"[character >> 4]) +
+                                                      "0123456789abcdef"[character & 0xF];
+    Client().Get("/lb/" + encoded + "/add/Ann/3");
+    Client().Get("/files/" + encoded);
+    std::string otherCase = writeCode_;
+    for (char& character : otherCase) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    Client().Get("/?key=" + otherCase);
     ReadBoard();
     EXPECT_EQ(server_->Stop(), 0);
     const std::string log = server_->Log();
     EXPECT_NE(log.find("GET /lb/<code>/add/Ann/1 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(writeCode_), std::string::npos) << log;
     EXPECT_EQ(log.find(nearMiss.substr(0, 40)), std::string::npos) << log;
+    EXPECT_EQ(log.find(encoded.substr(0, 30)), std::string::npos) << log;
+    EXPECT_EQ(log.find(otherCase.substr(0, 20)), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /files/<code> 404"), std::string::npos) << log;
 }
 
 TEST_F(LeaderboardHttpTest, ConcurrentAddsAllArriveAndTheBoardStopsAtOneHundred) {
@@ -243,6 +255,56 @@ TEST_F(LeaderboardHttpTest, AddsAfterADatabaseRestartAreStored) {
     EXPECT_EQ(Add("Bob", "7").status, 200u);
     EXPECT_EQ(Add("Cy", "6").status, 200u);
     EXPECT_EQ(BoardLines(), (Lines{{"Bob", "7"}, {"Cy", "6"}, {"Ann", "5"}}));
+}
+
+TEST_F(LeaderboardHttpTest, StartingWithoutAConfigFileWarnsOfTheOpenBoard) {
+    // The tests run where no config/leaderboard.conf lies, so only the flags count here.
+    std::vector<std::string> arguments = database_->ServerArguments();
+    arguments.insert(arguments.end(), {"--port", "0", "--threads", "1"});
+    ServerProcess server(arguments, {{"CHOMPSTOP_WRITE_CODE", writeCode_}, {"CHOMPSTOP_READ_CODE", readCode_}},
+                         directory_.Path() / "no-config.log");
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("WARNING: no config file was read"), std::string::npos) << log;
+    EXPECT_NE(log.find("the board is OPEN"), std::string::npos) << log;
+    // The fixture's own server was given its (empty) config file.
+    EXPECT_EQ(server_->Log().find("no config file"), std::string::npos) << server_->Log();
+}
+
+TEST_F(LeaderboardHttpTest, TenProcessesStartTogetherOnAnEmptyDatabase) {
+    // Every process creates the schema it finds missing; started at the same moment, none may
+    // trip over another's half-made tables.
+    TestDatabase empty(directory_.Path() / "empty-board");
+    std::filesystem::create_directories(directory_.Path() / "empty-board");
+    constexpr int processes = 10;
+    std::vector<std::unique_ptr<ServerProcess>> servers(processes);
+    std::vector<std::string> failures(processes);
+    std::vector<std::thread> starters;
+    for (int index = 0; index < processes; ++index) {
+        starters.emplace_back([&, index] {
+            std::vector<std::string> arguments = empty.ServerArguments();
+            arguments.insert(arguments.end(), {"--config", (directory_.Path() / "empty.conf").string(), "--port", "0",
+                                               "--threads", "1", "--replay-workers", "1"});
+            try {
+                servers[index] = std::make_unique<ServerProcess>(
+                    arguments,
+                    std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", writeCode_},
+                                                       {"CHOMPSTOP_READ_CODE", readCode_}},
+                    directory_.Path() / ("process-" + std::to_string(index) + ".log"));
+            } catch (const std::exception& error) {
+                failures[index] = error.what();
+            }
+        });
+    }
+    for (std::thread& starter : starters) starter.join();
+    for (int index = 0; index < processes; ++index) {
+        ASSERT_TRUE(failures[index].empty()) << "process " << index << ": " << failures[index];
+        const std::string name = "P" + std::to_string(index);
+        EXPECT_EQ(HttpTestClient(servers[index]->Port()).Get("/lb/" + writeCode_ + "/add/" + name + "/" +
+                                                              std::to_string(index)).status,
+                  200u);
+    }
+    const HttpAnswer board = HttpTestClient(servers[0]->Port()).Get("/lb/" + readCode_ + "/pipe/");
+    EXPECT_NE(board.body.find("P0|0"), std::string::npos) << board.body;
 }
 
 TEST_F(LeaderboardHttpTest, TwoProcessesShareOneBoard) {

@@ -23,7 +23,7 @@ protected:
     // POSTs a record; `query` without its "?".
     HttpAnswer SendReplay(const std::string& name, const std::string& query, const std::string& bytes) const {
         const std::string request = "POST /lb/" + writeCode_ + "/replay/" + name + "?" + query +
-                                    " HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
                                     "Connection: close\r\nContent-Length: " +
                                     std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
         return Parse(Client().Raw(request));
@@ -147,9 +147,19 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
     }
 
     // 100 MB announced: refused as soon as the head is in, before any of the body is sent.
-    const std::string huge = "POST /lb/" + writeCode_ + "/replay/Eve?round=huge-round HTTP/1.1\r\nHost: x\r\n"
+    const std::string huge = "POST /lb/" + writeCode_ + "/replay/Eve?round=huge-round HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Length: 104857600\r\n\r\n";
     EXPECT_EQ(Client().Raw(huge).rfind("HTTP/1.1 413", 0), 0u);
+    // Under a wrong code there is nothing to send a record to, whatever its size: 404, never
+    // 413, which the game would take for a record too large to keep.
+    std::string wrongCode = writeCode_;
+    wrongCode[0] = wrongCode[0] == 'a' ? 'b' : 'a';
+    for (const std::size_t length : {std::size_t{900}, std::size_t{104857600}}) {
+        const std::string misdirected = "POST /lb/" + wrongCode + "/replay/Eve?round=wrong-round HTTP/1.1\r\n"
+                                        "Host: 127.0.0.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" +
+                                        std::string(std::min<std::size_t>(length, 900), 'x');
+        EXPECT_EQ(Client().Raw(misdirected).rfind("HTTP/1.1 404", 0), 0u) << length;
+    }
 
     EXPECT_EQ(ReadBoard().body, "");
     EXPECT_EQ(Watched("replays/").body, "");

@@ -44,7 +44,7 @@ TEST_F(RequestRulesHttpTest, SmuggledRequestsAreRefusedAndStoreNothing) {
 }
 
 TEST_F(RequestRulesHttpTest, HostAndTargetFormsFollowHttp11) {
-    Restart();
+    Restart({"--allowed-hosts", "board.example"});
     ASSERT_EQ(Add("Ann", "5").status, 200u);
     const std::string readPath = "/lb/" + readCode_ + "/pipe/";
     struct Case {
@@ -58,10 +58,13 @@ TEST_F(RequestRulesHttpTest, HostAndTargetFormsFollowHttp11) {
         {"GET " + readPath + " HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},  // HTTP/1.0 needs no Host
         {"GET http://board.example" + readPath + " HTTP/1.1\r\nHost: board.example\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
-        {"GET HTTPS://board.example:8443" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET HTTPS://board.example:8443" + readPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK"},
-        {"GET http:///lb/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"GET ftp://board.example" + readPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        {"GET http:///lb/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        // The authority of an absolute-form target is the host addressed, and must be one of ours.
+        {"GET http://rebind.example" + readPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 421 Misdirected Request"},
+        {"GET ftp://board.example" + readPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
     };
     for (const Case& test : cases) {
@@ -138,9 +141,9 @@ TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnec
     boost::asio::ip::tcp::socket idle(context), slow(context);
     Client().Connect(idle);
     Client().Connect(slow);
-    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     boost::asio::write(idle, boost::asio::buffer(read));
-    boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: x\r\n")));
+    boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")));
     char buffer[4096];
     ASSERT_GT(idle.read_some(boost::asio::buffer(buffer)), 0u);
     // The slow head is cut off after its second; the idle connection waits on.
@@ -201,33 +204,68 @@ TEST_F(RequestRulesHttpTest, ForwardedAddressesCountOnlyFromTrustedProxies) {
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.1, 203.0.113.5"), 200u);
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.5"), 429u);
     EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "203.0.113.6"), 200u);
+    // Forwarded is not the header this proxy sets: a client's forged one leaves it as the proxy.
     EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::7]:4711\";proto=https"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::8]:4711\";proto=https"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=\"[2001:db8::9]:4711\";proto=https"), 429u);
     // Anyone else's header is ignored: 127.0.0.2 is limited as itself, whatever it claims.
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.1"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.2"), 200u);
     EXPECT_EQ(via("127.0.0.2", "X-Forwarded-For", "192.0.2.3"), 429u);
     EXPECT_EQ(server_->Stop(), 0);
     const std::string log = server_->Log();
-    for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "2001:db8::7 GET", "127.0.0.2 GET"}) {
+    for (const std::string address : {"203.0.113.5 GET", "203.0.113.6 GET", "127.0.0.1 GET", "127.0.0.2 GET"}) {
         EXPECT_NE(log.find(address), std::string::npos) << address << "\n" << log;
     }
     EXPECT_EQ(log.find("192.0.2."), std::string::npos) << log;
+    EXPECT_EQ(log.find("2001:db8::"), std::string::npos) << log;
+
+    // A proxy that sets Forwarded is named so, and then X-Forwarded-For is the forgery.
+    Restart({"--trusted-proxies", "127.0.0.1", "--proxy-header", "Forwarded", "--rate-limit-per-second", "0.001",
+             "--rate-limit-burst", "1"});
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=198.51.100.1"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "Forwarded", "for=198.51.100.2"), 200u);
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.3"), 200u);  // the proxy's own bucket
+    EXPECT_EQ(via("127.0.0.1", "X-Forwarded-For", "198.51.100.4"), 429u);
 }
 
 TEST_F(RequestRulesHttpTest, AddsFromOtherSitesAreRefused) {
-    Restart({"--allowed-origins", "https://chompstop.example"});
+    Restart({"--allowed-origins", "https://chompstop.example", "--allowed-hosts", "board.example"});
     const std::string target = "/lb/" + writeCode_ + "/add/";
-    const auto addFrom = [&](const std::string& name, const std::string& origin) {
-        return Client().Request("GET", target + name + "/1", {{"Origin", origin}}).status;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    const std::string browser = "Mozilla/5.0 (X11; Linux x86_64) Chrome/126.0 Safari/537.36";
+    const auto addWith = [&](const std::string& name, const Headers& headers) {
+        return Client().Request("GET", target + name + "/1", headers);
     };
-    EXPECT_EQ(addFrom("evil", "https://evil.example"), 403u);
-    EXPECT_EQ(addFrom("sandboxed", "null"), 403u);
-    EXPECT_EQ(addFrom("lookalike", "http://127.0.0.1.evil.example"), 403u);
-    EXPECT_EQ(addFrom("own", "http://127.0.0.1"), 200u);  // the client addressed Host 127.0.0.1
-    EXPECT_EQ(addFrom("listed", "https://chompstop.example"), 200u);
-    EXPECT_EQ(Add("plain", "1").status, 200u);  // no Origin: a same-origin GET or the desktop game
+    EXPECT_EQ(addWith("evil", {{"Origin", "https://evil.example"}}).status, 403u);
+    EXPECT_EQ(addWith("sandboxed", {{"Origin", "null"}}).status, 403u);
+    EXPECT_EQ(addWith("lookalike", {{"Origin", "http://127.0.0.1.evil.example"}}).status, 403u);
+    // An image tag or a no-cors fetch: the browser says cross-site and names no origin.
+    const HttpAnswer image = addWith("image", {{"Sec-Fetch-Site", "cross-site"}, {"User-Agent", browser}});
+    EXPECT_EQ(image.status, 403u);
+    EXPECT_EQ(image.body, "Forbidden: adds are not taken from this site\n");
+    EXPECT_EQ(addWith("port", {{"Sec-Fetch-Site", "same-site"}, {"User-Agent", browser}}).status, 403u);
+    // A browser without fetch metadata that withholds the Referer could be any page.
+    const HttpAnswer unnamed = addWith("unnamed", {{"User-Agent", browser}});
+    EXPECT_EQ(unnamed.status, 403u);
+    EXPECT_NE(unnamed.body.find("did not say which page"), std::string::npos) << unnamed.body;
+    EXPECT_EQ(Client().Request("GET", "/lb/" + writeCode_ + "/ticket/", {{"Sec-Fetch-Site", "cross-site"}}).status,
+              403u);
+    // A name pointed at the service that it was not told of (DNS rebinding) gets nothing at all.
+    const HttpAnswer rebound = addWith("rebound", {{"Host", "rebind.example:8080"}, {"Origin", "http://rebind.example:8080"}});
+    EXPECT_EQ(rebound.status, 421u);
+    EXPECT_EQ(Client().Request("GET", "/lb/" + readCode_ + "/pipe/", {{"Host", "rebind.example"}}).status, 421u);
+
+    EXPECT_EQ(addWith("own", {{"Origin", "http://127.0.0.1"}}).status, 200u);  // the client addressed Host 127.0.0.1
+    EXPECT_EQ(addWith("listed", {{"Origin", "https://chompstop.example"}}).status, 200u);
+    EXPECT_EQ(addWith("fetched", {{"Sec-Fetch-Site", "same-origin"}, {"User-Agent", browser}}).status, 200u);
+    EXPECT_EQ(addWith("referred", {{"User-Agent", browser}, {"Referer", "http://127.0.0.1/index.html"}}).status, 200u);
+    EXPECT_EQ(addWith("named", {{"Host", "board.example"}, {"Origin", "https://board.example"}}).status, 200u);
+    EXPECT_EQ(Add("plain", "1").status, 200u);  // no headers at all: the desktop game
     EXPECT_EQ(Client().Request("GET", "/lb/" + readCode_ + "/pipe/", {{"Origin", "https://evil.example"}}).status, 200u);
-    EXPECT_EQ(BoardLines(), (std::vector<std::pair<std::string, std::string>>{{"own", "1"}, {"listed", "1"}, {"plain", "1"}}));
+    EXPECT_EQ(BoardLines(), (std::vector<std::pair<std::string, std::string>>{
+                                {"own", "1"}, {"listed", "1"}, {"fetched", "1"}, {"referred", "1"}, {"named", "1"},
+                                {"plain", "1"}}));
 }
 
 TEST_F(RequestRulesHttpTest, TheAccessLogKeepsEveryLineFromEveryThread) {

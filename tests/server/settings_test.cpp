@@ -52,6 +52,10 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         {{"--port", "1", "--web", "/nonexistent/web"}, codes},
         {{"--port"}, codes},
         {{"--port", "1", "--trusted-proxies", "127.0.0.1, proxy.example"}, codes},  // names are not addresses
+        {{"--port", "1", "--proxy-header", "X-Real-IP"}, codes},                   // a header no proxy is read by
+        {{"--port", "1", "--allowed-hosts", "https://board.example"}, codes},      // a host, not an origin
+        {{"--port", "1", "--max-body-bytes-in-flight", "1000"}, codes},            // less than one record
+        {{"--port", "1", "--min-rate-grace-seconds", "0"}, codes},
         {{"--port", "1", "--allowed-origins", "chompstop.example"}, codes},         // no scheme
         {{"--port", "1", "--allowed-origins", "https://chompstop.example/"}, codes},  // a path is no origin
     };
@@ -70,6 +74,11 @@ TEST(SettingsTest, ListsAreCommaSeparated) {
         {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')}, {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')}}, "unused");
     EXPECT_EQ(settings.trustedProxies, (std::vector<std::string>{"10.0.0.1", "::1"}));
     EXPECT_EQ(settings.allowedOrigins, (std::vector<std::string>{"https://a.example", "http://b.example:8080"}));
+    const Settings hosts = Settings::FromCommandLine(
+        {"--port", "1", "--allowed-hosts", "board.example, play.example:8443", "--proxy-header", "forwarded"},
+        {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')}, {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')}}, "unused");
+    EXPECT_EQ(hosts.allowedHosts, (std::vector<std::string>{"board.example", "play.example:8443"}));
+    EXPECT_EQ(hosts.proxyHeader, Settings::ProxyHeader::Forwarded);
 }
 
 TEST(SettingsTest, TheRepositorysConfigFileIsComplete) {

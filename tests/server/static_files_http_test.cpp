@@ -65,7 +65,7 @@ TEST_F(StaticFilesHttpTest, ServesFilesWithTheirTypes) {
 
 TEST_F(StaticFilesHttpTest, ACompressedCopyGoesToClientsThatTakeGzip) {
     const auto ask = [&](const std::string& acceptEncoding) {
-        return Client().Raw("GET /assets/game.wasm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+        return Client().Raw("GET /assets/game.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
                             (acceptEncoding.empty() ? std::string() : "Accept-Encoding: " + acceptEncoding + "\r\n") +
                             "\r\n");
     };
@@ -82,7 +82,7 @@ TEST_F(StaticFilesHttpTest, ACompressedCopyGoesToClientsThatTakeGzip) {
         EXPECT_TRUE(answer.ends_with(std::string(70000, 'w'))) << refused;
     }
     // A file without a compressed copy goes as it is.
-    const std::string index = Client().Raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: gzip\r\n\r\n");
+    const std::string index = Client().Raw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept-Encoding: gzip\r\n\r\n");
     EXPECT_EQ(index.find("Content-Encoding"), std::string::npos);
     EXPECT_TRUE(index.ends_with("<title>Chomp Stop</title>"));
 }
@@ -102,7 +102,7 @@ TEST_F(StaticFilesHttpTest, NothingOutsideTheWebDirectoryIsReachable) {
 
 TEST_F(StaticFilesHttpTest, HashedNamesAreKeptForAYearAndThePageIsRevalidated) {
     const auto ask = [&](const std::string& target, const std::string& extra = "") {
-        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + extra + "\r\n");
+        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n");
     };
     EXPECT_EQ(HeaderOf(ask("/chompstop.0123456789abcdef.js"), "Cache-Control"), "public, max-age=31536000, immutable");
     for (const std::string target : {"/", "/index.html", "/assets/game.wasm"}) {
@@ -145,7 +145,7 @@ TEST_F(StaticFilesHttpTest, HashedNamesAreKeptForAYearAndThePageIsRevalidated) {
 TEST_F(StaticFilesHttpTest, BrotliOrGzipGoesByWhatTheClientTakes) {
     const std::string target = "/chompstop.0123456789abcdef.js";
     const auto ask = [&](const std::string& acceptEncoding) {
-        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAccept-Encoding: " +
+        return Client().Raw("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept-Encoding: " +
                             acceptEncoding + "\r\n\r\n");
     };
     const std::string brotli = ask("gzip, deflate, br");
@@ -164,7 +164,7 @@ TEST_F(StaticFilesHttpTest, BrotliOrGzipGoesByWhatTheClientTakes) {
     // Each form has a tag of its own, so a tag of one form does not revalidate another.
     EXPECT_NE(HeaderOf(brotli, "ETag"), HeaderOf(gzip, "ETag"));
     EXPECT_NE(HeaderOf(gzip, "ETag"), HeaderOf(plain, "ETag"));
-    const std::string crossed = Client().Raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+    const std::string crossed = Client().Raw("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                              "Accept-Encoding: gzip\r\nIf-None-Match: " + *HeaderOf(brotli, "ETag") +
                                              "\r\n\r\n");
     EXPECT_EQ(StatusOf(crossed), 200u);
@@ -178,7 +178,7 @@ TEST_F(StaticFilesHttpTest, EveryReplyForbidsTypeSniffing) {
         "GET /lb/" + readCode_ + "/pipe/ HTTP/1.0", "GET /lb/" + writeCode_ + "/add/Ann/x HTTP/1.1",
     };
     for (const std::string& requestLine : requests) {
-        const std::string answer = Client().Raw(requestLine + "\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string answer = Client().Raw(requestLine + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(HeaderOf(answer, "X-Content-Type-Options"), "nosniff") << requestLine;
     }
     const std::string unreadable = Client().Raw("NOT HTTP AT ALL\r\n\r\n");

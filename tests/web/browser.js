@@ -24,11 +24,12 @@ const arguments_ = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '-
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 
 // A browser with a fresh profile of its own; close() removes the profile. With options.profile
-// the browser uses that folder and leaves it, so a later start finds what this one stored.
+// the browser uses that folder and leaves it, so a later start finds what this one stored;
+// options.args are further command-line switches.
 async function launchPhone(options = {}) {
   const { chromium } = requirePlaywright();
   const profile = options.profile || fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-'));
-  const args = arguments_.concat(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
+  const args = arguments_.concat(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [], options.args || []);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args,
     viewport: options.viewport || { width: 405, height: 720 },

@@ -5,8 +5,8 @@
 # phones do to the page (tests/web/phone.js: fingers, a lost context, seeds, frame pace), the
 # settings across a reload (tests/web/settings.js), the sound through Web Audio
 # (tests/web/sound.js), ten rounds played by hand on a busy main thread, each taken by the verified
-# board (tests/web/busy_rounds.js), and a round finished while the service is down
-# (tests/web/waiting_scores.js).
+# board (tests/web/busy_rounds.js), other sites' pages trying to add (tests/web/cross_site.js), and
+# a round finished while the service is down (tests/web/waiting_scores.js).
 # Before all that, every font in the data bundle and the program's runtime must have its notice
 # in licences.html (tests/tools/notices_cover_builds.py). Screenshots go to build-web/screenshots/.
 #
@@ -50,6 +50,10 @@ echo "/* the second build */" >> "$work/second-site/page.css"
 python3 "$root/tools/web/publish.py" "$work/second-site" "$work/second-dist" >/dev/null
 mkdir "$work/app-data"
 node "$root/tests/web/app.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/second-dist" "$work/app-data"
+
+# Other sites' pages cannot add through their visitors, and a rebound name gets nothing.
+mkdir "$work/cross-site-data"
+node "$root/tests/web/cross_site.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/cross-site-data"
 
 # A round finished with the service down reaches the board once the service is back.
 mkdir "$work/waiting-data"

@@ -6,6 +6,7 @@
 # compiler from npm into BUILD_DIR/closure-compiler.
 #
 # usage: tools/web/build.sh [BUILD_DIR]        (default: build-web)
+#        CHOMPSTOP_LEADERBOARD_CONFIG=/etc/chompstop/leaderboard.conf tools/web/build.sh   (a deployment's codes)
 # Serve it with the leaderboard service: build/chompstop-server --web build-web/dist --port 8080
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -40,8 +41,11 @@ if ! cmp -s "$root/tools/web/closure-compiler/package-lock.json" "$closure/packa
     { echo "Could not install the closure compiler from npm (tools/web/closure-compiler)" >&2; exit 1; }
 fi
 
+# CHOMPSTOP_LEADERBOARD_CONFIG names the leaderboard settings a deployment builds the page with
+# (the service's own config file); without it, config/leaderboard.conf.
 emcmake cmake -S "$root" -B "$out" -DCHOMPSTOP_WEB=ON -DCMAKE_BUILD_TYPE=Release \
-  "-DCHOMPSTOP_CLOSURE_COMPILER=$closure/node_modules/.bin/google-closure-compiler" >/dev/null
+  "-DCHOMPSTOP_CLOSURE_COMPILER=$closure/node_modules/.bin/google-closure-compiler" \
+  "-DCHOMPSTOP_LEADERBOARD_CONFIG=${CHOMPSTOP_LEADERBOARD_CONFIG:-$root/config/leaderboard.conf}" >/dev/null
 cmake --build "$out" -j"$(nproc)"
 # The files under content-hashed names, which browsers may keep for good.
 python3 "$root/tools/web/publish.py" "$out/site" "$out/dist"
