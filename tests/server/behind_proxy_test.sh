@@ -39,11 +39,15 @@ psql "$psql_url" -qc "CREATE DATABASE $database" >/dev/null
 db_url="${psql_url%/*}/$database"
 
 ports=()
+# Both processes start at the same moment on the empty database, as a service unit starts them.
 for name in first second; do
-  start_service "$work/$name.log" -- "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" \
-    --trusted-proxies 127.0.0.1 --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000 ||
-    fail "the $name service did not start"
+  launch_service "$work/$name.log" -- "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" \
+    --trusted-proxies 127.0.0.1 --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000
   pids+=("$service_pid")
+done
+for index in 0 1; do
+  await_service "$work/$([[ $index == 0 ]] && echo first || echo second).log" "${pids[$index]}" ||
+    fail "service $((index + 1)) of 2 did not start on the empty database"
   ports+=("$service_port")
 done
 

@@ -48,19 +48,32 @@ service_log_has_port() {
   [[ -n "$(logged_port "$1")" ]]
 }
 
-start_service() {
+# launch_service LOG -- CMD...: starts CMD with its output and log into LOG; sets service_pid.
+launch_service() {
   local log="$1"
   shift 2
   "$@" >"$log" 2>&1 &
   service_pid=$!
+}
+
+# await_service LOG PID: waits for the "listening on" line in LOG and the port to answer; sets
+# service_port. On failure prints the log and returns 1.
+await_service() {
+  local log="$1" pid="$2"
   service_port=""
-  if ! wait_until "the service ($1)" "$service_pid" -- service_log_has_port "$log"; then
+  if ! wait_until "the service (log $log)" "$pid" -- service_log_has_port "$log"; then
     cat "$log" >&2 2>/dev/null || true
     return 1
   fi
   service_port="$(logged_port "$log")"
-  if ! wait_until "the service's port $service_port" "$service_pid" -- port_answers "$service_port"; then
+  if ! wait_until "the service's port $service_port" "$pid" -- port_answers "$service_port"; then
     cat "$log" >&2
     return 1
   fi
+}
+
+start_service() {
+  local log="$1"
+  launch_service "$@"
+  await_service "$log" "$service_pid"
 }
