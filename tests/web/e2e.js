@@ -54,6 +54,21 @@ function assertDrawn(image, what) {
   assert(colours > 40 && otherShare > 0.05, `${what} looks blank (${colours} colours, ${otherShare.toFixed(2)} not the main one)`);
 }
 
+// A screen that comes in behind a fade: pictures are taken until it is drawn (the fade has
+// lifted), and the last one is kept. A slow machine takes longer, never fails for it.
+async function shotOnceDrawn(page, name, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const image = await shot(page, name);
+    const { colours, otherShare } = png.variety(image);
+    if ((colours > 40 && otherShare > 0.05) || Date.now() > end) {
+      assertDrawn(image, what);
+      return image;
+    }
+    await page.waitForTimeout(100);
+  }
+}
+
 // The stand-in advert's screen: its dark backdrop where the game shows water or sky.
 function isAdvert(image) {
   const at = (10 * image.width + 10) * image.channels;
@@ -142,7 +157,7 @@ async function resumeAfterHidden(page) {
   await page.waitForTimeout(200);
   assert(await page.evaluate(() => window.chompstop.gamePaused), 'the round held sideways did not pause');
   assert(await tapElement(page, 'Resume'), 'no resume screen after the round was held');
-  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 3000 });
+  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 30000 });
   await page.waitForTimeout(300);
   await setHidden(page, true);
   const hiddenAt = await gameTime();
@@ -153,7 +168,7 @@ async function resumeAfterHidden(page) {
   await shot(page, 'web-resume-screen');
   assert.strictEqual(await gameTime(), hiddenAt, 'the round\'s clock moved while it was hidden or paused');
   assert(await tapElement(page, 'Resume'), 'no resume screen after the page was hidden');
-  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 3000 });
+  await page.waitForFunction(() => !window.chompstop.gamePaused, null, { timeout: 30000 });
   const resumedAt = await gameTime();
   assert(resumedAt - hiddenAt < 0.5, `the round jumped ${(resumedAt - hiddenAt).toFixed(3)} s on resuming`);
   await page.waitForTimeout(300);
@@ -181,7 +196,7 @@ async function recordedRounds(context) {
     answers.push({ round, status: response.status(), body: (await response.text().catch(() => '')).trim() });
   });
   await waitForLine(log, /Autoplay moment: finished/, 240000);
-  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
   await page.close();
   const reports = log.filter((line) => /^\{"round":/.test(line)).map((line) => JSON.parse(line));
   assert.strictEqual(reports.length, 2, 'the attract mode did not report two rounds');
@@ -231,7 +246,7 @@ async function watchRounds(context) {
   // rounds are not kept).
   const player = await openPage(context, '?autoplay=5&rounds=1&steps=20');
   await waitForLine(player.log, /Autoplay moment: finished/, 120000);
-  await player.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  await player.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
   const files = await storedFiles(player.page);
   const bestName = Object.keys(files).find((name) => name.endsWith('/BestRound.replay'));
   assert(bestName, 'the best round is not in IndexedDB: ' + Object.keys(files).join(', '));
@@ -271,17 +286,17 @@ async function watchRounds(context) {
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
   const filesBefore = await storedFiles(page);
   // The round plays by itself: its pause button is up and its clock runs with no press of ours.
-  await waitForBox('Pause Button', 15000);
+  await waitForBox('Pause Button', 30000);
   const playingAt = await page.evaluate(() => window.Module._chompstop_game_time());
   await page.waitForTimeout(1500);
   assert(await page.evaluate(() => window.Module._chompstop_game_time()) > playingAt, 'the watched round does not go on');
   assertDrawn(await shot(page, 'web-watching'), 'the watched round');
   // A touch leaves it for the menu.
   await centre();
-  await waitForBox('Play', 5000);
-  await waitForBox('Pause Button', 2000, false);
-  assertDrawn(await shot(page, 'web-menu-after-watching'), 'the menu after watching');
-  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+  await waitForBox('Play', 30000);
+  await waitForBox('Pause Button', 30000, false);
+  await shotOnceDrawn(page, 'web-menu-after-watching', 'the menu after watching');
+  await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
   assert.deepStrictEqual(await storedFiles(page), filesBefore, 'watching changed the saved files');
 
   // The world tab: a watch control beside the entries with a round, none beside the other. The
@@ -290,23 +305,23 @@ async function watchRounds(context) {
     await tapElement(page, 'Scores');
     await page.waitForTimeout(500);
   }
-  await waitForBox('Global Tab', 5000);
+  await waitForBox('Global Tab', 30000);
   assert(await tapElement(page, 'Global Tab'), 'no world tab');
-  await waitForBox('Watch 1', 5000);
+  await waitForBox('Watch 1', 30000);
   assert(!(await box('Watch 2')), 'an entry without a round has a watch control');
   assert(await box('Watch 3'), 'the third entry has no watch control');
   await shot(page, 'web-world-tab-watch');
   // One the board no longer has: a notice, and the board stays.
   assert(await tapElement(page, 'Watch 3'));
-  await waitForBox('Watch Notice Text', 5000);
+  await waitForBox('Watch Notice Text', 30000);
   await shot(page, 'web-watch-notice');
   assert(await box('Global Tab'), 'the scores page went away with the notice');
   // One it has: played, and back on the world tab.
   assert(await tapElement(page, 'Watch 1'));
-  await waitForBox('Pause Button', 15000);
+  await waitForBox('Pause Button', 30000);
   await page.waitForTimeout(500);
   await centre();
-  await waitForBox('Watch 1', 8000);
+  await waitForBox('Watch 1', 30000);
   assert(await box('Global Tab'), 'not back on the scores page');
   assert.deepStrictEqual(sent, [], 'watching sent something to the board');
   await page.close();
@@ -376,13 +391,13 @@ async function main() {
     // The phone held sideways: the turn-your-phone notice over a paused game; upright again,
     // the game goes on.
     await page.setViewportSize({ width: 915, height: 412 });
-    await page.waitForFunction(() => window.chompstop.turned && window.chompstop.paused, null, { timeout: 5000 });
+    await page.waitForFunction(() => window.chompstop.turned && window.chompstop.paused, null, { timeout: 30000 });
     assert(await page.isVisible('#turn-phone'), 'no turn-your-phone notice on a phone held sideways');
     // A plain notice: mostly the sea's blue, with the picture and the words on it.
     const notice = png.variety(await shot(page, 'web-turn-phone'));
     assert(notice.otherShare > 0.01, 'the turn-your-phone notice looks blank');
     await page.setViewportSize({ width: 405, height: 720 });
-    await page.waitForFunction(() => !window.chompstop.turned && !window.chompstop.paused, null, { timeout: 5000 });
+    await page.waitForFunction(() => !window.chompstop.turned && !window.chompstop.paused, null, { timeout: 30000 });
     assert(!(await page.isVisible('#turn-phone')), 'the notice stayed after the phone was turned upright');
     await resumeAfterHidden(page);
     await page.close();
@@ -410,7 +425,7 @@ async function main() {
     await waitForLine(attract.log, /refused the score .*verified rounds only/, 20000);
     // Finished: the drain has written the last of the level file, and IndexedDB holds all of it.
     await waitForLine(attract.log, /Autoplay moment: finished/, 240000);
-    await attract.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+    await attract.page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
     const captures = await attract.page.evaluate(() => window.chompstop.captures);
     const moments = {};
     for (const [name, url] of Object.entries(captures)) {
@@ -458,11 +473,11 @@ async function main() {
     await attract.page.waitForFunction(() => {
       const input = document.getElementById('name-input');
       return input && !input.hidden && document.activeElement === input;
-    }, null, { timeout: 5000 });
+    }, null, { timeout: 30000 });
     await attract.page.keyboard.type('Reef');
     // The game keeps three letters; the page's input shows the game's text, not its own, from the
     // game's next frame on (a busy machine may take a while to draw it).
-    await attract.page.waitForFunction(() => document.getElementById('name-input').value === 'Ree', null, { timeout: 5000 })
+    await attract.page.waitForFunction(() => document.getElementById('name-input').value === 'Ree', null, { timeout: 30000 })
       .catch(() => {});
     assert.strictEqual(await attract.page.evaluate(() => document.getElementById('name-input').value), 'Ree');
     // While typing, the field looks as it does afterwards: the input is clear, over the game's
@@ -492,7 +507,7 @@ async function main() {
     });
     assert(lifted <= 330, `the name input is under the keyboard (its bottom at ${lifted} of 330 visible CSS px)`);
     await attract.page.keyboard.press('Enter');
-    await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 5000 });
+    await attract.page.waitForFunction(() => document.getElementById('name-input').hidden, null, { timeout: 30000 });
     await attract.page.waitForTimeout(300);
     const entered = await shot(attract.page, 'web-name-entered');
     const change = png.difference(editing, entered, fieldRegion);

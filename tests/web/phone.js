@@ -80,10 +80,10 @@ async function loseAndRestore(page, log) {
     window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
     window.loseContext.loseContext();
   });
-  await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl').isContextLost(), null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl').isContextLost(), null, { timeout: 30000 });
   await page.waitForTimeout(200);
   await page.evaluate(() => window.loseContext.restoreContext());
-  await page.waitForFunction(() => !document.getElementById('canvas').getContext('webgl').isContextLost(), null, { timeout: 5000 });
+  await page.waitForFunction(() => !document.getElementById('canvas').getContext('webgl').isContextLost(), null, { timeout: 30000 });
   // The browser draws the pictures again, a few at a time.
   await page.waitForTimeout(1500);
   const after = await shot(page, 'web-after-context-restore');

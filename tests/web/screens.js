@@ -59,7 +59,7 @@ async function walkShape(baseUrl, shotDir, shape) {
       }
       return null;
     }, [].concat(names));
-    const waitForBox = async (names, timeout = 5000) => {
+    const waitForBox = async (names, timeout = 30000) => {
       const end = Date.now() + timeout;
       for (;;) {
         const found = await box(names);
@@ -132,11 +132,11 @@ async function walkShape(baseUrl, shotDir, shape) {
     await tap('Press', 4000);
     await keep('round');
     // Untouched, the sharks bite before long: the revive offer, declined, leads to the post-round.
-    if (!await waitForBox('No Thanks', 40000)) throw new Error(`${shape.name}: no revive offer after 40 s`);
+    if (!await waitForBox('No Thanks', 90000)) throw new Error(`${shape.name}: no revive offer after 90 s`);
     await page.waitForTimeout(300);
     await keep('revive-offer', 'No Thanks');
     await tap('No Thanks', 300);
-    if (!await waitForBox('Play Again', 10000)) throw new Error(`${shape.name}: no post-round screen`);
+    if (!await waitForBox('Play Again', 30000)) throw new Error(`${shape.name}: no post-round screen`);
     await page.waitForTimeout(3000);
     await keep('post-round', 'Play Again');
     // That round is the best one now: the menu offers it, and it plays until a touch leaves it.

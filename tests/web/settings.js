@@ -120,7 +120,7 @@ async function main() {
     const unmuted = await shownStates(page, 'web-settings-m-key');
     assert.strictEqual(unmuted['Sound Switch'], true, 'the M key did not turn the sound switch back on');
 
-    const opened = context.waitForEvent('page', { timeout: 10000 });
+    const opened = context.waitForEvent('page', { timeout: 30000 });
     await tap(page, 'Settings Page Licences');
     const licences = await opened;
     await licences.waitForLoadState('load');

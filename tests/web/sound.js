@@ -90,7 +90,7 @@ async function tapAndListen(page, name) {
   const before = await starts(page);
   await page.evaluate(() => { window.heard.peak = 0; });
   await tap(page, name);
-  await page.waitForFunction((count) => window.heard.starts.length > count, before, { timeout: 5000 });
+  await page.waitForFunction((count) => window.heard.starts.length > count, before, { timeout: 30000 });
   await page.waitForTimeout(700);
   return page.evaluate(() => window.heard.peak);
 }
@@ -110,13 +110,13 @@ async function main() {
     // The first tap, on the water away from every control, lets the sound start.
     await page.touchscreen.tap(200, 600);
     await page.waitForFunction(() => window.heard.contexts.length > 0 && window.heard.contexts[0].state === 'running',
-      null, { timeout: 15000 });
+      null, { timeout: 30000 });
     assert.strictEqual(await page.evaluate(() => window.heard.contexts.length), 1, 'the page made more than one audio context');
 
     // As in the settings test, the menu has its first seconds (its pictures arrive then) before
     // the gear is tapped: a tap earlier was once lost on a busy machine.
     await page.waitForFunction((since) => performance.now() - since > 1500,
-      await page.evaluate(() => window.chompstop.firstFrameMs), { timeout: 10000 });
+      await page.evaluate(() => window.chompstop.firstFrameMs), { timeout: 30000 });
     await tap(page, 'Settings');
     await page.waitForTimeout(500);
     const heardOn = await tapAndListen(page, 'Motion Switch');

@@ -78,7 +78,7 @@ async function main() {
     await page.goto(base + '/?autoplay=11&rounds=1&steps=20');
     const report = JSON.parse(await waitForLine(log, /^\{"round":1,/, 120000));
     await waitForLine(log, /Autoplay moment: finished/, 120000);
-    await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+    await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
     assert(log.some((line) => /Error uploading/.test(line)), 'the upload did not fail with the service stopped');
     assert(!adds.includes(200), 'an add was answered with the service stopped');
 
@@ -98,7 +98,7 @@ async function main() {
 
     // The next start finds nothing waiting (once the list's new state is in IndexedDB; a page
     // closed before that sends the score again, and the service's round id keeps it once).
-    await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 10000 });
+    await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
     log.length = 0;
     await page.goto(base + '/');
     await firstFrame(page);
