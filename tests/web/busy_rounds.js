@@ -11,8 +11,8 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const http = require('http');
 const { launchPhone } = require('./browser');
+const { get } = require('./service');
 
 const [baseUrl, readCode, serviceLog, roundsText, seedText] = process.argv.slice(2);
 if (!baseUrl || !readCode || !serviceLog) {
@@ -22,15 +22,6 @@ if (!baseUrl || !readCode || !serviceLog) {
 const roundsWanted = Number(roundsText || 10);
 const seed = Number(seedText || 23);
 
-function get(url) {
-  return new Promise((resolve, reject) => {
-    http.get(url, (response) => {
-      let body = '';
-      response.on('data', (chunk) => { body += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, body }));
-    }).on('error', reject);
-  });
-}
 
 // Runs in the page before its own scripts: the disturbances, on a small seeded generator of
 // their own (the game's random source is not touched).

@@ -10,8 +10,7 @@ const assert = require('assert');
 const fs = require('fs');
 const http = require('http');
 const { launchPhone } = require('./browser');
-const { freePort } = require('./service');
-const { spawn } = require('child_process');
+const { freePort, get, serve } = require('./service');
 
 const [server, config, dist, dataDir] = process.argv.slice(2);
 if (!dataDir) {
@@ -22,30 +21,7 @@ const codeOf = (key) => new RegExp(`^${key} *= *(.*)$`, 'm').exec(fs.readFileSyn
 const writeCode = codeOf('write_code');
 const readCode = codeOf('read_code');
 
-function get(url) {
-  return new Promise((resolve, reject) => {
-    http.get(url, (response) => {
-      let body = '';
-      response.on('data', (chunk) => { body += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, body }));
-    }).on('error', reject);
-  });
-}
 
-async function startService(port, logFile) {
-  const log = fs.openSync(logFile, 'w');
-  const child = spawn(server, ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir,
-    '--board-mode', 'open'], { stdio: ['ignore', 'ignore', log] });
-  process.once('exit', () => child.kill('SIGTERM'));
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  // The service says where it listens once it takes connections.
-  const end = Date.now() + 30000;
-  while (!/listening on /.test(fs.readFileSync(logFile, 'utf8'))) {
-    if (Date.now() > end) throw new Error('the service did not start:\n' + fs.readFileSync(logFile, 'utf8'));
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return async () => { child.kill('SIGTERM'); await exited; };
-}
 
 // The foreign page tries every way a page has without the service's consent.
 function foreignPage(base) {
@@ -65,7 +41,7 @@ async function main() {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const logFile = `${dataDir}/service.log`;
-  const stop = await startService(port, logFile);
+  const stop = await serve({ server, config, dist, dataDir, port, extraArgs: ['--board-mode', 'open'], logFile });
   const foreignPort = await freePort();
   const foreign = http.createServer((request, response) => {
     response.writeHead(200, { 'Content-Type': 'text/html' });

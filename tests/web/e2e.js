@@ -15,11 +15,11 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const http = require('http');
 const os = require('os');
 const { spawnSync } = require('child_process');
 const { launchPhone } = require('./browser');
 const { shapes, shootShapes } = require('./screens');
+const { get } = require('./service');
 const png = require('./png');
 
 const [baseUrl, readCode, shotDir, nativeGame] = process.argv.slice(2);
@@ -33,15 +33,6 @@ fs.mkdirSync(shotDir, { recursive: true });
 const toCss = 405 / 1080;
 const at = (x, yFromTop) => [x * toCss, yFromTop * toCss];
 
-function get(url) {
-  return new Promise((resolve, reject) => {
-    http.get(url, (response) => {
-      let body = '';
-      response.on('data', (chunk) => { body += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, body }));
-    }).on('error', reject);
-  });
-}
 
 async function shot(page, name) {
   const file = path.join(shotDir, name + '.png');

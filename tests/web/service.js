@@ -1,6 +1,8 @@
 // The leaderboard service serving a web build, started and stopped from a browser test or the
 // web bench (which stop it to see the game start without it).
 'use strict';
+const fs = require('fs');
+const http = require('http');
 const net = require('net');
 const { spawn } = require('child_process');
 
@@ -20,12 +22,27 @@ function answers(port) {
   });
 }
 
+// A plain GET: resolves to its status and body.
+function get(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, body }));
+    }).on('error', reject);
+  });
+}
+
 // Starts the service on `port` with the build in `dist`; resolves, once it answers, to a
 // function that stops it and resolves when it has exited.
-async function serve({ server, config, dist, dataDir, port }) {
+// `extraArgs` go to the service after the others; with `logFile` its log (access log included)
+// goes there, otherwise the access log is off and nothing is kept.
+async function serve({ server, config, dist, dataDir, port, extraArgs = [], logFile = null }) {
   // The board as shipped (verified), as in tests/web/run.sh: rounds go up as their records.
-  const child = spawn(server, ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir,
-    '--access-log', 'off'], { stdio: 'ignore' });
+  const args = ['--config', config, '--web', dist, '--port', String(port), '--data-dir', dataDir];
+  if (!logFile) args.push('--access-log', 'off');
+  const child = spawn(server, args.concat(extraArgs),
+    { stdio: logFile ? ['ignore', 'ignore', fs.openSync(logFile, 'w')] : 'ignore' });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   // A test that fails or is stopped half-way leaves no service behind.
   const orphaned = () => child.kill('SIGTERM');
@@ -47,4 +64,4 @@ async function serve({ server, config, dist, dataDir, port }) {
   };
 }
 
-module.exports = { freePort, serve };
+module.exports = { freePort, get, serve };
