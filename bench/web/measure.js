@@ -145,7 +145,8 @@ function lighthouseFigures(url) {
       '--only-categories=performance,accessibility,best-practices,seo', '--chrome-flags=' + flags.join(' ')],
     { env: { ...process.env, CHROME_PATH: process.env.CHROME_PATH || '/usr/bin/chromium' }, maxBuffer: 1 << 28 });
     const report = JSON.parse(output.toString());
-    const value = (id) => report.audits[id] && report.audits[id].numericValue;
+    // An audit with nothing to count (no long task blocks the trivial page) has no figure: 0.
+    const value = (id) => (report.audits[id] && report.audits[id].numericValue) || 0;
     results.push({
       tbt: value('total-blocking-time'), fid: value('max-potential-fid'), speedIndex: value('speed-index'),
       fcp: value('first-contentful-paint'), bootup: value('bootup-time'), mainThread: value('mainthread-work-breakdown'),

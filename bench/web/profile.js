@@ -4,16 +4,19 @@
 // tasks in order, and the JavaScript functions with the most time of their own (the sampling
 // profiler), so that what holds the first frame up can be read off one start.
 //
-// usage: node bench/web/profile.js SERVER CONFIG SITE_DIR DATA_DIR [THROTTLE [PAGE [TRACE_FILE]]]
+// usage: node bench/web/profile.js SERVER CONFIG SITE_DIR DATA_DIR [THROTTLE [PAGE [TRACE_FILE [TAP]]]]
 //   THROTTLE is the CPU slow-down (4 by default), PAGE the page to load (index.html), TRACE_FILE
 //   where the whole trace is kept for a closer look (chrome://tracing or the DevTools' Performance
-//   panel read it).
+//   panel read it; "-" for none). With TAP, the name of an interface element of the game ("Play"),
+//   the trace is of something else: the menu settles for 6 s untraced, then the element is tapped
+//   and the next 4 s are traced (the round's scene loading, for "Play").
 'use strict';
 const fs = require('fs');
 const { launchPhone } = require('../../tests/web/browser');
 const { freePort, serve } = require('../../tests/web/service');
 
-const [server, config, dist, dataDir, throttleText, pageName, traceFile] = process.argv.slice(2);
+const [server, config, dist, dataDir, throttleText, pageName, traceFileName, tap] = process.argv.slice(2);
+const traceFile = traceFileName && traceFileName !== '-' ? traceFileName : null;
 const throttle = Number(throttleText || 4);
 const page = pageName || 'index.html';
 const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'v8', 'blink',
@@ -28,6 +31,7 @@ async function trace(base) {
     await tab.goto(base + '/no-such-page');
     const session = await context.newCDPSession(tab);
     await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    if (tap) return await traceTap(tab, session, base);
     await session.send('Profiler.enable');
     await session.send('Profiler.setSamplingInterval', { interval: 200 });
     const events = [];
@@ -47,6 +51,30 @@ async function trace(base) {
   } finally {
     await close();
   }
+}
+
+// The game's menu for 6 s, then a tap on the element named TAP and 4 s of it traced. The "first
+// frame" of the summary is then the tap.
+async function traceTap(tab, session, base) {
+  await tab.goto(base + '/' + page);
+  await tab.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs, null, { timeout: 60000 });
+  await tab.waitForTimeout(6000);
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 200 });
+  const events = [];
+  session.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+  const finished = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
+  await session.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
+  await session.send('Profiler.start');
+  const box = await tab.evaluate((name) => window.Module.chompstopElementBox(name), tap);
+  if (!box) throw new Error('no element ' + tap + ' on the screen');
+  const tappedAt = await tab.evaluate(() => performance.now());
+  await tab.touchscreen.tap(box.left + box.width / 2, box.top + box.height / 2);
+  await tab.waitForTimeout(3000);
+  const { profile } = await session.send('Profiler.stop');
+  await session.send('Tracing.end');
+  await finished;
+  return { events, profile, firstFrame: tappedAt, tapped: true };
 }
 
 function mainThread(events, navigationUrl) {
@@ -73,7 +101,7 @@ const kinds = [
   ['V8.GC_MC_BACKGROUND_MARKING', 'garbage collection'], ['ResourceReceivedData', 'loading'],
   ['ResourceSendRequest', 'loading'], ['ResourceFinish', 'loading'], ['EventDispatch', 'event']];
 
-function summarise(events, thread, firstFrame, profile) {
+function summarise(events, thread, firstFrame, profile, heading) {
   const onMain = events.filter((event) => event.pid === thread.pid && event.tid === thread.tid && event.ph === 'X' &&
     typeof event.dur === 'number');
   const end = thread.origin + (firstFrame + 1000) * 1000;
@@ -97,13 +125,38 @@ function summarise(events, thread, firstFrame, profile) {
     listed.push({ at: (task.ts - thread.origin) / 1000, ms: task.dur / 1000, label,
       names: [...new Set(children.filter((event) => event.dur > 500).map((event) => event.name))].slice(0, 6) });
   }
-  console.log(`first frame at ${firstFrame.toFixed(0)} ms; main thread busy ${busy.toFixed(0)} ms until a second after it`);
+  console.log(heading || `first frame at ${firstFrame.toFixed(0)} ms; main thread busy ${busy.toFixed(0)} ms until a second after it`);
   console.log('\nmain-thread time by task (ms):');
   [...byKind.entries()].sort((a, b) => b[1] - a[1]).slice(0, 20)
     .forEach(([label, ms]) => console.log(`  ${ms.toFixed(1).padStart(8)}  ${label}`));
-  console.log('\ntasks over 8 ms, in order (start ms, length ms, what ran):');
-  listed.filter((task) => task.ms > 8).forEach((task) =>
-    console.log(`  ${task.at.toFixed(0).padStart(6)} ${task.ms.toFixed(1).padStart(7)}  ${task.label}  [${task.names.join(', ')}]`));
+  // The sampling profiler's samples by time (its clock is the trace's), for what ran in each task.
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const samples = [];
+  let time = profile.startTime;
+  profile.samples.forEach((id, index) => {
+    time += profile.timeDeltas[index];
+    samples.push({ time, frame: byId.get(id).callFrame, ms: (profile.timeDeltas[index + 1] || 0) / 1000 });
+  });
+  const functionName = (frame) => {
+    const file = frame.url ? frame.url.replace(/^.*\//, '').replace(/\.[0-9a-f]{16}\./, '.') : '';
+    return `${(frame.functionName || '(anonymous)').replace(/std::__2::/g, 'std::').slice(0, 90)} ${file}`.trim();
+  };
+  const topFunctions = (from, to, count) => {
+    const own = new Map();
+    for (const sample of samples) {
+      if (sample.time < from || sample.time > to) continue;
+      const key = functionName(sample.frame);
+      if (key !== '(idle)') own.set(key, (own.get(key) || 0) + sample.ms);
+    }
+    return [...own.entries()].sort((a, b) => b[1] - a[1]).slice(0, count);
+  };
+  console.log('\ntasks over 8 ms, in order (start ms, length ms, what ran), and for those over 30 ms the functions with most time of their own in them:');
+  listed.filter((task) => task.ms > 8).forEach((task) => {
+    console.log(`  ${task.at.toFixed(0).padStart(6)} ${task.ms.toFixed(1).padStart(7)}  ${task.label}  [${task.names.join(', ')}]`);
+    if (task.ms <= 30) return;
+    const from = thread.origin + task.at * 1000;
+    topFunctions(from, from + task.ms * 1000, 8).forEach(([key, ms]) => console.log(`           ${ms.toFixed(1).padStart(7)}  ${key}`));
+  });
 
   // Other threads' busy time in the same span: compiling off the main thread, the GPU side.
   const others = new Map();
@@ -117,19 +170,10 @@ function summarise(events, thread, firstFrame, profile) {
   [...others.entries()].sort((a, b) => b[1] - a[1]).slice(0, 8)
     .forEach(([name, ms]) => console.log(`  ${ms.toFixed(1).padStart(8)}  ${name}`));
 
-  // The sampling profiler: own time per function (wasm functions carry their index or name).
-  const own = new Map();
-  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-  const interval = profile.samples.length ? (profile.endTime - profile.startTime) / profile.samples.length / 1000 : 0;
-  for (const id of profile.samples) {
-    const frame = byId.get(id).callFrame;
-    const file = frame.url ? frame.url.replace(/^.*\//, '').replace(/\.[0-9a-f]{16}\./, '.') : '';
-    const key = `${frame.functionName || '(anonymous)'} ${file}`.trim();
-    own.set(key, (own.get(key) || 0) + interval);
-  }
-  console.log('\nfunctions by own time (ms, sampled over the whole trace):');
-  [...own.entries()].filter(([key]) => key !== '(idle)').sort((a, b) => b[1] - a[1]).slice(0, 25)
-    .forEach(([key, ms]) => console.log(`  ${ms.toFixed(1).padStart(8)}  ${key}`));
+  // The sampling profiler: own time per function (wasm functions carry their index, or their name
+  // in a build linked with --profiling-funcs).
+  console.log('\nfunctions by own time (ms, sampled from navigation to a second after the first frame):');
+  topFunctions(thread.origin, end, 25).forEach(([key, ms]) => console.log(`  ${ms.toFixed(1).padStart(8)}  ${key}`));
 }
 
 async function main() {
@@ -137,9 +181,19 @@ async function main() {
   const base = `http://127.0.0.1:${port}`;
   const stop = await serve({ server, config, dist, dataDir, port });
   try {
-    const { events, profile, firstFrame } = await trace(base);
+    const { events, profile, firstFrame, tapped } = await trace(base);
     if (traceFile) fs.writeFileSync(traceFile, JSON.stringify({ traceEvents: events }));
-    summarise(events, mainThread(events, '/' + page), firstFrame, profile);
+    let thread;
+    if (tapped) {
+      // No navigation in this trace: the page's thread is the one that ran the game's frames, and
+      // the times count from the trace's start, with the tap at 0.
+      const frame = events.find((event) => event.name === 'FireAnimationFrame');
+      const first = Math.min(...events.filter((event) => event.ts > 0).map((event) => event.ts));
+      thread = { pid: frame.pid, tid: frame.tid, origin: first, names: new Map() };
+      summarise(events, thread, 2000, profile, `the tap on ${tap} at the trace's start; three seconds traced`);
+    } else {
+      summarise(events, mainThread(events, '/' + page), firstFrame, profile);
+    }
   } finally {
     await stop();
   }
