@@ -426,7 +426,11 @@ void FrameStep() {
     // art's folders takes 5 to 8 ms) and the pictures follow from the fourth: together they made
     // the second frame's step the longest of all.
     if (state->frames == 3) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
-    if (state->frames == effectsStartedAtFrame) presentation.StartEffects();
+    // Where the browser can say whether a link is done without waiting for it, a round that
+    // starts before the question below has been asked draws its first fringes a few frames late
+    // rather than holding its first frame up.
+    if (state->frames == effectsStartedAtFrame)
+        presentation.StartEffects(emscripten_webgl_enable_extension(state->context, "KHR_parallel_shader_compile") == EM_TRUE);
     if (state->frames >= 4) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.
