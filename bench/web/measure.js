@@ -188,7 +188,7 @@ async function download(base, requested) {
 function loadAverage() { return os.loadavg()[0].toFixed(1); }
 
 const ms = (value) => (Number.isNaN(value) ? 'n/a' : `${value.toFixed(0)} ms`);
-const ratio = (value) => (Number.isNaN(value) ? 'n/a' : value.toFixed(2));
+const ratio = (value) => (Number.isFinite(value) ? value.toFixed(2) : 'n/a');
 const downloadLimitBytes = 260 * 1024;
 
 async function main() {
