@@ -47,7 +47,6 @@
 #include "engine/platform/web/web_device.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/sound_bank.h"
-#include "game/effects/sound_recipes.h"
 #endif
 
 namespace {
@@ -519,7 +518,6 @@ int RunInPage() {
     const engine::ProgramIdentity identity = game::GameIdentity();
     web.displayFontFamily = identity.displayFontFamily;
     web.textFontFamily = identity.textFontFamily;
-    web.soundRecipes = game::SoundRecipes();
     // ?replay=ID plays that board entry's round, then goes on to the menu.
     if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
         if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay, game::RoundWatch::Return::Home);

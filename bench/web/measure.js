@@ -1,36 +1,46 @@
-// The web build's figures, in one run:
+// The web build's figures, in one run, at 1× and at 4× CPU (Chromium's throttle), each beside the
+// same figure of a trivial WebGL page served alike and measured in the same run:
 //   download     the first visit's files as the service sends them: raw, gzip and brotli (each
 //                file asked for with that encoding; the build's precompressed copies)
-//   first frame  navigation to the first drawn frame, against a trivial page that draws one
-//                WebGL frame, both served by the same service in the same browser; median of runs
-//   second visit the game's next start after one visit: a new start of the same browser profile
-//                with the service stopped, so the page comes from the worker's cache; against the
-//                trivial page's first frame above (also a fresh browser start)
-//   heap         the WebAssembly memory and the JavaScript heap in use after the menu has run a while
-//   longest frame  after the first frame, during the menu's first three seconds (sounds made,
-//                every picture drawn): the longest wait for a frame (end of one drawn frame to the
-//                end of the next, the browser's drawing included) and the longest step of the
-//                game's own frame, as the page reports them; medians of runs
+//   first frame  navigation to the first drawn frame on a first visit (a fresh browser profile);
+//                medians of runs, and the median of the run-by-run ratios
+//   second visit a new start of the same browser profile: the game from its worker's cache, the
+//                trivial page from the browser's
+//   frame gaps   the longest wait between two drawn frames after the first, until 10 s after
+//                navigation (the browser's drawing included), and the longest step of the game's
+//                own frame, as the pages report them
+//   heap         the WebAssembly memory and the JavaScript heap in use, 10 s in at 1×
+//   Lighthouse   (when given) mobile, simulated 4× CPU and slow 4G: Total Blocking Time, Max
+//                Potential FID, Speed Index, First Contentful Paint, script boot-up and main-thread
+//                work, medians of its runs, and the audits that fail
 //
-// usage: node bench/web/measure.js SERVER CONFIG SITE_DIR DATA_DIR [RUNS]
-//   SITE_DIR is the published build (tools/web/build.sh) with bench/web/trivial.html beside it
-//   as bench-trivial.html.
+// usage: node bench/web/measure.js SERVER CONFIG SITE_DIR DATA_DIR [RUNS [REPORT_FILE [LIGHTHOUSE [LIGHTHOUSE_RUNS]]]]
+//   SITE_DIR is the published build (tools/web/build.sh) with bench/web/trivial.html and
+//   bench/web/blank.html beside it as bench-trivial.html and bench-blank.html. REPORT_FILE gets
+//   the figures as a Markdown fragment. LIGHTHOUSE is the lighthouse command to run, if any.
+// Benchmarks report; nothing here fails on a figure.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const http = require('http');
 const path = require('path');
-const { launchPhone } = require('../../tests/web/browser');
+const { execFileSync } = require('child_process');
+const { launchPhone, arguments_ } = require('../../tests/web/browser');
 const { freePort, serve } = require('../../tests/web/service');
 
-const [server, config, dist, dataDir, runsText] = process.argv.slice(2);
-const runs = Number(runsText || 7);
+const [server, config, dist, dataDir, runsText, reportFile, lighthouse, lighthouseRunsText] = process.argv.slice(2);
+const runs = Number(runsText || 10);
+const lighthouseRuns = Number(lighthouseRunsText || 3);
+const throttles = [1, 4];
+const gapWindowMs = 10000;
 const gameReady = () => window.chompstop && window.chompstop.firstFrameMs;
 const trivialReady = () => window.firstFrameMs || null;
 
 function median(values) {
-  const sorted = values.slice().sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
+  const sorted = values.filter((value) => typeof value === 'number' && !Number.isNaN(value)).sort((a, b) => a - b);
+  if (!sorted.length) return NaN;
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 // The bytes of a file's body as the service sends it for one Accept-Encoding.
@@ -44,136 +54,257 @@ function servedBytes(url, acceptEncoding) {
   });
 }
 
-async function visit(page, url, ready) {
-  await page.goto(url);
-  await page.waitForFunction(ready, null, { timeout: 30000 });
-  return page.evaluate(ready);
+// A browser start on `profile` with its CPU slowed `throttle` times. The throttle is set on a blank
+// page of the same site: set on the browser's first empty tab, it stays with that tab's renderer,
+// which the site's page does not load into (a loop measured 1.7 times slower at 4×, not 4.7).
+async function start(base, profile, throttle) {
+  const browser = await launchPhone({ profile });
+  const tab = browser.context.pages()[0] || await browser.context.newPage();
+  await tab.goto(base + '/bench-blank.html');
+  const session = await browser.context.newCDPSession(tab);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  return { ...browser, tab, session };
 }
 
-// One browser start: the trivial page and the game, each on its first visit.
-async function firstVisit(base) {
-  const trivial = await (async () => {
-    const { context, close } = await launchPhone();
-    try {
-      return await visit(context.pages()[0] || await context.newPage(), base + '/bench-trivial.html', trivialReady);
-    } finally {
-      await close();
-    }
-  })();
-  const { context, close } = await launchPhone();
-  try {
-    const page = context.pages()[0] || await context.newPage();
-    const requested = [];
-    page.on('request', (request) => requested.push(request.url()));
-    const ms = await visit(page, base + '/index.html', gameReady);
-    await page.waitForTimeout(3000);
-    const longestFrame = await page.evaluate(() => ({ wait: window.chompstop.longestFrameMs, work: window.chompstop.longestFrameWorkMs }));
-    const session = await context.newCDPSession(page);
-    const usage = await session.send('Runtime.getHeapUsage');
-    const wasm = await page.evaluate(() => window.Module.HEAP8.length);
-    return { trivial, ms, heap: { wasm, js: usage.usedSize }, requested, longestFrame };
-  } finally {
-    await close();
+async function visit(tab, url, ready) {
+  await tab.goto(url);
+  await tab.waitForFunction(ready, null, { timeout: 60000, polling: 10 });
+  return tab.evaluate(ready);
+}
+
+// Until `gapWindowMs` after navigation: the page keeps its longest waits meanwhile.
+async function waitForWindow(tab) {
+  const left = gapWindowMs - await tab.evaluate(() => performance.now());
+  if (left > 0) await tab.waitForTimeout(left);
+}
+
+// The game has kept its build once its worker is active: the cache is opened at the start of the
+// install and filled whole during it, so a cache alone may still be half full.
+async function waitForKeptBuild(tab) {
+  const end = Date.now() + 30000;
+  while (!(await tab.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return Boolean(registration && registration.active) && (await caches.keys()).some((key) => key.startsWith('chompstop-'));
+  }))) {
+    if (Date.now() > end) throw new Error('the worker kept no build');
+    await tab.waitForTimeout(50);
   }
 }
 
-// Two browser starts on one profile: the game once with the service up, then, the browser
-// closed and the service stopped, the game started again from what the first start kept.
-async function secondVisit(base, stopService) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-'));
+// One run at one throttle: each page's first visit on a fresh profile, then its second visit on
+// that profile in a new browser start.
+async function measureRun(base, throttle) {
+  const profiles = [0, 1].map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-')));
+  const figures = { throttle };
   try {
-    const first = await launchPhone({ profile });
+    let browser = await start(base, profiles[0], throttle);
     try {
-      const page = first.context.pages()[0] || await first.context.newPage();
-      await visit(page, base + '/index.html', gameReady);
-      // The worker has kept the build once it is active: its cache is opened at the start of its
-      // install and filled whole during it, so a cache alone may still be half full (on a busy
-      // machine the browser was closed before the install ended, and the second start had nothing).
-      const end = Date.now() + 20000;
-      while (!(await page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return Boolean(registration && registration.active) && (await caches.keys()).some((key) => key.startsWith('chompstop-'));
-      }))) {
-        if (Date.now() > end) throw new Error('the worker kept no build');
-        await page.waitForTimeout(50);
+      figures.trivial = await visit(browser.tab, base + '/bench-trivial.html', trivialReady);
+      await waitForWindow(browser.tab);
+      figures.trivialGap = await browser.tab.evaluate(() => window.longestFrameMs);
+    } finally {
+      await browser.close();
+    }
+    browser = await start(base, profiles[1], throttle);
+    try {
+      figures.requested = [];
+      browser.tab.on('request', (request) => figures.requested.push(request.url()));
+      figures.game = await visit(browser.tab, base + '/index.html', gameReady);
+      await waitForWindow(browser.tab);
+      Object.assign(figures, await browser.tab.evaluate(() => ({
+        gameGap: window.chompstop.longestFrameMs, gameGapFrame: window.chompstop.longestFrameNumber,
+        gameStep: window.chompstop.longestFrameWorkMs, gameStepFrame: window.chompstop.longestFrameWorkNumber })));
+      const usage = await browser.session.send('Runtime.getHeapUsage');
+      figures.heap = { wasm: await browser.tab.evaluate(() => window.Module.HEAP8.length), js: usage.usedSize };
+      await waitForKeptBuild(browser.tab);
+    } finally {
+      await browser.close();
+    }
+    for (const [index, page, ready, key] of [[0, '/bench-trivial.html', trivialReady, 'trivialSecond'],
+      [1, '/index.html', gameReady, 'gameSecond']]) {
+      browser = await start(base, profiles[index], throttle);
+      try {
+        figures[key] = await visit(browser.tab, base + page, ready);
+      } finally {
+        await browser.close();
       }
-    } finally {
-      await first.close();
     }
-    await stopService();
-    const second = await launchPhone({ profile });
-    try {
-      return await visit(second.context.pages()[0] || await second.context.newPage(), base + '/index.html', gameReady);
-    } finally {
-      await second.close();
-    }
+    return figures;
   } finally {
-    fs.rmSync(profile, { recursive: true, force: true });
+    profiles.forEach((profile) => fs.rmSync(profile, { recursive: true, force: true }));
   }
 }
+
+// Lighthouse's mobile run of one page (its own simulated 4× CPU and slow 4G), `lighthouseRuns`
+// times: the figures the issue of a slow start names and every audit that fails.
+function lighthouseFigures(url) {
+  const results = [];
+  for (let run = 0; run < lighthouseRuns; ++run) {
+    const flags = ['--headless=new'].concat(arguments_, process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
+    const output = execFileSync(lighthouse, [url, '--output=json', '--output-path=stdout', '--quiet',
+      '--only-categories=performance,accessibility,best-practices,seo', '--chrome-flags=' + flags.join(' ')],
+    { env: { ...process.env, CHROME_PATH: process.env.CHROME_PATH || '/usr/bin/chromium' }, maxBuffer: 1 << 28 });
+    const report = JSON.parse(output.toString());
+    // An audit with nothing to count (no long task blocks the trivial page) has no figure: 0.
+    const value = (id) => (report.audits[id] && report.audits[id].numericValue) || 0;
+    results.push({
+      tbt: value('total-blocking-time'), fid: value('max-potential-fid'), speedIndex: value('speed-index'),
+      fcp: value('first-contentful-paint'), bootup: value('bootup-time'), mainThread: value('mainthread-work-breakdown'),
+      failed: Object.values(report.audits).filter((audit) => audit.score !== null && audit.score < 0.9 &&
+        ['binary', 'numeric'].includes(audit.scoreDisplayMode) && !audit.id.startsWith('largest-contentful'))
+        .map((audit) => audit.id),
+      blocking: ((report.audits['render-blocking-resources'] || {}).details || { items: [] }).items
+        .map((item) => item.url.replace(/^.*\//, '').replace(/\.[0-9a-f]{16}\./, '.')),
+    });
+  }
+  const figures = {};
+  for (const key of ['tbt', 'fid', 'speedIndex', 'fcp', 'bootup', 'mainThread']) figures[key] = median(results.map((result) => result[key]));
+  // An audit counts as failing when it fails in most runs.
+  const counts = new Map();
+  results.forEach((result) => result.failed.forEach((id) => counts.set(id, (counts.get(id) || 0) + 1)));
+  figures.failed = [...counts.entries()].filter(([, count]) => count * 2 > results.length).map(([id]) => id).sort();
+  figures.blocking = [...new Set(results.flatMap((result) => result.blocking))];
+  return figures;
+}
+
+async function download(base, requested) {
+  // The first visit's files: what the page asked for, and the worker with what it keeps.
+  const worker = fs.readFileSync(path.join(dist, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/const build = (\{.*\});/.exec(worker)[1]).files;
+  const files = [...new Set(requested.filter((url) => url.startsWith(base)).map((url) => new URL(url).pathname)
+    .map((name) => (name === '/' ? '/index.html' : name)).concat(['/sw.js'], kept.map((name) => '/' + name)))]
+    .filter((name) => !name.startsWith('/bench-') && fs.existsSync(path.join(dist, name)));
+  const rows = [];
+  const total = { raw: 0, gzip: 0, brotli: 0 };
+  for (const name of files) {
+    const row = { name: name.replace(/\.[0-9a-f]{16}\./, '.').slice(1), raw: await servedBytes(base + name, 'identity'),
+      gzip: await servedBytes(base + name, 'gzip'), brotli: await servedBytes(base + name, 'br') };
+    for (const key of ['raw', 'gzip', 'brotli']) total[key] += row[key];
+    rows.push(row);
+  }
+  return { rows, total };
+}
+
+function loadAverage() { return os.loadavg()[0].toFixed(1); }
+
+const ms = (value) => (Number.isNaN(value) ? 'n/a' : `${value.toFixed(0)} ms`);
+const ratio = (value) => (Number.isFinite(value) ? value.toFixed(2) : 'n/a');
+const downloadLimitBytes = 260 * 1024;
 
 async function main() {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const start = () => serve({ server, config, dist, dataDir, port });
-  let stop = await start();
+  const stop = await serve({ server, config, dist, dataDir, port });
+  const loadBefore = loadAverage();
+  const began = new Date();
   try {
-    const game = [], trivial = [], secondGame = [], longest = [], work = [];
-    let heap = null, requested = [];
+    const byThrottle = new Map(throttles.map((throttle) => [throttle, []]));
+    // The throttles take turns run by run, so that a change in the machine's load meets both.
     for (let run = 0; run < runs; ++run) {
-      const first = await firstVisit(base);
-      trivial.push(first.trivial);
-      game.push(first.ms);
-      longest.push(first.longestFrame.wait);
-      work.push(first.longestFrame.work);
-      heap = first.heap;
-      requested = first.requested;
-      secondGame.push(await secondVisit(base, stop));
-      stop = await start();
+      for (const throttle of throttles) byThrottle.get(throttle).push(await measureRun(base, throttle));
+      console.error(`run ${run + 1} of ${runs} done`);
     }
+    const loadAfter = loadAverage();
+    const quiet = byThrottle.get(1);
+    const sizes = await download(base, quiet[quiet.length - 1].requested);
+    const lighthouseResult = lighthouse ? {
+      game: lighthouseFigures(base + '/index.html'), trivial: lighthouseFigures(base + '/bench-trivial.html') } : null;
 
-    // The first visit's files: what the page asked for, and the worker with what it keeps.
-    const worker = fs.readFileSync(path.join(dist, 'sw.js'), 'utf8');
-    const kept = JSON.parse(/const build = (\{.*\});/.exec(worker)[1]).files;
-    const files = [...new Set(requested.filter((url) => url.startsWith(base)).map((url) => new URL(url).pathname)
-      .map((name) => (name === '/' ? '/index.html' : name)).concat(['/sw.js'], kept.map((name) => '/' + name)))]
-      .filter((name) => fs.existsSync(path.join(dist, name)));
-    let raw = 0, gzip = 0, brotli = 0;
     const rows = [];
-    for (const name of files) {
-      const sizes = [await servedBytes(base + name, 'identity'), await servedBytes(base + name, 'gzip'),
-        await servedBytes(base + name, 'br')];
-      raw += sizes[0]; gzip += sizes[1]; brotli += sizes[2];
-      const shown = name.replace(/\.[0-9a-f]{16}\./, '.');
-      rows.push(`  ${shown.padEnd(22)} ${sizes.map((n) => String(n).padStart(8)).join(' ')}`);
+    const figure = (runsAt, gameKey, trivialKey) => {
+      const game = median(runsAt.map((run) => run[gameKey]));
+      const trivial = median(runsAt.map((run) => run[trivialKey]));
+      const pairs = median(runsAt.map((run) => run[gameKey] / run[trivialKey]));
+      return { game, trivial, ratio: game / trivial, pairs, max: Math.max(...runsAt.map((run) => run[gameKey])),
+        trivialMax: Math.max(...runsAt.map((run) => run[trivialKey])) };
+    };
+    const results = {};
+    for (const throttle of throttles) {
+      const at = byThrottle.get(throttle);
+      results[throttle] = { first: figure(at, 'game', 'trivial'), second: figure(at, 'gameSecond', 'trivialSecond'),
+        gap: figure(at, 'gameGap', 'trivialGap'), step: median(at.map((run) => run.gameStep)),
+        stepMax: Math.max(...at.map((run) => run.gameStep)),
+        stepFrames: at.map((run) => run.gameStepFrame), gapFrames: at.map((run) => run.gameGapFrame) };
+      const r = results[throttle];
+      rows.push([`First frame, first visit, ${throttle}× CPU`, ms(r.first.game), ms(r.first.trivial),
+        `${ratio(r.first.ratio)} (${ratio(r.first.pairs)})`]);
+      rows.push([`First frame, second visit, ${throttle}× CPU`, ms(r.second.game), ms(r.second.trivial),
+        `${ratio(r.second.ratio)} (${ratio(r.second.pairs)})`]);
     }
-    const kb = (n) => (n / 1024).toFixed(0) + ' KB';
-    console.log('first visit download, as served (bytes)   raw     gzip   brotli');
-    rows.forEach((row) => console.log(row));
-    console.log(`  total                  ${kb(raw).padStart(8)} ${kb(gzip).padStart(8)} ${kb(brotli).padStart(8)}`);
-    const g = median(game), t = median(trivial);
-    console.log(`first frame: game ${g.toFixed(0)} ms, trivial canvas page ${t.toFixed(0)} ms, ratio ${(g / t).toFixed(2)} (median of ${runs})`);
-    // The same comparison run by run: the yardstick varies from one browser start to the next
-    // (its first WebGL context waits for the GPU side to come up), and each pair shares a start time.
-    const pairs = game.map((ms, run) => ms / trivial[run]);
-    console.log(`first frame per run: ratio ${median(pairs).toFixed(2)} (median of ${runs} pairs, ` +
-      `${Math.min(...pairs).toFixed(2)} to ${Math.max(...pairs).toFixed(2)})`);
-    // The next start, as a phone makes it: a fresh browser start, the service out of reach.
-    const sg = median(secondGame);
-    const secondPairs = secondGame.map((ms, run) => ms / trivial[run]);
-    console.log(`second visit, service stopped: game ${sg.toFixed(0)} ms from the worker's cache, ratio ` +
-      `${(sg / t).toFixed(2)} to the trivial page; per run ${median(secondPairs).toFixed(2)} (median of ${runs} pairs, ` +
-      `${Math.min(...secondPairs).toFixed(2)} to ${Math.max(...secondPairs).toFixed(2)})`);
-    const range = (values) => `${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
-    console.log(`longest frame after the first: wait ${median(longest).toFixed(1)} ms (${range(longest)}), ` +
-      `game's own step ${median(work).toFixed(1)} ms (${range(work)}) (medians of ${runs})`);
-    console.log(`heap: WebAssembly memory ${kb(heap.wasm)}, JavaScript heap in use ${kb(heap.js)}`);
-    console.log(JSON.stringify({ download_raw: raw, download_gzip: gzip, download_brotli: brotli,
-      first_frame_ms: g, trivial_first_frame_ms: t, first_frame_ratio: g / t, first_frame_pair_ratio: median(pairs),
-      second_visit_ms: sg, second_visit_ratio: sg / t, second_visit_pair_ratio: median(secondPairs),
-      wasm_heap: heap.wasm, js_heap: heap.js, longest_frame_ms: median(longest), longest_frame_step_ms: median(work) }));
+    for (const throttle of throttles) {
+      const r = results[throttle];
+      rows.push([`Longest wait between frames, first 10 s, ${throttle}× CPU`, `${ms(r.gap.game)} (max ${ms(r.gap.max)})`,
+        `${ms(r.gap.trivial)} (max ${ms(r.gap.trivialMax)})`, `${ratio(r.gap.ratio)} (${ratio(r.gap.pairs)})`]);
+    }
+    for (const throttle of throttles) {
+      const r = results[throttle];
+      rows.push([`Longest game step, first 10 s, ${throttle}× CPU`, `${r.step.toFixed(1)} ms (max ${r.stepMax.toFixed(1)} ms)`,
+        'none (no game)', '']);
+    }
+    const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+    const heap = quiet[quiet.length - 1].heap;
+    const lines = [];
+    lines.push(`Measured ${began.toISOString().slice(0, 16).replace('T', ' ')} UTC by \`bench/web/run.sh\` on ` +
+      `${os.cpus().length} hardware threads, load average ${loadBefore} at the start and ${loadAfter} at the end; ` +
+      `headless Chromium with software GL as a phone (405×720, 2 device pixels per CSS pixel), Chromium's CPU throttle ` +
+      `for 4×. Each figure is the median of ${runs} browser starts, the trivial WebGL page's beside it from the same ` +
+      'run; the ratio is of the medians, and in brackets the median of the run-by-run ratios. The second visit is a ' +
+      'new start of the same browser profile: the game from its worker\'s cache, the trivial page from the browser\'s.');
+    lines.push('');
+    lines.push('| Figure | Game | Trivial page | Ratio |');
+    lines.push('|---|---|---|---|');
+    rows.forEach((row) => lines.push(`| ${row.join(' | ')} |`));
+    lines.push('');
+    lines.push(`Download on the first visit, as served: ${kb(sizes.total.raw)} raw, ${kb(sizes.total.gzip)} gzip, ` +
+      `${kb(sizes.total.brotli)} brotli (${sizes.total.brotli.toLocaleString('en')} bytes; the limit is ` +
+      `${kb(downloadLimitBytes)}, ${(100 * sizes.total.brotli / downloadLimitBytes).toFixed(1)} % of it). ` +
+      `Heap 10 s in at 1×: WebAssembly ${kb(heap.wasm)}, JavaScript ${kb(heap.js)}.`);
+    lines.push('');
+    lines.push('| File | Raw | gzip | brotli |');
+    lines.push('|---|---|---|---|');
+    sizes.rows.forEach((row) => lines.push(`| ${row.name} | ${row.raw} | ${row.gzip} | ${row.brotli} |`));
+    if (lighthouseResult) {
+      const { game, trivial } = lighthouseResult;
+      lines.push('');
+      lines.push(`Lighthouse ${lighthouseVersion()} (mobile: simulated 4× CPU and slow 4G), medians of ${lighthouseRuns} runs per page:`);
+      lines.push('');
+      lines.push('| Figure | Game | Trivial page | Ratio |');
+      lines.push('|---|---|---|---|');
+      for (const [name, key] of [['Total Blocking Time', 'tbt'], ['Max Potential FID', 'fid'], ['Speed Index', 'speedIndex'],
+        ['First Contentful Paint', 'fcp'], ['Script boot-up', 'bootup'], ['Main-thread work', 'mainThread']]) {
+        lines.push(`| ${name} | ${ms(game[key])} | ${ms(trivial[key])} | ${ratio(game[key] / trivial[key])} |`);
+      }
+      const list = (ids) => (ids.length ? ids.map((id) => `\`${id}\``).join(', ') : 'none');
+      lines.push(`| Audits that fail | ${list(game.failed)} | ${list(trivial.failed)} | |`);
+      lines.push(`| Render-blocking resources | ${list(game.blocking)} | ${list(trivial.blocking)} | |`);
+    }
+    const fragment = lines.join('\n') + '\n';
+    process.stdout.write(fragment);
+    for (const throttle of throttles) {
+      console.log(`frames of the longest game step at ${throttle}×: ${results[throttle].stepFrames.join(', ')}; ` +
+        `of the longest wait: ${results[throttle].gapFrames.join(', ')}`);
+    }
+    if (reportFile) fs.writeFileSync(reportFile, fragment);
+    // The last line, for bench/run_all.sh's own table: the 1× figures under their old names.
+    const one = results[1];
+    console.log(JSON.stringify({ download_raw: sizes.total.raw, download_gzip: sizes.total.gzip,
+      download_brotli: sizes.total.brotli, first_frame_ms: one.first.game, trivial_first_frame_ms: one.first.trivial,
+      first_frame_ratio: one.first.ratio, first_frame_pair_ratio: one.first.pairs, second_visit_ms: one.second.game,
+      second_visit_ratio: one.second.ratio, second_visit_pair_ratio: one.second.pairs, wasm_heap: heap.wasm,
+      js_heap: heap.js, longest_frame_ms: one.gap.game, longest_frame_step_ms: one.step,
+      first_frame_4x_ratio: results[4].first.ratio, second_visit_4x_ratio: results[4].second.ratio,
+      longest_frame_4x_ms: results[4].gap.game, longest_frame_step_4x_ms: results[4].step,
+      lighthouse: lighthouseResult }));
   } finally {
     await stop();
+  }
+}
+
+function lighthouseVersion() {
+  try {
+    return execFileSync(lighthouse, ['--version']).toString().trim();
+  } catch (error) {
+    return '';
   }
 }
 

@@ -44,9 +44,10 @@ if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/s
 fi
 
 # The installed app: offline starts and a new build taken over. The second build differs from
-# the first in one file, so it has new names for that file and for the page.
+# the first in one file (a script the page loads by its hashed name; its style is written into
+# the page itself), so it has new names for that file and for the page.
 cp -r "$web/site" "$work/second-site"
-echo "/* the second build */" >> "$work/second-site/page.css"
+echo "/* the second build */" >> "$work/second-site/offline.js"
 python3 "$root/tools/web/publish.py" "$work/second-site" "$work/second-dist" >/dev/null
 mkdir "$work/app-data"
 node "$root/tests/web/app.js" "$server" "$root/config/leaderboard.conf" "$web/dist" "$work/second-dist" "$work/app-data"

@@ -1,7 +1,8 @@
 // The page's sound through Web Audio: after the player's first tap the audio context runs, a
 // button's tap starts a clip whose samples are the synthesiser's (within one step of 16 bits),
 // and it is heard at the destination; with the sound switched off plays go on being started but
-// nothing reaches the destination, and switched on again it is heard again; nothing throws.
+// nothing reaches the destination, and switched on again it is heard again; nothing throws. When
+// the sound maker's module cannot be had, the page says it plays without sound and plays on.
 // What is heard is read by an analyser that this test hangs on everything the page connects to
 // its destination, through an AudioContext subclass installed before the page's scripts run.
 //
@@ -158,7 +159,37 @@ async function main() {
   }
 }
 
-main().catch((error) => {
+// The sound maker's module refused: the game says so once, makes no audio context at the first
+// tap, and its frames go on.
+async function withoutSoundMaker() {
+  const { context, close } = await launchPhone();
+  try {
+    await context.addInitScript(listen);
+    await context.route(/sound-maker\.[0-9a-f]+\.wasm$/, (route) => route.abort());
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push('page error: ' + error.message));
+    // The game's log comes out on the console.
+    let said = null;
+    const saidIt = new Promise((resolve) => page.on('console', (message) => {
+      if (message.text().includes('Playing without sound')) resolve(said = message.text());
+    }));
+    await page.goto(baseUrl + '/');
+    await Promise.race([saidIt, page.waitForTimeout(30000)]);
+    assert(said, 'the page did not say it plays without sound');
+    await page.touchscreen.tap(200, 600);
+    const frameTime = () => page.evaluate(() => window.Module._chompstop_game_time());
+    const before = await frameTime();
+    await page.waitForFunction((since) => window.Module._chompstop_game_time() > since + 0.5, before, { timeout: 10000 });
+    assert.strictEqual(await page.evaluate(() => window.heard.contexts.length), 0, 'an audio context was made without sounds');
+    assert.deepStrictEqual(errors, [], 'the page threw without its sound maker');
+    console.log(`web sound test: without its sound maker the page plays on (${said.trim()})`);
+  } finally {
+    await close();
+  }
+}
+
+main().then(withoutSoundMaker).catch((error) => {
   console.error('web sound test: FAILED\n' + (error && error.stack || error));
   process.exit(1);
 });

@@ -13,6 +13,10 @@ change anywhere gives new names all the way up to the page. The files that keep 
 the ones asked for by a fixed address (licences.html by the game, from inside its program, where
 no name can be rewritten); the service revalidates them on each use.
 
+The page's own style sheet and its first script (page.css, page.js) are small and needed before
+anything is drawn, so they go into index.html itself rather than being fetched: a style sheet or
+a script the page links to holds its first paint until it has arrived.
+
 The build's version, the hash of all that and of the three fixed files, goes into index.html
 (<meta name="chompstop-build">) and, with the list of the files to keep (all but the home-screen
 icons; licences.html too, so that it opens offline), into sw.js, whose cache belongs to that version. The page's own scripts ship without
@@ -28,11 +32,14 @@ import sys
 
 FIXED = ("index.html", "manifest.webmanifest", "sw.js", "licences.html")
 # The scripts written for the page (web/*.js); the program's own script is left as it is.
-OWN_SCRIPTS = ("page.js", "offline.js", "sw.js")
+OWN_SCRIPTS = ("page.js", "offline.js", "sw.js", "sound-maker.js")
 TEXT = (".html", ".js", ".css", ".webmanifest", ".json")
 SW_BUILD = "const build = { version: '', files: [] };"
 NOT_KEPT = ("icon-512", "icon-maskable", "apple-touch-icon")
 INDEX_BUILD = '<meta name="chompstop-build" content="">'
+# What index.html links to and gets in its place.
+INLINED = (('<link rel="stylesheet" href="page.css">', "page.css", "<style>\n%s</style>"),
+           ('<script src="page.js"></script>', "page.js", "<script>\n%s</script>"))
 
 
 def mention(name):
@@ -48,6 +55,30 @@ def rewrite(text, names):
 def without_comment_lines(text):
     """The page's own scripts without their whole-line comments, which only their readers need."""
     return "".join(line for line in text.splitlines(True) if not line.lstrip().startswith("//"))
+
+
+def without_style_comments(text):
+    """A style sheet without its comments and blank lines."""
+    text = re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
+    return "".join(line for line in text.splitlines(True) if line.strip())
+
+
+def inlined(index, content):
+    """index.html with the files of INLINED written into it; the files themselves are then no
+    longer reached from the page and are not published."""
+    for link, name, element in INLINED:
+        if index.count(link) != 1:
+            sys.exit("publish.py: index.html needs one %s" % link)
+        if name not in content:
+            sys.exit("publish.py: %s, which index.html links to, is missing" % name)
+        text = content[name].decode("utf-8")
+        if name.endswith(".css"):
+            text = without_style_comments(text)
+        # A closing tag inside would end the element early.
+        if "</" in text:
+            sys.exit("publish.py: %s cannot be written into index.html: it holds '</'" % name)
+        index = index.replace(link, element % text)
+    return index
 
 
 def hashed_name(name, content):
@@ -71,6 +102,7 @@ def main(argv):
     for name in files:
         if name in OWN_SCRIPTS:
             content[name] = without_comment_lines(content[name].decode("utf-8")).encode("utf-8")
+    content["index.html"] = inlined(content["index.html"].decode("utf-8"), content).encode("utf-8")
     mentions = {name: {other for other in files if other != name and is_text[name] and
                        mention(other).search(content[name].decode("utf-8"))} for name in files}
 

@@ -123,8 +123,20 @@ Gles2Renderer::~Gles2Renderer() {
     if (aberrationProgram_) glDeleteProgram(aberrationProgram_);
 }
 
-void Gles2Renderer::StartAberration() {
+void Gles2Renderer::StartAberration(bool pollLink) {
     if (!aberrationProgram_) aberrationProgram_ = StartProgram(aberrationSource);
+    pollAberrationLink_ = pollAberrationLink_ || pollLink;
+}
+
+bool Gles2Renderer::AberrationUsable() {
+    if (!aberrationChecked_ && pollAberrationLink_) {
+        // KHR_parallel_shader_compile's question, answered without waiting for the GPU side.
+        constexpr GLenum completionStatus = 0x91B1;
+        GLint complete = 0;
+        glGetProgramiv(aberrationProgram_, completionStatus, &complete);
+        if (!complete) return false;
+    }
+    return PrepareAberration();
 }
 
 bool Gles2Renderer::PrepareAberration() {
@@ -257,7 +269,7 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Color& background = frame.background;
-    if (frame.aberration > 0 && PrepareAberration()) {
+    if (frame.aberration > 0 && AberrationUsable()) {
         EnsureTarget(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
         glViewport(0, 0, width, height);

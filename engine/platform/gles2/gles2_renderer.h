@@ -31,7 +31,10 @@ public:
     // that has fringes otherwise. Asking whether it linked waits for the GPU side to link it, so
     // StartAberration only sets the link going, and PrepareAberration asks; false if it does not
     // link (`Error()` then says why, and frames are drawn without fringes).
-    void StartAberration();
+    // With `pollLink` (the GL offers KHR_parallel_shader_compile, turned on by the caller), a frame
+    // with fringes before the link is done is drawn without them rather than waiting for it: the
+    // round's first frame waited 35 to 110 ms for the GPU side here.
+    void StartAberration(bool pollLink = false);
     bool PrepareAberration();
 
     // Draws into the current framebuffer, `width` × `height` pixels, at (`x`, `y`); a frame laid
@@ -59,6 +62,9 @@ private:
     void DrawList(const engine::platform::DrawList& list, int x, int y, int width, int height, int screenWidth,
                   int screenHeight);
     void EnsureTarget(int width, int height);
+    // Whether this frame may draw the fringes: linked, or asked without waiting when the link is
+    // polled and found not done yet (false).
+    bool AberrationUsable();
     // Fills the vertex buffer and points the three attributes (position, texture, colour) at it.
     void UploadVertices(const DrawVertex* vertices, std::size_t count);
 
@@ -66,6 +72,7 @@ private:
     unsigned program_ = 0;
     unsigned aberrationProgram_ = 0;
     bool aberrationChecked_ = false;
+    bool pollAberrationLink_ = false;
     bool aberrationReady_ = false;
     unsigned buffer_ = 0;
     int screenUniform_ = -1;

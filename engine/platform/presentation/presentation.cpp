@@ -44,8 +44,8 @@ bool Presentation::MakeGraphics(std::string& error, const ArtCatalog::PictureSou
     return true;
 }
 
-void Presentation::StartEffects() {
-    if (renderer_) renderer_->StartAberration();
+void Presentation::StartEffects(bool pollLink) {
+    if (renderer_) renderer_->StartAberration(pollLink);
 }
 
 void Presentation::PrepareEffects() {

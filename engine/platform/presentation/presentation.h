@@ -71,8 +71,9 @@ public:
     // The colour-fringe pass's shaders, when effectsAfterFirstFrame left them out of
     // MakeGraphics: StartEffects sets them compiling without waiting for the GPU side, and
     // PrepareEffects (best a good while later) waits for them; a failure is logged, and frames
-    // are drawn without fringes.
-    void StartEffects();
+    // are drawn without fringes. With `pollLink` (KHR_parallel_shader_compile on), frames that
+    // need the fringes before they have linked are drawn without them instead of waiting.
+    void StartEffects(bool pollLink = false);
     void PrepareEffects();
     // The GL context is gone, and with it every texture: nothing draws until MakeGraphics.
     void DropGraphics();

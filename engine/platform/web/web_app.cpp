@@ -14,9 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/presentation/presentation.h"
 #include "engine/platform/web/page_name_field.h"
+#include "engine/platform/web/page_sound_maker.h"
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_pictures.h"
-#include "engine/platform/web/web_sounds.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_order.h"
@@ -213,7 +213,8 @@ struct WebState {
     bool fontsBaked = false;
     bool effectsReady = false;
     bool fontsUploaded = false;
-    std::unique_ptr<SoundSynthesis> synthesis;
+    std::unique_ptr<PageSoundMaker> soundMaker;
+    bool soundsMade = false;
     // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
     std::vector<std::string> picturesAhead;
     std::size_t nextPictureAhead = 0;
@@ -333,11 +334,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-// The sound comes second: synthesised a few clips a frame once the first frame is on the screen
-// (a frame's share is kept small so that frames keep their pace). The audio output opens after
-// the player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
+// The sound comes second: the page's sound maker (a worker) is started once the first frame is on
+// the screen, and the clips it sends are written as they come. The audio output opens after the
+// player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
 // context holds up the page for longer than a frame lasts (over 100 ms on a busy machine).
-constexpr double synthesisMillisecondsPerFrame = 6;
 // The colour-fringe pass is only ever drawn in a round, seconds after the page starts at the
 // soonest: its shaders are set going once the first frames are past (linking them holds up the
 // GPU side of a software renderer by about 10 ms), and asked whether they linked once every
@@ -349,15 +349,22 @@ constexpr long effectsStartedAtFrame = 40;
 void ContinueSound() {
     World& world = *state->world;
     std::string error;
-    if (!state->synthesis) state->synthesis = std::make_unique<SoundSynthesis>(state->options.soundDirectory, state->options.soundRecipes);
-    if (!state->synthesis->Done() && !state->synthesis->Continue(synthesisMillisecondsPerFrame, error)) {
-        world.GetLog().Info("Playing without sound: " + error);
-        state->soundStarted = true;
-        return;
+    if (!state->soundsMade) {
+        if (!state->soundMaker) state->soundMaker = PageSoundMaker::Start(state->options.soundDirectory, error);
+        const PageSoundMaker::Progress progress =
+            state->soundMaker ? state->soundMaker->Take(error) : PageSoundMaker::Progress::Failed;
+        if (progress == PageSoundMaker::Progress::Failed) {
+            world.GetLog().Info("Playing without sound: " + error);
+            state->soundMaker.reset();
+            state->soundStarted = true;
+            return;
+        }
+        if (progress == PageSoundMaker::Progress::Making) return;
+        state->soundsMade = true;
+        state->soundMaker.reset();
     }
-    if (!state->synthesis->Done() || !state->gestured) return;
+    if (!state->gestured) return;
     state->soundStarted = true;
-    state->synthesis.reset();
     state->presentation->OpenAudio(state->options.soundDirectory);
 }
 
@@ -437,15 +444,19 @@ void FrameStep() {
         chompstop_first_frame_drawn();
     }
     const bool sound = state->options.presentation.sound;
-    // Settled as of this frame's start: the frame that makes the last clips (one may take 20 ms)
-    // bakes no glyphs as well.
-    const bool settled = state->soundStarted || !sound || (state->synthesis && state->synthesis->Done());
+    // Settled once the clips are made: the spare glyphs are baked after that, while the sound maker
+    // no longer shares the phone's cores with them.
+    const bool settled = state->soundStarted || !sound || state->soundsMade;
     if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
     // The sound starts in the second frame, the list of pictures comes in the third (reading the
     // art's folders takes 5 to 8 ms) and the pictures follow from the fourth: together they made
     // the second frame's step the longest of all.
     if (state->frames == 3) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
-    if (state->frames == effectsStartedAtFrame) presentation.StartEffects();
+    // Where the browser can say whether a link is done without waiting for it, a round that
+    // starts before the question below has been asked draws its first fringes a few frames late
+    // rather than holding its first frame up.
+    if (state->frames == effectsStartedAtFrame)
+        presentation.StartEffects(emscripten_webgl_enable_extension(state->context, "KHR_parallel_shader_compile") == EM_TRUE);
     if (state->frames >= 4) LoadPicturesAhead();
     // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
     // each is a large texture that holds up the frame that uploads it.

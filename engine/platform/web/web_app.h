@@ -7,8 +7,9 @@
 // first sync before main runs, and hosts the name field), WebGL 1, Web Audio (optional: without
 // it the game plays silently), IndexedDB (optional: without it nothing survives a reload), and
 // the assets preloaded into the virtual file system at /assets (art as SVG, fonts, animation,
-// interface_slices.json). The sounds are synthesised in the page, a few clips a frame after the
-// first frame; the audio output opens once all are made and the player has touched, clicked or
+// interface_slices.json). The sounds are made in the page by its sound maker, a worker started
+// after the first frame (PageSoundMaker, sound-maker.js and .wasm beside the page); the audio
+// output opens once all are made and the player has touched, clicked or
 // typed (browsers allow sound only from a gesture on).
 //
 // Input: every new touch on the canvas is a press, a second finger while the first rests
@@ -41,7 +42,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/sound_recipe.h"
 #include "engine/platform/presentation/presentation.h"
 
 namespace engine {
@@ -56,10 +56,9 @@ struct WebOptions {
     // the captures: frames the game asks to keep go to the page's Module.onCapture(name) right
     // after they are drawn, while the canvas still holds them.
     PresentationOptions presentation;
-    // Where the synthesised sounds are written, for the audio output to read.
+    // Where the page's sound maker (a worker) writes the game's clips, for the audio output to
+    // read.
     std::string soundDirectory = "/sounds";
-    // The game's sounds, made in the page in this order.
-    std::vector<SoundRecipe> soundRecipes;
     // The page's family names for the game's two fonts (ProgramIdentity), in which its name field
     // is set.
     std::string displayFontFamily, textFontFamily;
