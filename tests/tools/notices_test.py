@@ -36,6 +36,59 @@ class DependencyFiles(unittest.TestCase):
             self.assertEqual(notices.parse_depfile(text), paths, text)
 
 
+class ShippedPart(unittest.TestCase):
+    COPYRIGHT = """Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: example
+
+Files: *
+Copyright: the authors
+License: Expat
+
+Files: tests/third_party/zlib/*
+Copyright: others
+License: Zlib
+
+Files: tools/ports/*
+ docs/*
+Copyright: others
+License: CC-BY-SA-3.0
+
+Files: system/lib/libc/*
+Copyright: musl
+License: MIT or Expat
+
+License: Expat
+ the Expat text
+
+License: Zlib
+ the zlib text
+
+License: CC-BY-SA-3.0
+ the long text
+
+License: MIT
+ the MIT text
+"""
+
+    def test_only_what_a_build_can_carry_and_the_licences_it_names(self):
+        cases = [  # (runtime, licences kept, licences gone)
+            (False, ["Expat", "CC-BY-SA-3.0", "MIT"], ["Zlib"]),
+            (True, ["Expat", "MIT"], ["Zlib", "CC-BY-SA-3.0"]),
+        ]
+        for runtime, kept, gone in cases:
+            text = notices.shipped_part(self.COPYRIGHT, runtime=runtime)
+            self.assertTrue(text.startswith("Format:"))
+            for licence in kept:
+                self.assertIn("License: %s\n " % licence, text, (runtime, licence))
+            for licence in gone:
+                self.assertNotIn("License: %s\n " % licence, text, (runtime, licence))
+            self.assertNotIn("tests/third_party", text)
+
+    def test_a_copyright_file_in_no_known_format_is_kept_whole(self):
+        plain = "Copyright 2020 somebody\n\nSome terms.\n"
+        self.assertEqual(notices.shipped_part(plain, runtime=True), plain)
+
+
 class Tool(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="notices-test-")

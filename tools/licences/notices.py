@@ -229,7 +229,7 @@ class Notices:
             contents = []
             for path in texts:
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    contents.append((path, f.read()))
+                    contents.append((path, shipped_part(f.read(), runtime=package in self.runtimes)))
             key = tuple(text for _, text in contents)
             group = by_text.setdefault(key, {"packages": [], "texts": contents, "uses": {}, "files": set()})
             group["packages"].append(package)
@@ -258,6 +258,55 @@ def copyright_file(package):
     if not os.path.isfile(path):
         raise NoticeError("the package %s has no %s" % (package, path))
     return path
+
+
+MACHINE_READABLE = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/"
+
+
+# What of a compiler's package a program carries as its runtime: Emscripten's JavaScript library
+# (src/) and its system libraries and headers (system/); the rest is the compiler itself, its
+# tools, ports and documentation, none of which a build ships.
+RUNTIME_PARTS = ("src/", "system/")
+
+
+def shipped_part(text, runtime=False):
+    """A machine-readable copyright file without what covers only what a build never carries.
+
+    A build never carries a package's test suite, and some packages' copyright files are mostly
+    about theirs (Emscripten's: the third-party projects its tests compile). Stanzas whose files all
+    lie under tests/ go (for a runtime, every stanza that names nothing of the runtime's parts), and
+    with them the licence texts that no remaining stanza names. Any other copyright file is kept
+    whole.
+    """
+    if not text.startswith(MACHINE_READABLE):
+        return text
+    paragraphs = re.split(r"\n[ \t]*\n", text.strip("\n"))
+
+    def field(paragraph, name):
+        match = re.search(r"^%s:(.*(?:\n[ \t].*)*)" % name, paragraph, re.M)
+        return match.group(1) if match else None
+
+    kept, named = [], set()
+    for paragraph in paragraphs:
+        files = field(paragraph, "Files")
+        if files is not None:
+            patterns = files.split()
+            if patterns and all(pattern.startswith("tests/") for pattern in patterns):
+                continue
+            if runtime and not any(pattern == "*" or pattern.startswith(RUNTIME_PARTS) for pattern in patterns):
+                continue
+            licence = (field(paragraph, "License") or "").split("\n")[0]
+            named.update(name.strip() for name in re.split(r"\s+(?:or|and)\s+|,", licence) if name.strip())
+        kept.append(paragraph)
+    result = []
+    for paragraph in kept:
+        if field(paragraph, "Files") is None and field(paragraph, "License") is not None and \
+                not paragraph.startswith("Format:"):
+            name = field(paragraph, "License").split("\n")[0].strip()
+            if name not in named:
+                continue
+        result.append(paragraph)
+    return "\n\n".join(result) + "\n"
 
 
 def describe_uses(uses):
