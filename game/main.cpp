@@ -98,6 +98,9 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
     if (options.advertFill) services.adverts.fillRate = *options.advertFill;
 }
 
+// What only the programs run from a command line use: the page runs in a loop of its own
+// (RunInPage), and its presentation reads the assets and the interface's motions itself.
+#ifndef CHOMPSTOP_HAS_WEB
 // The interface's motions move controls, and so where a press lands: a run without a window
 // takes them from the same file as the window does, when this build can read it.
 bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMotions& motions, std::string& error) {
@@ -129,6 +132,8 @@ std::string AssetDirectory(const Options& options, const char* programPath) {
     return "assets";
 #endif
 }
+
+#endif
 
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
 // Returns an exit code on a failure.
@@ -178,6 +183,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
     return std::nullopt;
 }
 
+#ifndef CHOMPSTOP_HAS_WEB
 // The record of --replay, or nothing (with a message) when it cannot be read.
 std::optional<game::RoundRecord> ReadReplay(const std::string& path) {
     const std::optional<std::string> bytes = engine::ReadWholeFile(path);
@@ -282,6 +288,8 @@ int RunHeadless(const Options& options, const char* programPath) {
     if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
     return 0;
 }
+
+#endif
 
 #if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_WEB)
 // What a window or a page presents the game with: its assets (`defaultAssets` unless --assets
