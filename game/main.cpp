@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
@@ -25,9 +26,9 @@
 #include "engine/ui/interface_motion.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_identity.h"
+#include "game/flow/command_line.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/licence_notices.h"
-#include "game/menus/select_shark_type.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_recorder.h"
 #include "game/replay/round_watch.h"
@@ -51,58 +52,12 @@
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool autoplay = false;
-    bool verbose = false;
-    bool licences = false;
-    long long frames = -1;
-    int rounds = 1;
-    // The random source's seed: fixed by --seed (or the page's ?autoplay=SEED), otherwise drawn
-    // from the platform's entropy at every start, so that no two games are dealt alike.
-    std::optional<unsigned long long> seed;
-    std::string dataDirectory;
-    std::string leaderboardUrl;
-    std::vector<std::string> skins;
-    // The share of adverts the built-in service serves, for this run (settings file otherwise).
-    std::optional<double> advertFill;
-    std::string replayPath;
-    bool hashes = false;
-    std::string keepRoundsDirectory;
-    std::string assetDirectory;
+// What this run was asked for, and with a window, the window's own options.
+struct Options : game::GameOptions {
 #ifdef CHOMPSTOP_HAS_DESKTOP
     engine::platform::DesktopOptions desktop;
 #endif
 };
-
-const char* const usage =
-    "usage: chompstop --headless [--frames N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
-    "       chompstop --headless --autoplay [--rounds N] [--seed S] [--data-dir DIR] [--leaderboard URL]\n"
-    "  --frames N        frames to run (1/60 s each); without --autoplay the default is 600\n"
-    "  --seed S          the random source's seed (without it, a fresh one at every start)\n"
-    "  --autoplay        a bot plays N rounds and prints one JSON line per round\n"
-    "  --verbose         also print the log while autoplaying\n"
-    "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
-    "                    GreenShark, WhiteShark, GoldShark, AntiShark, PumpShark)\n"
-    "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
-    "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
-    "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
-    "  --keep-rounds DIR also write every round's record to DIR/round-N.replay\n"
-    "       chompstop --headless --replay FILE [--hashes] [--assets DIR]\n"
-    "  --replay FILE     plays a recorded round (LastRound.replay and BestRound.replay in the data\n"
-    "                    directory are the last and the best) and prints its JSON line, the same as\n"
-    "                    when it was played; without --headless it plays in the window\n"
-    "  --hashes          also print the state hash of every frame of the replay, one a line\n"
-    "       chompstop --licences\n"
-    "  --licences        prints the game's licence and the notices of the other projects in it\n"
-#ifdef CHOMPSTOP_HAS_DESKTOP
-    "       chompstop [--frames N --screenshot FILE.png] [--press FRAME:X,Y] [--window WxH] [--mute] [--assets DIR]\n"
-    "  (no --headless)   a window played with the mouse; --frames N runs N steps of 1/60 s and\n"
-    "                    --screenshot writes the last one; --press taps at reference pixels;\n"
-    "                    --captures DIR writes the autoplay's moments as DIR/<moment>.png;\n"
-    "                    --steps N runs N steps of 1/60 s per drawn frame\n"
-#endif
-    ;
 
 // A seed from the platform's entropy: the operating system's natively, the browser's
 // crypto.getRandomValues in the page.
@@ -120,94 +75,6 @@ unsigned long long StartSeed(const Options& options, engine::Log& log) {
     const unsigned long long seed = options.seed ? *options.seed : EntropySeed();
     log.Info("Random seed " + std::to_string(seed) + (options.seed ? " (given)" : " (fresh)"));
     return seed;
-}
-
-// "GoldShark,AntiShark" into its names; false if one of them is not a skin.
-bool ParseSkins(std::string_view text, std::vector<std::string>& skins) {
-    skins.clear();
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        const std::string_view name = text.substr(0, comma);
-        bool known = false;
-        for (const char* skin : game::SelectSharkType::SharkNames) known = known || name == skin;
-        if (!known) return false;
-        skins.emplace_back(name);
-        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-    }
-    return !skins.empty();
-}
-
-bool ParseNumber(const char* text, long long& value) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    return *end == '\0';
-}
-
-std::optional<Options> ParseOptions(int argc, char** argv) {
-    Options options;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        const char* value = index + 1 < argc ? argv[index + 1] : nullptr;
-        long long number = 0;
-        if (argument == "--headless") {
-            options.headless = true;
-        } else if (argument == "--autoplay") {
-            options.autoplay = true;
-        } else if (argument == "--verbose") {
-            options.verbose = true;
-        } else if (argument == "--frames" && ParseNumber(value, number) && number >= 0) {
-            options.frames = number;
-            ++index;
-        } else if (argument == "--rounds" && ParseNumber(value, number) && number >= 1 && number <= 1'000'000) {
-            options.rounds = static_cast<int>(number);
-            ++index;
-        } else if (argument == "--seed" && ParseNumber(value, number) && number >= 0) {
-            options.seed = static_cast<unsigned long long>(number);
-            ++index;
-        } else if (argument == "--data-dir" && value) {
-            options.dataDirectory = value;
-            ++index;
-        } else if (argument == "--skins" && value && ParseSkins(value, options.skins)) {
-            ++index;
-        } else if (argument == "--leaderboard" && value) {
-            options.leaderboardUrl = value;
-            ++index;
-        } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
-            options.advertFill = game::AdvertSettings::ParseFillRate(value);
-            ++index;
-        } else if (argument == "--replay" && value) {
-            options.replayPath = value;
-            ++index;
-        } else if (argument == "--hashes") {
-            options.hashes = true;
-        } else if (argument == "--keep-rounds" && value) {
-            options.keepRoundsDirectory = value;
-            ++index;
-        } else if (argument == "--assets" && value) {
-            options.assetDirectory = value;
-#ifdef CHOMPSTOP_HAS_DESKTOP
-            options.desktop.presentation.assetDirectory = value;
-#endif
-            ++index;
-#ifdef CHOMPSTOP_HAS_DESKTOP
-        } else if (std::string error; argument != "--frames" && engine::platform::ParseDesktopOption(argc, argv, index, options.desktop, error)) {
-            if (!error.empty()) {
-                std::fprintf(stderr, "chompstop: %s\n", error.c_str());
-                return std::nullopt;
-            }
-#endif
-        } else if (argument == "--licences") {
-            options.licences = true;
-        } else if (argument == "--help") {
-            std::fputs(usage, stdout);
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "chompstop: bad or incomplete option \"%s\"\n", argv[index]);
-            return std::nullopt;
-        }
-    }
-    return options;
 }
 
 enum class Network { Use, None };
@@ -230,6 +97,9 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
     if (options.advertFill) services.adverts.fillRate = *options.advertFill;
 }
 
+// What only the programs run from a command line use: the page runs in a loop of its own
+// (RunInPage), and its presentation reads the assets and the interface's motions itself.
+#ifndef CHOMPSTOP_HAS_WEB
 // The interface's motions move controls, and so where a press lands: a run without a window
 // takes them from the same file as the window does, when this build can read it.
 bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMotions& motions, std::string& error) {
@@ -262,6 +132,8 @@ std::string AssetDirectory(const Options& options, const char* programPath) {
 #endif
 }
 
+#endif
+
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot.
 // Returns an exit code on a failure.
 std::optional<int> PrepareWorld(engine::World& world, const Options& options,
@@ -279,13 +151,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
     world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog(), dataDirectory + "/preferences", identity.preferencesHeader));
 
     game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
-    if (!options.leaderboardUrl.empty() && settings.leaderboard) {
-        if (!options.leaderboardUrl.ends_with("/lb/")) {
-            std::fprintf(stderr, "chompstop: the leaderboard address must end with /lb/\n");
-            return 2;
-        }
-        settings.leaderboard->webURL = options.leaderboardUrl;
-    }
+    if (!options.leaderboardUrl.empty() && settings.leaderboard) settings.leaderboard->webURL = options.leaderboardUrl;
     AddPlatformServices(world, options, settings, motions, options.replayPath.empty() ? Network::Use : Network::None);
     game::RegisterScenes(world, settings);
 
@@ -316,6 +182,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
     return std::nullopt;
 }
 
+#ifndef CHOMPSTOP_HAS_WEB
 // The record of --replay, or nothing (with a message) when it cannot be read.
 std::optional<game::RoundRecord> ReadReplay(const std::string& path) {
     const std::optional<std::string> bytes = engine::ReadWholeFile(path);
@@ -421,6 +288,8 @@ int RunHeadless(const Options& options, const char* programPath) {
     return 0;
 }
 
+#endif
+
 #if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_WEB)
 // What a window or a page presents the game with: its assets (`defaultAssets` unless --assets
 // named them), the scale its art was rasterised at, the frames to keep and the sound's bindings.
@@ -480,6 +349,13 @@ int RunWindowed(Options options, const char* programPath) {
 #endif
 
 #ifdef CHOMPSTOP_HAS_WEB
+bool ParseNumber(const char* text, long long& value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *end == '\0';
+}
+
 // The page: the data directory on the page's IndexedDB mount, the leaderboard at the origin that
 // served the page, `?advert-fill=R` for the share of adverts served (for QA), and
 // `?autoplay=SEED` (with `&rounds=N`, default endless, and `&steps=N` steps of 1/60 s per drawn
@@ -496,8 +372,12 @@ int RunInPage() {
         options.rounds = 1'000'000;
         if (ParseNumber(engine::platform::PageQueryValue("rounds").c_str(), number) && number >= 1 && number <= 1'000'000)
             options.rounds = static_cast<int>(number);
-        if (const std::string skins = engine::platform::PageQueryValue("skins"); !skins.empty() && !ParseSkins(skins, options.skins))
-            std::fprintf(stderr, "chompstop: ignoring the unknown skins \"%s\"\n", skins.c_str());
+        if (const std::string skins = engine::platform::PageQueryValue("skins"); !skins.empty()) {
+            if (std::optional<std::vector<std::string>> parade = game::AutoplayPlayer::ParseSkins(skins))
+                options.skins = std::move(*parade);
+            else
+                std::fprintf(stderr, "chompstop: ignoring the unknown skins \"%s\"\n", skins.c_str());
+        }
     }
     if (const std::string fill = engine::platform::PageQueryValue("advert-fill"); !fill.empty()) {
         options.advertFill = game::AdvertSettings::ParseFillRate(fill);
@@ -532,20 +412,32 @@ int main(int argc, char** argv) {
     static_cast<void>(argc);
     static_cast<void>(argv);
     return RunInPage();
+#else
+    Options options;
+#ifdef CHOMPSTOP_HAS_DESKTOP
+    engine::platform::DesktopOptions* const desktop = &options.desktop;
+#else
+    engine::platform::DesktopOptions* const desktop = nullptr;
 #endif
-    const std::optional<Options> options = ParseOptions(argc, argv);
-    if (!options) {
-        std::fputs(usage, stderr);
+    const game::CommandLineReading reading = game::ReadCommandLine(argc, argv, options, desktop);
+    if (const auto* help = std::get_if<game::HelpRequested>(&reading)) {
+        std::fputs(help->text.c_str(), stdout);
+        return 0;
+    }
+    if (const auto* error = std::get_if<game::CommandLineError>(&reading)) {
+        std::fprintf(stderr, "chompstop: %s\n", error->message.c_str());
         return 2;
     }
-    if (options->licences) return game::LicenceNotices::Print(argc > 0 ? argv[0] : nullptr, stdout);
-    if (!options->headless) {
+    const char* const programPath = argc > 0 ? argv[0] : nullptr;
+    if (options.licences) return game::LicenceNotices::Print(programPath, stdout);
+    if (!options.headless) {
 #ifdef CHOMPSTOP_HAS_DESKTOP
-        return RunWindowed(*options, argc > 0 ? argv[0] : nullptr);
+        return RunWindowed(options, programPath);
 #else
         std::fputs("chompstop: this build has no window (built without CHOMPSTOP_DESKTOP); run with --headless\n", stderr);
         return 2;
 #endif
     }
-    return RunHeadless(*options, argc > 0 ? argv[0] : nullptr);
+    return RunHeadless(options, programPath);
+#endif
 }

@@ -364,4 +364,18 @@ void AutoplayPlayer::PutBackSkin() {
     GetWorld().Prefs().SetString(SelectSharkType::SharkPlayerPref, playersSkin_);
 }
 
+std::optional<std::vector<std::string>> AutoplayPlayer::ParseSkins(std::string_view text) {
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        if (std::find(SelectSharkType::SharkNames.begin(), SelectSharkType::SharkNames.end(), name) == SelectSharkType::SharkNames.end())
+            return std::nullopt;
+        names.emplace_back(name);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    if (names.empty()) return std::nullopt;
+    return names;
+}
+
 }  // namespace game

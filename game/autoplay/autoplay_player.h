@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     std::function<void(std::string_view moment)> onMoment;
     // Shark skins (template names) to parade through each round; empty keeps the player's.
     std::vector<std::string> skins;
+    // "GoldShark,AntiShark" into its names; nothing when the list is empty or names a skin that
+    // does not exist, so that a slip in a name is told rather than paraded as the player's own.
+    static std::optional<std::vector<std::string>> ParseSkins(std::string_view text);
 
     // A round that runs this long is played no further, so that it ends by itself.
     static constexpr double giveUpAfterSeconds = 300;

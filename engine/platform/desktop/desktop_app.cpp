@@ -142,12 +142,6 @@ void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
     }
 }
 
-bool ParseLong(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == 0;
-}
-
 void GlfwError(int code, const char* description) { std::fprintf(stderr, "GLFW error %d: %s\n", code, description); }
 
 // GLFW and a window with a current OpenGL ES 2 context; null (with a message) when there is none.
@@ -227,51 +221,6 @@ int RunFrames(GLFWwindow* window, Presentation& presentation, const DesktopOptio
 }
 
 }  // namespace
-
-bool ParseDesktopOption(int argc, char** argv, int& index, DesktopOptions& options, std::string& error) {
-    const std::string argument = argv[index];
-    auto value = [&]() -> const char* { return index + 1 < argc ? argv[++index] : nullptr; };
-    if (argument == "--frames") {
-        const char* text = value();
-        if (!text || !ParseLong(text, options.frames) || options.frames < 1) error = "--frames needs a count of at least 1";
-        options.presentation.steps.pace = StepPolicy::Pace::FixedSteps;
-    } else if (argument == "--screenshot") {
-        const char* text = value();
-        if (!text) error = "--screenshot needs a file name";
-        else options.screenshotPath = text;
-    } else if (argument == "--press") {
-        const char* text = value();
-        DesktopOptions::ScriptedPress press{};
-        if (!text || std::sscanf(text, "%ld:%f,%f", &press.frame, &press.x, &press.y) != 3)
-            error = "--press needs FRAME:X,Y";
-        else
-            options.presses.push_back(press);
-    } else if (argument == "--window") {
-        const char* text = value();
-        if (!text || std::sscanf(text, "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
-            options.windowWidth < 1 || options.windowHeight < 1)
-            error = "--window needs WIDTHxHEIGHT";
-    } else if (argument == "--mute") {
-        options.presentation.sound = false;
-    } else if (argument == "--steps") {
-        const char* text = value();
-        long steps = 0;
-        if (!text || !ParseLong(text, steps) || steps < 1 || steps > 60) error = "--steps needs a count from 1 to 60";
-        options.presentation.steps.stepsPerFrame = static_cast<int>(steps);
-        options.presentation.steps.pace = StepPolicy::Pace::FixedSteps;
-    } else if (argument == "--captures") {
-        const char* text = value();
-        if (!text) error = "--captures needs a folder";
-        else options.captureDirectory = text;
-    } else if (argument == "--assets") {
-        const char* text = value();
-        if (!text) error = "--assets needs a folder";
-        else options.presentation.assetDirectory = text;
-    } else {
-        return false;
-    }
-    return true;
-}
 
 std::string DefaultAssetDirectory(const char* argv0) {
     std::error_code failure;

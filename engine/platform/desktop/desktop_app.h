@@ -49,11 +49,6 @@ struct DesktopOptions {
     std::string title;
 };
 
-// Parses one desktop option at argv[index] (--frames N, --screenshot FILE, --press F:X,Y,
-// --steps N, --window WxH, --mute, --assets DIR, --captures DIR), moving index past its value. Returns false if the
-// argument is not a desktop option; `error` is set when it is one but its value is malformed.
-bool ParseDesktopOption(int argc, char** argv, int& index, DesktopOptions& options, std::string& error);
-
 // The assets folder next to the executable (<dir of the program>/assets), or "assets".
 std::string DefaultAssetDirectory(const char* argv0);
 
