@@ -1,5 +1,6 @@
 // chompstop: the game. Without options it opens the desktop window; `--headless` runs it without
 // a window or a sound device, on a fixed frame step, for tests, benchmarks and the autoplay tool.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/adverts/local_advert_service.h"
@@ -64,6 +67,11 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::string dataDirectory;
     std::string leaderboardUrl;
+    // Certificates the leaderboard's https address is checked against instead of the system's.
+    std::string certificateAuthorities;
+    // Without a window: frames at the wall clock's pace rather than as fast as they run, so that
+    // a round lasts as long as on a device and keeps its ticket.
+    bool realTime = false;
     std::vector<std::string> skins;
     // The share of adverts the built-in service serves, for this run (settings file otherwise).
     std::optional<double> advertFill;
@@ -86,6 +94,10 @@ const char* const usage =
     "  --skins A,B,...   the autoplayed rounds parade these shark skins (OGShark, CyanShark, RedShark,\n"
     "                    GreenShark, WhiteShark, GoldShark, AntiShark, PumpShark)\n"
     "  --leaderboard URL the leaderboard's base address, ending in /lb/\n"
+    "  --ca-file FILE    check the leaderboard's https certificate against the authorities in FILE\n"
+    "                    (PEM) instead of the system's, e.g. a board's own self-signed certificate\n"
+    "  --real-time       run the frames at the pace of the clock, as a device plays them: a round\n"
+    "                    played faster goes to the board without its ticket\n"
     "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
     "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
     "  --keep-rounds DIR also write every round's record to DIR/round-N.replay\n"
@@ -174,6 +186,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (argument == "--leaderboard" && value) {
             options.leaderboardUrl = value;
             ++index;
+        } else if (argument == "--ca-file" && value && *value) {
+            options.certificateAuthorities = value;
+            ++index;
+        } else if (argument == "--real-time") {
+            options.realTime = true;
         } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
             options.advertFill = game::AdvertSettings::ParseFillRate(value);
             ++index;
@@ -222,7 +239,9 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
 #if defined(CHOMPSTOP_HAS_WEB)
         services.http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
-        services.http.client = std::make_shared<engine::CurlHttpClient>();
+        engine::CurlHttpClient::Settings http;
+        http.certificateAuthorities = options.certificateAuthorities;
+        services.http.client = std::make_shared<engine::CurlHttpClient>(std::move(http));
 #else
         // The build for Node.js plays recorded rounds only: it has no client.
         static_cast<void>(services);
@@ -417,7 +436,14 @@ int RunHeadless(const Options& options, const char* programPath) {
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
-    for (long long frame = 0; (frames < 0 || frame < frames) && !world.IsQuitRequested(); ++frame) driver.RunFrames(1);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    for (long long frame = 0; (frames < 0 || frame < frames) && !world.IsQuitRequested(); ++frame) {
+        driver.RunFrames(1);
+        if (options.realTime)
+            std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(driver.Step() * static_cast<double>(frame + 1))));
+    }
     if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
     return 0;
 }
