@@ -72,6 +72,7 @@ struct Options {
     // Without a window: frames at the wall clock's pace rather than as fast as they run, so that
     // a round lasts as long as on a device and keeps its ticket.
     bool realTime = false;
+    std::optional<double> giveUpAfterSeconds;
     std::vector<std::string> skins;
     // The share of adverts the built-in service serves, for this run (settings file otherwise).
     std::optional<double> advertFill;
@@ -98,6 +99,7 @@ const char* const usage =
     "                    (PEM) instead of the system's, e.g. a board's own self-signed certificate\n"
     "  --real-time       run the frames at the pace of the clock, as a device plays them: a round\n"
     "                    played faster goes to the board without its ticket\n"
+    "  --give-up-after S the bot stops tapping S seconds into a round, so that the round soon ends\n"
     "  --advert-fill R   the share (0 to 1) of adverts the built-in advert service serves; the\n"
     "                    others fail with \"Advert could not be shown\" (default: config/adverts.conf)\n"
     "  --keep-rounds DIR also write every round's record to DIR/round-N.replay\n"
@@ -191,6 +193,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             ++index;
         } else if (argument == "--real-time") {
             options.realTime = true;
+        } else if (argument == "--give-up-after" && ParseNumber(value, number) && number >= 0) {
+            options.giveUpAfterSeconds = static_cast<double>(number);
+            ++index;
         } else if (argument == "--advert-fill" && value && game::AdvertSettings::ParseFillRate(value)) {
             options.advertFill = game::AdvertSettings::ParseFillRate(value);
             ++index;
@@ -325,6 +330,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         player.roundsToPlay = options.rounds;
         player.seed = seed;
         player.skins = options.skins;
+        if (options.giveUpAfterSeconds) player.giveUpAfterSeconds = *options.giveUpAfterSeconds;
         player.onMoment = [&world, captures](std::string_view moment) {
             world.GetLog().Info("Autoplay moment: " + std::string(moment));
             // "finished" marks the end of the run, not a picture.

@@ -53,8 +53,9 @@ public:
     // Shark skins (template names) to parade through each round; empty keeps the player's.
     std::vector<std::string> skins;
 
-    // A round that runs this long is played no further, so that it ends by itself.
-    static constexpr double giveUpAfterSeconds = 300;
+    // A round that runs this long is played no further, so that it ends by itself. Shorter for
+    // a test that needs a round played at the clock's pace and cannot wait for a long one.
+    double giveUpAfterSeconds = 300;
 
     // A tap meant for a shark under the pause button pauses the round; the bot then resumes it.
     bool RunsWhilePaused() const override { return true; }

@@ -115,7 +115,7 @@ if $verified; then
   # One round as a phone plays it: the game takes its ticket through nginx, plays at the clock's
   # pace (a faster round would drop its ticket) and sends its record with the ticket, trusting
   # the proxy's certificate and nothing looser.
-  "$game" --headless --autoplay --real-time --verbose --rounds 1 --data-dir "$work/game" \
+  "$game" --headless --autoplay --real-time --give-up-after 5 --verbose --rounds 1 --data-dir "$work/game" \
     --leaderboard "$base/" --ca-file "$work/cert.pem" >"$work/round.jsonl" 2>"$work/game.log" ||
     fail "the game did not play its round"
   score="$(sed -n 's/.*"score":\(-\?[0-9]*\).*/\1/p' "$work/round.jsonl")"
