@@ -1,12 +1,15 @@
 // chompstop: the game. Without options it opens the desktop window; `--headless` runs it without
 // a window or a sound device, on a fixed frame step, for tests, benchmarks and the autoplay tool.
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -88,7 +91,9 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
 #if defined(CHOMPSTOP_HAS_WEB)
         services.http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
-        services.http.client = std::make_shared<engine::CurlHttpClient>();
+        engine::CurlHttpClient::Settings http;
+        http.certificateAuthorities = options.certificateAuthorities;
+        services.http.client = std::make_shared<engine::CurlHttpClient>(std::move(http));
 #else
         // The build for Node.js plays recorded rounds only: it has no client.
         static_cast<void>(services);
@@ -171,6 +176,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
         player.roundsToPlay = options.rounds;
         player.seed = seed;
         player.skins = options.skins;
+        if (options.giveUpAfterSeconds) player.giveUpAfterSeconds = *options.giveUpAfterSeconds;
         player.onMoment = [&world, captures](std::string_view moment) {
             world.GetLog().Info("Autoplay moment: " + std::string(moment));
             // "finished" marks the end of the run, not a picture.
@@ -283,7 +289,14 @@ int RunHeadless(const Options& options, const char* programPath) {
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
-    for (long long frame = 0; (frames < 0 || frame < frames) && !world.IsQuitRequested(); ++frame) driver.RunFrames(1);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    for (long long frame = 0; (frames < 0 || frame < frames) && !world.IsQuitRequested(); ++frame) {
+        driver.RunFrames(1);
+        if (options.realTime)
+            std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(driver.Step() * static_cast<double>(frame + 1))));
+    }
     if (!options.autoplay) std::printf("ran to t = %.3f s in scene %d\n", world.Time(), world.ActiveSceneIndex());
     return 0;
 }

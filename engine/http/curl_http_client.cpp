@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -28,7 +29,7 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ta
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(Settings settings) : settings_(settings) {
+CurlHttpClient::CurlHttpClient(Settings settings) : settings_(std::move(settings)) {
     // curl counts its global initialisations, so each client may take and release one.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
@@ -73,6 +74,8 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Start(const std::string& url, std::
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeout.count()));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeout.count()));
+    if (!settings_.certificateAuthorities.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, settings_.certificateAuthorities.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);

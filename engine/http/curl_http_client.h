@@ -18,6 +18,10 @@ public:
     struct Settings {
         std::chrono::milliseconds timeout{10000};
         std::chrono::milliseconds connectTimeout{5000};
+        // A file of certificates (PEM) that https servers are checked against instead of the
+        // system's, for a board whose certificate no public authority signed; empty: the
+        // system's. Servers are always checked; this only says against what.
+        std::string certificateAuthorities;
     };
 
     CurlHttpClient() : CurlHttpClient(Settings{}) {}

@@ -57,8 +57,9 @@ public:
     // does not exist, so that a slip in a name is told rather than paraded as the player's own.
     static std::optional<std::vector<std::string>> ParseSkins(std::string_view text);
 
-    // A round that runs this long is played no further, so that it ends by itself.
-    static constexpr double giveUpAfterSeconds = 300;
+    // A round that runs this long is played no further, so that it ends by itself. Shorter for
+    // a test that needs a round played at the clock's pace and cannot wait for a long one.
+    double giveUpAfterSeconds = 300;
 
     // A tap meant for a shark under the pause button pauses the round; the bot then resumes it.
     bool RunsWhilePaused() const override { return true; }

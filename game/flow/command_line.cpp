@@ -110,6 +110,14 @@ std::vector<OptionEntry> Table(bool window) {
              targets.game.leaderboardUrl = value;
              return std::nullopt;
          }},
+        {"ca-file", "FILE",
+         "checks the leaderboard's https certificate against the authorities in FILE (PEM) instead of the system's, "
+         "e.g. a board's own self-signed certificate",
+         Section::Run, Text("ca-file", "a file of certificates", &GameOptions::certificateAuthorities)},
+        {"real-time", nullptr,
+         "without a window, runs the frames at the pace of the clock, as a device plays them: a round played faster "
+         "goes to the board without its ticket",
+         Section::Run, Switch(&GameOptions::realTime)},
         {"advert-fill", "R",
          "the share (0 to 1) of adverts the built-in advert service serves; the others fail with \"Advert could not be "
          "shown\" (default: config/adverts.conf)",
@@ -146,6 +154,14 @@ std::vector<OptionEntry> Table(bool window) {
              std::optional<std::vector<std::string>> skins = AutoplayPlayer::ParseSkins(value);
              if (!skins) return Refused("skins", "skins separated by commas, from " + SkinList(), value);
              targets.game.skins = std::move(*skins);
+             return std::nullopt;
+         }},
+        {"give-up-after", "S", "the bot stops tapping S seconds into a round, so that the round soon ends",
+         Section::Autoplay,
+         [](const std::string& value, Targets& targets) -> std::optional<std::string> {
+             const auto seconds = WholeNumber<int>(value, 0, 1'000'000);
+             if (!seconds) return Refused("give-up-after", "whole seconds, 0 or more", value);
+             targets.game.giveUpAfterSeconds = static_cast<double>(*seconds);
              return std::nullopt;
          }},
         {"keep-rounds", "DIR", "also writes every round's record to DIR/round-N.replay", Section::Autoplay,

@@ -29,6 +29,13 @@ struct GameOptions {
     std::optional<unsigned long long> seed;
     std::string dataDirectory;
     std::string leaderboardUrl;
+    // Certificates the leaderboard's https address is checked against instead of the system's.
+    std::string certificateAuthorities;
+    // Without a window: frames at the wall clock's pace rather than as fast as they run, so that
+    // a round lasts as long as on a device and keeps its ticket.
+    bool realTime = false;
+    // The bot stops tapping this far into a round (its own default otherwise), so that it soon ends.
+    std::optional<double> giveUpAfterSeconds;
     std::vector<std::string> skins;
     // The share of adverts the built-in service serves, for this run (settings file otherwise).
     std::optional<double> advertFill;

@@ -4,10 +4,16 @@
 # seen through the other, that each client is rate-limited by its own address (the service
 # believes nginx's X-Forwarded-For, and only nginx's), that the access log names the clients,
 # and that adds from another site's page are refused behind the proxy too.
+# With --verified, the board is verified instead (the game's own configuration and assets) and
+# the game plays one round at a device's pace through nginx, taking its ticket there and sending
+# its record with it.
 #
 #   tests/server/with_postgres.sh tests/server/behind_proxy_test.sh BUILD/chompstop-server
+#   tests/server/with_postgres.sh tests/server/behind_proxy_test.sh --verified BUILD/chompstop-server BUILD/chompstop
 # Needs nginx, openssl and curl.
 set -euo pipefail
+verified=false
+if [[ "$1" == --verified ]]; then verified=true; shift; game="$2"; fi
 server="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 [[ -n "${CHOMPSTOP_TEST_POSTGRES_URL:-}" ]] || { echo "run me inside tests/server/with_postgres.sh" >&2; exit 1; }
@@ -27,10 +33,21 @@ fail() { echo "behind_proxy_test.sh: $*" >&2; for log in "$work"/*.log; do echo 
 # shellcheck source=tools/scripts/service.sh
 source "$root/tools/scripts/service.sh"
 
-CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
-CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
-export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
-printf '# test\n' >"$work/empty.conf"
+if $verified; then
+  # The game carries the codes of config/leaderboard.conf, so the service takes them from there.
+  config="$root/config/leaderboard.conf"
+  unset CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+  CHOMPSTOP_WRITE_CODE="$(sed -n 's/^[[:space:]]*write_code[[:space:]]*=[[:space:]]*//p' "$config" | tail -1)"
+  CHOMPSTOP_READ_CODE="$(sed -n 's/^[[:space:]]*read_code[[:space:]]*=[[:space:]]*//p' "$config" | tail -1)"
+  service_options=(--config "$config" --assets "$root/assets" --replay-workers 1)
+else
+  CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
+  CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
+  export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+  printf '# test\n' >"$work/empty.conf"
+  # A small burst, so that the test can see each client limited by its own address.
+  service_options=(--config "$work/empty.conf" --rate-limit-per-second 0.001 --rate-limit-burst 4)
+fi
 
 # The database gets a board of its own.
 database="board_proxy_$$"
@@ -41,8 +58,8 @@ db_url="${psql_url%/*}/$database"
 ports=()
 # Both processes start at the same moment on the empty database, as a service unit starts them.
 for name in first second; do
-  launch_service "$work/$name.log" -- "$server" --config "$work/empty.conf" --port 0 --threads 2 --db "$db_url" \
-    --trusted-proxies 127.0.0.1 --rate-limit-per-second 0.001 --rate-limit-burst 4 --board-refresh-ms 3600000
+  launch_service "$work/$name.log" -- "$server" "${service_options[@]}" --port 0 --threads 2 --db "$db_url" \
+    --trusted-proxies 127.0.0.1 --board-refresh-ms 3600000
   pids+=("$service_pid")
 done
 for index in 0 1; do
@@ -93,6 +110,41 @@ get() {  # get SOURCE URL [CURL ARGS...]: prints the status and the body
 }
 proxy_answers() { [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null 2>/dev/null || true)" == 200 ]]; }
 wait_until "nginx in front of the services" "${pids[-1]}" -- proxy_answers || fail "nginx did not answer"
+
+if $verified; then
+  # One round as a phone plays it: the game takes its ticket through nginx, plays at the clock's
+  # pace (a faster round would drop its ticket) and sends its record with the ticket, trusting
+  # the proxy's certificate and nothing looser.
+  "$game" --headless --autoplay --real-time --give-up-after 5 --verbose --rounds 1 --data-dir "$work/game" \
+    --leaderboard "$base/" --ca-file "$work/cert.pem" >"$work/round.jsonl" 2>"$work/game.log" ||
+    fail "the game did not play its round"
+  score="$(sed -n 's/.*"score":\(-\?[0-9]*\).*/\1/p' "$work/round.jsonl")"
+  [[ -n "$score" ]] || fail "the game reported no round"
+  grep -q "Upload Succesful" "$work/game.log" || fail "the game's round was not taken: $(grep -i 'upload\|leaderboard' "$work/game.log" | tail -3)"
+  ! grep -q "without its ticket\|refused the round's ticket\|the score is sent alone" "$work/game.log" ||
+    fail "the round did not go up with its ticket: $(grep -i 'ticket\|alone' "$work/game.log" | tail -2)"
+  [[ "$(grep -c '"GET /lb/<code>/ticket" 200' "$work/nginx-access.log")" -ge 1 ]] || fail "no ticket went through nginx"
+  [[ "$(grep -c '"POST /lb/<code>/replay" 200' "$work/nginx-access.log")" -eq 1 ]] || fail "the record did not go through nginx once"
+
+  # The verified round (no name was set: "N/A", with its stored record's id) is on both
+  # processes' boards, each read on its own port.
+  round_on() { curl -sS "http://127.0.0.1:$1/lb/$CHOMPSTOP_READ_CODE/replays/" 2>/dev/null | grep -qx "N/A|$score|[0-9a-f]\+"; }
+  for port in "${ports[@]}"; do
+    wait_until "the round on the process on port $port" "" -- round_on "$port" ||
+      fail "the process on port $port does not show the round (score $score)"
+  done
+
+  ! grep -q "$CHOMPSTOP_WRITE_CODE" "$work/nginx-access.log" || fail "nginx's access log holds the write code"
+  # Tickets live in the memory of the process that issued them; nginx keeps each client with one
+  # process, so the ticket's process is the one that played the record.
+  for pid in "${pids[@]:0:2}"; do kill "$pid"; wait "$pid" || true; done
+  issued="$(grep -l " GET /lb/<code>/ticket/" "$work/first.log" "$work/second.log" || true)"
+  played="$(grep -l " POST /lb/<code>/replay/" "$work/first.log" "$work/second.log" || true)"
+  [[ -n "$issued" && "$issued" == "$played" ]] || fail "the ticket came from ${issued:-no process} and the record reached ${played:-none}"
+  ! grep -q "$CHOMPSTOP_WRITE_CODE" "$work/first.log" "$work/second.log" || fail "a service's log holds the write code"
+  echo "behind_proxy_test.sh: passed (a verified round of $score with its ticket through nginx to two processes on one PostgreSQL)"
+  exit 0
+fi
 
 # A score added through the proxy (it lands on one process) is on both processes' boards.
 [[ "$(get 127.0.0.4 "$base/$CHOMPSTOP_WRITE_CODE/add/Ann/5")" == $'OK\n200' ]] || fail "the add through nginx failed"

@@ -90,7 +90,7 @@ TEST(CurlHttpClient, AClosedPortFailsWithAnErrorText) {
 
 TEST(CurlHttpClient, AServerThatNeverAnswersEndsInATimeOut) {
     LocalHttpServer silent([](const std::string&) { return LocalHttpServer::NoAnswer(); });
-    engine::CurlHttpClient client({.timeout = 300ms, .connectTimeout = 300ms});
+    engine::CurlHttpClient client({.timeout = 300ms, .connectTimeout = 300ms, .certificateAuthorities = {}});
     auto request = client.Get(silent.Origin() + "/slow");
     ASSERT_TRUE(PollUntilDone(client, *request));
     EXPECT_NE(request->Error(), "");
