@@ -3,10 +3,23 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace chompstop::server {
 namespace {
+
+// Another process opening the same new file at the same moment can hold it for the turn to WAL
+// or for the schema, and SQLite then answers "locked" at once rather than through the busy
+// handler; the start is tried again until this long has passed.
+constexpr std::chrono::seconds startUpPatience{20};
+
+// The file was locked by another connection: worth trying again.
+class Locked : public BoardStore::Failure {
+public:
+    using BoardStore::Failure::Failure;
+};
 
 constexpr const char* schemaSql = R"sql(
 CREATE TABLE IF NOT EXISTS submissions (
@@ -56,10 +69,19 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
     try {
         // Another process sharing the file may hold the write lock for a moment.
         sqlite3_busy_timeout(connection_, 5000);
-        Execute("PRAGMA journal_mode=WAL");
-        // FULL makes each commit durable before the adds it holds are answered.
-        Execute("PRAGMA synchronous=FULL");
-        Migrate();
+        const auto giveUp = std::chrono::steady_clock::now() + startUpPatience;
+        for (;;) {
+            try {
+                Execute("PRAGMA journal_mode=WAL");
+                // FULL makes each commit durable before the adds it holds are answered.
+                Execute("PRAGMA synchronous=FULL");
+                Migrate();
+                break;
+            } catch (const Locked&) {
+                if (std::chrono::steady_clock::now() > giveUp) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
@@ -105,9 +127,11 @@ SqliteBoardStore::Statement SqliteBoardStore::Prepare(const char* sql) {
 
 void SqliteBoardStore::Execute(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(connection_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int result = sqlite3_exec(connection_, sql, nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        if (result == SQLITE_BUSY || result == SQLITE_LOCKED) throw Locked("SQLite: " + message);
         throw Failure("SQLite: " + message);
     }
 }
