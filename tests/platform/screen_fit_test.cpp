@@ -26,7 +26,7 @@ TEST(ScreenFitTest, PortraitSurfacesAreDrawnWholeAndWiderOnesGetAnUprightStrip) 
         {"square window", 1000, 1000, {125, 0, 750, 1000}},
         {"phone held sideways", 1920, 1080, {555, 0, 810, 1080}},
         {"odd leftover pixel goes to the right bar", 1001, 400, {350, 0, 300, 400}},
-        {"taller than any phone: bars above and below", 1000, 4000, {0, 500, 1000, 3000}},
+        {"taller than any phone: bars above and below", 1000, 5000, {0, 500, 1000, 4000}},
         {"larger than any screen", 10000, 16000, {904, 3904, 8192, 8192}},
         {"minimised window", 0, 0, {-32, -32, 64, 64}},
         {"one pixel high", 500, 1, {218, -31, 64, 64}},

@@ -221,8 +221,10 @@ TEST(RoundRecord, RefusesStartsNoGameProducesAndSaysWhich) {
     }
 
     // The ends of what the game does produce are read: the pump skin's doubled growth with the
-    // experience card, and the smallest, the tallest and the largest screens the game draws on.
-    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{64, 192}, std::pair{8192, 8192}, std::pair{2731, 8192}}) {
+    // experience card, and the smallest, the tallest and the largest screens the game draws on,
+    // upright and (as a headless run may be) sideways.
+    const std::pair<int, int> screens[] = {{64, 64}, {64, 256}, {8192, 8192}, {2048, 8192}, {8192, 2048}};
+    for (const auto& [width, height] : screens) {
         const std::string bytes = edited([&](RoundRecord& r) {
             r.screenWidth = width, r.screenHeight = height;
             r.game.extraDifficulty = 2, r.game.scoreMult = 2;
