@@ -24,8 +24,16 @@ public:
     // The generator's whole state, to record a run and to resume it exactly.
     using State = std::array<std::uint32_t, 4>;
     State GetState() const { return {state_[0], state_[1], state_[2], state_[3]}; }
-    void SetState(const State& state) {
+    // All zeros is the one state the generator never leaves: it gives 0 for ever, and Range's
+    // rejection would spin on it. Seed never makes it and every other state steps to another
+    // nonzero one, so no generator can reach it except by being handed it.
+    static bool Valid(const State& state) { return (state[0] | state[1] | state[2] | state[3]) != 0; }
+    // Takes the state and says true, or keeps the one it had and says false for one that is not
+    // Valid.
+    [[nodiscard]] bool SetState(const State& state) {
+        if (!Valid(state)) return false;
         for (std::size_t index = 0; index < state.size(); ++index) state_[index] = state[index];
+        return true;
     }
 
 private:

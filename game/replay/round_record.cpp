@@ -1,11 +1,13 @@
 #include "game/replay/round_record.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_length_rule.h"
+#include "engine/core/screen_shape.h"
 #include "engine/input/pointer_input.h"
 #include "engine/storage/binary_record.h"
 
@@ -74,7 +76,15 @@ bool ReadName(engine::RecordReader& reader, std::string& name) {
 
 enum class Refusal { None, TooLarge, NotARecord, OtherVersion, Damaged };
 
-Refusal Read(std::string_view bytes, RoundRecord& record) {
+// A carried number no game produces: not a number, infinite, or outside [minimum, maximum].
+template <class Real>
+bool OutOf(Real value, Real minimum, Real maximum) {
+    return !std::isfinite(value) || value < minimum || value > maximum;
+}
+
+// `damaged` says which value a damaged record got wrong.
+Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& damaged) {
+    damaged = "a value out of its range";
     if (bytes.size() > RoundRecord::MaxBytes) return Refusal::TooLarge;
     engine::RecordReader reader;
     const std::optional<std::uint16_t> format = OpenRecord(reader, bytes);
@@ -94,9 +104,16 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
     if (!ReadInRange(reader, record.screenWidth, 1, RoundRecord::MaxScreenSide) ||
         !ReadInRange(reader, record.screenHeight, 1, RoundRecord::MaxScreenSide))
         return Refusal::Damaged;
+    if (!engine::ScreenShape::Fits(record.screenWidth, record.screenHeight)) {
+        damaged = "a screen of a shape no device has";
+        return Refusal::Damaged;
+    }
     for (int* inset : {&record.safeArea.left, &record.safeArea.bottom, &record.safeArea.right, &record.safeArea.top})
         if (!ReadInRange(reader, *inset, 0, RoundRecord::MaxScreenSide)) return Refusal::Damaged;
-    if (!ReadInRange(reader, record.startTicks, 0, std::int64_t{1} << 62)) return Refusal::Damaged;
+    if (!ReadInRange(reader, record.startTicks, 0, RoundRecord::MaxStartTicks)) {
+        damaged = "a start time out of its range";
+        return Refusal::Damaged;
+    }
     const auto frameIndex = reader.ReadVarint();
     if (!frameIndex) return Refusal::Damaged;
     record.startFrameIndex = *frameIndex;
@@ -105,7 +122,16 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         if (!read) return Refusal::Damaged;
         word = *read;
     }
-    if (!ReadInRange(reader, record.level, 0, intMax) || !ReadInRange(reader, record.experience, intMin, intMax) ||
+    if (!engine::Random::Valid(record.random)) {
+        damaged = "a random state the generator cannot hold";
+        return Refusal::Damaged;
+    }
+    if (!ReadInRange(reader, record.level, 0, intMax)) return Refusal::Damaged;
+    if (record.level > RoundRecord::MaxLevel) {
+        damaged = "a level out of its range";
+        return Refusal::Damaged;
+    }
+    if (!ReadInRange(reader, record.experience, intMin, intMax) ||
         !ReadInRange(reader, record.unlockedPump, intMin, intMax) || !ReadName(reader, record.skin) ||
         !ReadName(reader, record.background))
         return Refusal::Damaged;
@@ -128,6 +154,20 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         if (!bits) return Refusal::Damaged;
         *value = BitsFloat(*bits);
     }
+    // The difficulty starts at 1 and grows by a tenth a kill, twice as fast with the pump skin;
+    // a card at most doubles the experience.
+    if (OutOf(game.difficultyMultiplier, 0.0f, RoundRecord::MaxDifficulty)) {
+        damaged = "a difficulty out of its range";
+        return Refusal::Damaged;
+    }
+    if (OutOf(game.extraDifficulty, 1.0f, 2.0f)) {
+        damaged = "a difficulty growth out of its range";
+        return Refusal::Damaged;
+    }
+    if (OutOf(game.scoreMult, 1.0f, RoundRecord::MaxScoreMultiplier)) {
+        damaged = "a score multiplier out of its range";
+        return Refusal::Damaged;
+    }
     int advertState = 0;
     if (!ReadInRange(reader, advertState, 0, static_cast<int>(engine::LocalAdvertService::State::Showing)))
         return Refusal::Damaged;
@@ -136,6 +176,12 @@ Refusal Read(std::string_view bytes, RoundRecord& record) {
         const auto bits = reader.ReadUint64();
         if (!bits) return Refusal::Damaged;
         *value = BitsDouble(*bits);
+    }
+    // Times on the round's clock: an advert shown before the round, or one ready a moment after.
+    const double latestAdvertTime = engine::Clock::TicksToSeconds(RoundRecord::MaxStartTicks) + 3600.0;
+    if (OutOf(record.advert.readyAt, 0.0, latestAdvertTime) || OutOf(record.advert.shownAt, 0.0, latestAdvertTime)) {
+        damaged = "an advert time out of its range";
+        return Refusal::Damaged;
     }
     const auto startHash = reader.ReadUint64();
     if (!startHash) return Refusal::Damaged;
@@ -317,20 +363,22 @@ std::string RoundRecord::Encode(const RoundRecord& record) {
 
 std::optional<RoundRecord> RoundRecord::Decode(std::string_view bytes) {
     RoundRecord record;
-    if (Read(bytes, record) != Refusal::None) return std::nullopt;
+    std::string_view damaged;
+    if (Read(bytes, record, damaged) != Refusal::None) return std::nullopt;
     return record;
 }
 
 std::string RoundRecord::Problem(std::string_view bytes) {
     RoundRecord record;
-    switch (Read(bytes, record)) {
+    std::string_view damaged;
+    switch (Read(bytes, record, damaged)) {
         case Refusal::None: return {};
         case Refusal::TooLarge: return "larger than any round's record (" + std::to_string(MaxBytes) + " bytes)";
         case Refusal::NotARecord: return "not a round's record, or cut off or damaged";
         case Refusal::OtherVersion: return "recorded by another version of the game";
         case Refusal::Damaged: break;
     }
-    return "damaged (a value out of its range)";
+    return "damaged (" + std::string(damaged) + ")";
 }
 
 std::optional<std::uint32_t> RoundRecord::SimulationVersionOf(std::string_view bytes) {

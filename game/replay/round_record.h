@@ -35,6 +35,12 @@ struct RoundRecord {
     static constexpr std::uint32_t MaxFrames = 1 << 22;
     static constexpr std::size_t MaxNameLength = 64;
     static constexpr int MaxScreenSide = 16384;
+    // Far beyond anything played, and far from the limits of the numbers that hold them: a clock
+    // of 452 days, a level that costs 5 x 10^12 experience, a difficulty of ten million kills.
+    static constexpr std::int64_t MaxStartTicks = std::int64_t{1} << 48;
+    static constexpr int MaxLevel = 1'000'000;
+    static constexpr float MaxDifficulty = 1e6f;
+    static constexpr float MaxScoreMultiplier = 10.0f;
 
     struct SafeArea {
         int left = 0, bottom = 0, right = 0, top = 0;

@@ -139,7 +139,9 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     engine::World& world = GetWorld();
     world.SetScreenSize(start.screenWidth, start.screenHeight);
     world.GetClock().Restore(start.startTicks, start.startFrameIndex);
-    world.GetRandom().SetState(start.random);
+    // The reader refuses a record with a state the generator cannot hold; one made in memory with
+    // such a state keeps the world's own, and plays to another end than it claims.
+    (void)world.GetRandom().SetState(start.random);
     engine::Preferences& preferences = world.Prefs();
     preferences.SetInt(unlockedPumpKey, start.unlockedPump);
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);

@@ -313,7 +313,8 @@ void RoundWatch::Finish() {
     world.Input().DropQueued();
     if (saved_.preferences) world.SetPreferences(std::move(saved_.preferences));
     world.SetDataDirectory(saved_.dataDirectory);
-    world.GetRandom().SetState(saved_.random);
+    // The player's own state, taken from the generator, which only ever holds a valid one.
+    (void)world.GetRandom().SetState(saved_.random);
     // The player's clock goes on from where it was, by the time the watch took, so that nothing
     // of theirs waiting on it (a long-lived object's routine) is put off or hurried.
     world.GetClock().Restore(saved_.clockTicks + ticksWatched_, saved_.frameIndex + framesWatched_);

@@ -163,8 +163,8 @@ void LeaderboardService::Run() {
               (settings_.boardMode == Settings::BoardMode::Verified ? "verified rounds only" : "open") + ")");
 
     contexts_.Run();
-    // Every replay in progress has been answered by now; the verifier goes before the writer
-    // it stores through.
+    // Every replay in progress has been answered by now (abandoned ones with a 503); the verifier
+    // goes before the writer it stores through.
     if (verifier_) verifier_->Stop();
     writer_.Stop();
     if (accessLog_) accessLog_->Stop();
@@ -177,6 +177,9 @@ void LeaderboardService::OnSignal() {
     // process at once if the graceful stop takes too long.
     boost::system::error_code ignored;
     signals_.clear(ignored);
+    // A replay in progress is answered 503 before its next frame instead of being played to its
+    // end: a stop waits for no playback.
+    if (verifier_) verifier_->Abandon();
     server_.Stop();
     contexts_.Release();
 }

@@ -24,6 +24,8 @@ Reply Busy(std::string text) {
     return reply;
 }
 
+Reply Stopping() { return Busy("The service is stopping; send the round again shortly."); }
+
 std::int64_t GameTicks(const game::RoundRecord& record) {
     std::int64_t total = 0;
     for (const game::RoundRecord::FrameRun& run : record.frames) total += run.ticks * run.count;
@@ -67,12 +69,17 @@ void ReplayVerifier::Submit(Request request, Deliver deliver) {
     wake_.notify_one();
 }
 
-void ReplayVerifier::Stop() {
+void ReplayVerifier::Abandon() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        abandon_.store(true, std::memory_order_relaxed);
     }
     wake_.notify_all();
+}
+
+void ReplayVerifier::Stop() {
+    Abandon();
     for (std::thread& worker : workers_) {
         if (worker.joinable()) worker.join();
     }
@@ -86,7 +93,7 @@ void ReplayVerifier::Work() {
         Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        next.deliver(Verify(next.request));
+        next.deliver(abandon_.load(std::memory_order_relaxed) ? Stopping() : Verify(next.request));
         lock.lock();
     }
 }
@@ -167,8 +174,11 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::ok, "OK");
     }
 
-    const RoundReplayer::Outcome played = replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit);
+    const RoundReplayer::Outcome played =
+        replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit, &abandon_);
     switch (played.end) {
+    case RoundReplayer::Outcome::End::Abandoned:
+        return Stopping();
     case RoundReplayer::Outcome::End::Failed:
         log_.Line("playing a replay failed: " + played.problem);
         return Busy("The round could not be verified; try again.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -56,7 +57,10 @@ public:
     // Verifies on the calling thread and answers when the round is stored or refused.
     Reply Verify(const Request& request);
 
-    // Answers every queued replay, then stops the workers.
+    // From now on every replay is answered 503 at once: a playback in progress gives up before
+    // its next frame, and queued ones are not played. Does not wait.
+    void Abandon();
+    // Abandons, then waits for the workers to end (each has at most a frame to finish).
     void Stop();
 
 private:
@@ -80,6 +84,8 @@ private:
     std::condition_variable wake_;
     std::deque<Waiting> waiting_;
     bool stopping_ = false;
+    // Read by playbacks between frames, without the mutex.
+    std::atomic<bool> abandon_ = false;
     std::vector<std::thread> workers_;
 };
 

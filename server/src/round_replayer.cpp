@@ -41,13 +41,10 @@ private:
     std::filesystem::path path_;
 };
 
-// How many frames run between two looks at the clock: a look costs more than a frame.
-constexpr std::uint32_t framesBetweenDeadlineChecks = 256;
-
 }  // namespace
 
-RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record,
-                                           std::chrono::steady_clock::time_point deadline) const {
+RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record, std::chrono::steady_clock::time_point deadline,
+                                           const std::atomic<bool>* abandon) const {
     Outcome outcome;
     const ScratchDirectory scratch(scratchRoot_);
     if (scratch.Path().empty()) {
@@ -74,12 +71,19 @@ RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record,
         outcome.problem = error;
         return outcome;
     }
+    // The clock is read before every frame (a look at it costs a small part of a frame), so
+    // that a playback never runs a frame past its deadline, and a service stopping never waits
+    // for more than the frame in hand.
     while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
-        world.RunFrameTicks(*ticks);
-        if (playback.FramesGiven() % framesBetweenDeadlineChecks == 0 && std::chrono::steady_clock::now() > deadline) {
+        if (abandon && abandon->load(std::memory_order_relaxed)) {
+            outcome.end = Outcome::End::Abandoned;
+            return outcome;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
             outcome.end = Outcome::End::TimedOut;
             return outcome;
         }
+        world.RunFrameTicks(*ticks);
     }
     const game::RoundRecord& again = recorder.Record();
     outcome.end = recorder.InRound() ? Outcome::End::DidNotEnd : Outcome::End::Finished;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +19,8 @@ namespace chompstop::server {
 class RoundReplayer {
 public:
     struct Outcome {
-        enum class End { Finished, DidNotEnd, TimedOut, Failed };
+        // Abandoned: the caller gave up on it (the service is stopping).
+        enum class End { Finished, DidNotEnd, TimedOut, Abandoned, Failed };
         End end = End::Failed;
         // What the playback itself came to.
         int score = 0;
@@ -33,7 +35,9 @@ public:
     RoundReplayer(const engine::InterfaceMotions& motions, std::filesystem::path scratchRoot)
         : motions_(motions), scratchRoot_(std::move(scratchRoot)) {}
 
-    Outcome Play(const game::RoundRecord& record, std::chrono::steady_clock::time_point deadline) const;
+    // Stops before the first frame that would start past `deadline`, or once `abandon` is set.
+    Outcome Play(const game::RoundRecord& record, std::chrono::steady_clock::time_point deadline,
+                 const std::atomic<bool>* abandon = nullptr) const;
 
 private:
     const engine::InterfaceMotions& motions_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/screen_shape.h"
+
 namespace {
 
 using engine::SafeAreaInsets;
@@ -24,10 +26,19 @@ TEST(ScreenFitTest, PortraitSurfacesAreDrawnWholeAndWiderOnesGetAnUprightStrip) 
         {"square window", 1000, 1000, {125, 0, 750, 1000}},
         {"phone held sideways", 1920, 1080, {555, 0, 810, 1080}},
         {"odd leftover pixel goes to the right bar", 1001, 400, {350, 0, 300, 400}},
-        {"minimised window", 0, 0, {0, 0, 1, 1}},
-        {"one pixel high", 500, 1, {249, 0, 1, 1}},
+        {"taller than any phone: bars above and below", 1000, 5000, {0, 500, 1000, 4000}},
+        {"larger than any screen", 10000, 16000, {904, 3904, 8192, 8192}},
+        {"minimised window", 0, 0, {-32, -32, 64, 64}},
+        {"one pixel high", 500, 1, {218, -31, 64, 64}},
+        {"one pixel wide", 1, 1000, {-31, 468, 64, 64}},
+        {"16 pixels square", 16, 16, {-24, -24, 64, 64}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PortraitViewport(c.width, c.height), c.expected) << c.shape;
+    for (const Case& c : cases) {
+        const Viewport viewport = PortraitViewport(c.width, c.height);
+        EXPECT_EQ(viewport, c.expected) << c.shape;
+        // The round is played on the viewport's size, and its record must be readable.
+        EXPECT_TRUE(engine::ScreenShape::Fits(viewport.width, viewport.height)) << c.shape;
+    }
 }
 
 TEST(ScreenFitTest, SafeAreaInsetsCountOnlyWhereTheyReachIntoTheStrip) {

@@ -2,6 +2,7 @@
 // made-up rhythms, and the bounded queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "engine/platform/render/scene_drawer.h"
@@ -180,6 +181,52 @@ TEST_F(ReplayVerifierTest, ReplaysBeyondTheQueueAreAnsweredBusy) {
     }
     // One replay at work and one waiting at most: of four sent at once, two or more are turned away.
     EXPECT_GE(busy, 2);
+}
+
+TEST_F(ReplayVerifierTest, ARandomStateOfZerosIsRefusedBeforeAnyPlayback) {
+    // On it the random source gives 0 for ever, and a playback would never end.
+    ReplayVerifier verifier({.workers = 1, .maxWaiting = 1, .timeLimit = 3600000ms}, ReplayRules{}, replayer_, tickets_,
+                            cache_, writer_, log_);
+    ReplayVerifier::Request request = Request("zero-state-round");
+    request.bytes = Edited(request.bytes, [](game::RoundRecord& record) { record.random = {0, 0, 0, 0}; });
+    const Reply answer = verifier.Verify(request);
+    EXPECT_EQ(answer.status, boost::beast::http::status::bad_request);
+    EXPECT_EQ(answer.body, "replay refused: the record is damaged (a random state the generator cannot hold)\n");
+}
+
+TEST_F(ReplayVerifierTest, APlaybackRunsNoFramePastItsDeadlineNorOnceAbandoned) {
+    const game::RoundRecord whole = *game::RoundRecord::Decode(RecordedRounds()[0]);
+    // The round's first hundred frames: fewer than it takes to end, so played in full time they
+    // come to a round that did not end, and past the deadline not one of them is run.
+    game::RoundRecord cut = whole;
+    cut.frames.clear();
+    for (std::uint32_t frame = 0; frame < 100; ++frame) cut.AddFrame(whole.frames.front().ticks);
+    const auto later = std::chrono::steady_clock::now() + 1h;
+    EXPECT_EQ(replayer_.Play(cut, later).end, RoundReplayer::Outcome::End::DidNotEnd);
+    EXPECT_EQ(replayer_.Play(cut, std::chrono::steady_clock::now() - 1ms).end, RoundReplayer::Outcome::End::TimedOut);
+    const std::atomic<bool> abandoned = true;
+    EXPECT_EQ(replayer_.Play(whole, later, &abandoned).end, RoundReplayer::Outcome::End::Abandoned);
+}
+
+TEST_F(ReplayVerifierTest, StoppingWaitsForNoPlayback) {
+    // The most frames a record may have, idle after the round's end: long to play, and a stop
+    // gives up on it with a 503 instead of playing it out.
+    ReplayVerifier verifier({.workers = 1, .maxWaiting = 4, .timeLimit = 3600000ms}, ReplayRules{}, replayer_, tickets_,
+                            cache_, writer_, log_);
+    ReplayVerifier::Request request = Request("idle-tail-round");
+    request.bytes = Edited(request.bytes, [](game::RoundRecord& record) {
+        record.frames.push_back({engine::Clock::TicksPerSecond / 60, game::RoundRecord::MaxFrames - record.FrameCount()});
+    });
+    std::promise<Reply> answered;
+    verifier.Submit(request, [&answered](Reply reply) { answered.set_value(std::move(reply)); });
+    verifier.Stop();
+    const Reply answer = answered.get_future().get();
+    EXPECT_EQ(answer.status, boost::beast::http::status::service_unavailable);
+    EXPECT_EQ(answer.body, "The service is stopping; send the round again shortly.\n");
+    // Nothing is played once stopped.
+    std::promise<Reply> late;
+    verifier.Submit(Request("late-round"), [&late](Reply reply) { late.set_value(std::move(reply)); });
+    EXPECT_EQ(late.get_future().get().status, boost::beast::http::status::service_unavailable);
 }
 
 }  // namespace

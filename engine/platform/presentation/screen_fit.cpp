@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/screen_shape.h"
+
 namespace engine::platform {
 
 Viewport PortraitViewport(int framebufferWidth, int framebufferHeight) {
@@ -9,6 +11,26 @@ Viewport PortraitViewport(int framebufferWidth, int framebufferHeight) {
     if (framebufferWidth * 4 > framebufferHeight * 3) {
         viewport.width = std::max(1, framebufferHeight * 3 / 4);
         viewport.x = (framebufferWidth - viewport.width) / 2;
+    }
+    // A window taller than any screen gets bars above and below, and one too small or too large
+    // for any screen a round is played on is drawn in the nearest one (a tiny window shows part
+    // of it): the round's screen is always one its record can be read on.
+    const int tallest = std::min(viewport.width * ScreenShape::MaxStretch, ScreenShape::MaxSide);
+    if (viewport.height > tallest) {
+        viewport.height = tallest;
+        viewport.y = (framebufferHeight - viewport.height) / 2;
+    }
+    if (viewport.width > ScreenShape::MaxSide) {
+        viewport.width = ScreenShape::MaxSide;
+        viewport.x = (framebufferWidth - viewport.width) / 2;
+    }
+    if (viewport.width < ScreenShape::MinSide) {
+        viewport.width = ScreenShape::MinSide;
+        viewport.x = (framebufferWidth - viewport.width) / 2;
+    }
+    if (viewport.height < ScreenShape::MinSide) {
+        viewport.height = ScreenShape::MinSide;
+        viewport.y = (framebufferHeight - viewport.height) / 2;
     }
     return viewport;
 }

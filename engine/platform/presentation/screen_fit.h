@@ -11,7 +11,8 @@ struct Viewport {
 };
 
 // All of a portrait framebuffer; a centred upright strip (at most 3 wide for 4 high) of a wider
-// one, which is no longer a phone held upright. Never smaller than one pixel each way.
+// one, which is no longer a phone held upright; a centred band of a taller one than any screen.
+// Always one of the shapes of engine::ScreenShape, even for a window smaller than it.
 Viewport PortraitViewport(int framebufferWidth, int framebufferHeight);
 
 // The framebuffer's safe-area insets (notches, rounded corners, the home bar; pixels from each

@@ -32,6 +32,24 @@ TEST(RandomTest, SameSeedSameNumbersAndRangesHoldTheirEnds) {
     EXPECT_NE(engine::Random(42).NextBits(), other.NextBits());
 }
 
+TEST(RandomTest, TakesNoStateItCouldNeverLeave) {
+    // All zeros gives 0 for ever, on which Range's rejection would spin: it is refused and the
+    // generator keeps the state it had.
+    engine::Random random(7);
+    EXPECT_FALSE(random.SetState({0, 0, 0, 0}));
+    EXPECT_EQ(random.GetState(), engine::Random(7).GetState());
+    EXPECT_LT(random.Range(0, 3), 3);
+    EXPECT_FALSE(engine::Random::Valid({0, 0, 0, 0}));
+
+    // Any other state is taken and goes on as it would have.
+    engine::Random original(11);
+    original.NextBits();
+    EXPECT_TRUE(random.SetState(original.GetState()));
+    EXPECT_EQ(random.NextBits(), original.NextBits());
+    EXPECT_TRUE(random.SetState({0, 0, 0, 1}));
+    EXPECT_LT(random.Range(0, 3), 3);
+}
+
 TEST(ClockTest, FixedStepsAddUpExactlyAndLongFramesAreClamped) {
     engine::Clock clock;
     for (int frame = 0; frame < 96; ++frame) clock.Advance(1.0 / 60.0);

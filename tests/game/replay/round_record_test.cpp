@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/input/pointer_input.h"
@@ -162,6 +164,72 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
     for (const auto& test : cases) {
         EXPECT_FALSE(RoundRecord::Decode(test.bytes)) << test.what;
         EXPECT_EQ(RoundRecord::Problem(test.bytes), test.problem) << test.what;
+    }
+}
+
+TEST(RoundRecord, RefusesStartsNoGameProducesAndSaysWhich) {
+    // Each a real record's field edited and the record written again, hashes and checksum as a
+    // client would make them.
+    const auto edited = [](auto change) {
+        RoundRecord record = FourMinuteRound();
+        change(record);
+        return RoundRecord::Encode(record);
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const std::string randomState = "damaged (a random state the generator cannot hold)";
+    const std::string screen = "damaged (a screen of a shape no device has)";
+    const std::string growth = "damaged (a difficulty growth out of its range)";
+    const std::string multiplier = "damaged (a score multiplier out of its range)";
+    const std::string difficulty = "damaged (a difficulty out of its range)";
+    const std::string advert = "damaged (an advert time out of its range)";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problem;
+    } cases[] = {
+        {"a random state of zeros, on which the generator gives 0 for ever",
+         edited([](RoundRecord& r) { r.random = {0, 0, 0, 0}; }), randomState},
+        {"a screen one pixel wide", edited([](RoundRecord& r) { r.screenWidth = 1, r.screenHeight = 1000; }), screen},
+        {"a 16 x 16 screen", edited([](RoundRecord& r) { r.screenWidth = r.screenHeight = 16; }), screen},
+        {"a 16384 x 16384 screen", edited([](RoundRecord& r) { r.screenWidth = r.screenHeight = 16384; }), screen},
+        {"a screen twenty times as tall as wide", edited([](RoundRecord& r) { r.screenWidth = 100, r.screenHeight = 2000; }),
+         screen},
+        {"a screen twenty times as wide as tall", edited([](RoundRecord& r) { r.screenWidth = 2000, r.screenHeight = 100; }),
+         screen},
+        {"a clock at 2^62 ticks", edited([](RoundRecord& r) { r.startTicks = std::int64_t{1} << 62; }),
+         "damaged (a start time out of its range)"},
+        {"the level INT_MAX", edited([](RoundRecord& r) { r.level = std::numeric_limits<int>::max(); }),
+         "damaged (a level out of its range)"},
+        {"no difficulty growth, an unlosable round", edited([](RoundRecord& r) { r.game.extraDifficulty = 0; }), growth},
+        {"a difficulty growth of NaN", edited([](RoundRecord& r) { r.game.extraDifficulty = nan; }), growth},
+        {"an infinite difficulty growth", edited([](RoundRecord& r) { r.game.extraDifficulty = infinity; }), growth},
+        {"a score multiplier of 1000", edited([](RoundRecord& r) { r.game.scoreMult = 1000; }), multiplier},
+        {"a score multiplier of NaN", edited([](RoundRecord& r) { r.game.scoreMult = nan; }), multiplier},
+        {"a negative score multiplier", edited([](RoundRecord& r) { r.game.scoreMult = -1; }), multiplier},
+        {"a difficulty of NaN", edited([](RoundRecord& r) { r.game.difficultyMultiplier = nan; }), difficulty},
+        {"a difficulty of 10^30", edited([](RoundRecord& r) { r.game.difficultyMultiplier = 1e30f; }), difficulty},
+        {"an advert ready at NaN",
+         edited([](RoundRecord& r) { r.advert.readyAt = std::numeric_limits<double>::quiet_NaN(); }), advert},
+        {"an advert shown at minus infinity",
+         edited([](RoundRecord& r) { r.advert.shownAt = -std::numeric_limits<double>::infinity(); }), advert},
+        {"an advert shown at 10^300 s", edited([](RoundRecord& r) { r.advert.shownAt = 1e300; }), advert},
+    };
+    for (const auto& test : cases) {
+        EXPECT_FALSE(RoundRecord::Decode(test.bytes)) << test.what;
+        EXPECT_EQ(RoundRecord::Problem(test.bytes), test.problem) << test.what;
+    }
+
+    // The ends of what the game does produce are read: the pump skin's doubled growth with the
+    // experience card, and the smallest, the tallest and the largest screens the game draws on,
+    // upright and (as a headless run may be) sideways.
+    const std::pair<int, int> screens[] = {{64, 64}, {64, 256}, {8192, 8192}, {2048, 8192}, {8192, 2048}};
+    for (const auto& [width, height] : screens) {
+        const std::string bytes = edited([&](RoundRecord& r) {
+            r.screenWidth = width, r.screenHeight = height;
+            r.game.extraDifficulty = 2, r.game.scoreMult = 2;
+        });
+        EXPECT_EQ(RoundRecord::Problem(bytes), "") << width << " x " << height;
     }
 }
 
