@@ -13,7 +13,7 @@ printf '# bench\n' >"$work/empty.conf"
 load() { "$build/chompstop-loadtest" --threads "${CLIENT_THREADS:-2}" --seconds "${BENCH_SECONDS:-5}" --max-requests 3000000 "$@"; }
 
 start_service "$work/server.log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "${SERVER_THREADS:-2}" \
-  --rate-limit-per-second 0 --access-log off --max-connections 4096 "$db_flag" "$db_url" || exit 1
+  --rate-limit-per-second 0 --access-log off --max-connections 4096 --max-connections-per-address 0 "$db_flag" "$db_url" || exit 1
 server_pid="$service_pid"; port="$service_port"
 connections="${BENCH_CONNECTIONS:-64}"
 load --port "$port" --connections 4 --add --max-requests 200 >/dev/null

@@ -73,7 +73,7 @@ field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 start_server() {  # start_server LOG ARGS...
   local log="$1"; shift
   start_service "$log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
-    --rate-limit-per-second 0 --access-log off --max-connections 4096 "$@" || return 1
+    --rate-limit-per-second 0 --access-log off --max-connections 4096 --max-connections-per-address 0 "$@" || return 1
   server_pid="$service_pid"; port="$service_port"
 }
 
