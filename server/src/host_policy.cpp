@@ -1,5 +1,8 @@
 #include "host_policy.h"
 
+#include <boost/algorithm/string/case_conv.hpp>
+
+#include <locale>
 #include <boost/asio/ip/address.hpp>
 
 #include <algorithm>
@@ -7,18 +10,14 @@
 namespace chompstop::server {
 namespace {
 
-std::string LowerCase(std::string_view text) {
-    std::string lowered(text);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-    }
-    return lowered;
-}
+// Names, hosts and setting values are compared in ASCII case.
+std::string AsciiLowerCase(std::string_view text) { return boost::algorithm::to_lower_copy(std::string(text), std::locale::classic()); }
+
 
 // "board.example." and "board.example" are one name.
 std::string NormalName(std::string_view name) {
     if (!name.empty() && name.back() == '.') name.remove_suffix(1);
-    return LowerCase(name);
+    return AsciiLowerCase(name);
 }
 
 struct Authority {

@@ -1,17 +1,16 @@
 #include "origin_policy.h"
 
+#include <boost/algorithm/string/case_conv.hpp>
+
+#include <locale>
 #include <algorithm>
 
 namespace chompstop::server {
 namespace {
 
-std::string LowerCase(std::string_view text) {
-    std::string lowered(text);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-    }
-    return lowered;
-}
+// Names, hosts and setting values are compared in ASCII case.
+std::string AsciiLowerCase(std::string_view text) { return boost::algorithm::to_lower_copy(std::string(text), std::locale::classic()); }
+
 
 std::string WithoutSuffix(std::string text, std::string_view suffix) {
     if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -41,7 +40,7 @@ OriginPolicy::OriginPolicy(const std::vector<std::string>& allowedOrigins) {
 }
 
 std::string OriginPolicy::NormalForm(std::string_view origin) {
-    std::string text = LowerCase(origin);
+    std::string text = AsciiLowerCase(origin);
     if (text.rfind("http://", 0) == 0) return WithoutSuffix(std::move(text), ":80");
     if (text.rfind("https://", 0) == 0) return WithoutSuffix(std::move(text), ":443");
     return text;
@@ -52,7 +51,7 @@ bool OriginPolicy::Allows(std::string_view origin, std::string_view host) const 
     if (std::find(allowed_.begin(), allowed_.end(), page) != allowed_.end()) return true;
     // The page came from this very service: the same authority under http or https (TLS may
     // end at a proxy in front, so the service cannot tell which scheme the browser used).
-    const std::string addressed = LowerCase(host);
+    const std::string addressed = AsciiLowerCase(host);
     if (addressed.empty()) return false;
     for (const std::string_view scheme : {"http://", "https://"}) {
         if (page == NormalForm(std::string(scheme) + addressed)) return true;

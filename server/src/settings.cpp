@@ -1,5 +1,8 @@
 #include "settings.h"
 
+#include <boost/algorithm/string/case_conv.hpp>
+
+#include <locale>
 #include <charconv>
 #include <stdexcept>
 
@@ -11,6 +14,9 @@
 
 namespace chompstop::server {
 namespace {
+
+// Names, hosts and setting values are compared in ASCII case.
+std::string AsciiLowerCase(std::string_view text) { return boost::algorithm::to_lower_copy(std::string(text), std::locale::classic()); }
 
 long long ParseWholeNumber(const std::string& key, const std::string& value, long long minimum,
                              long long maximum) {
@@ -53,12 +59,6 @@ std::vector<std::string> ParseList(const std::string& value) {
     return items;
 }
 
-std::string LowerCase(std::string text) {
-    for (char& character : text) {
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-    }
-    return text;
-}
 
 bool ParseSwitch(const std::string& key, const std::string& value) {
     if (value == "on" || value == "true" || value == "1") return true;
@@ -125,7 +125,7 @@ void Settings::Apply(const std::string& key, const std::string& value) {
             trustedProxies.push_back(item);
         }
     } else if (key == "proxy_header") {
-        const std::string lowered = LowerCase(value);
+        const std::string lowered = AsciiLowerCase(value);
         if (lowered == "x-forwarded-for") {
             proxyHeader = ProxyHeader::XForwardedFor;
         } else if (lowered == "forwarded") {
