@@ -46,9 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
-CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
-export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+use_fresh_codes
 printf '# bench\n' >"$work/empty.conf"
 read_target="/lb/$CHOMPSTOP_READ_CODE/pipe/"
 field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }

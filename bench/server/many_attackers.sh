@@ -26,9 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
-CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
-export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+# shellcheck source=tools/scripts/service.sh
+source "$root/tools/scripts/service.sh"
+use_fresh_codes
 printf '# bench\n' >"$work/empty.conf"
 addresses() {  # addresses COUNT: 127.0.1.1,127.0.1.2,...
   local list="" index
@@ -36,8 +36,6 @@ addresses() {  # addresses COUNT: 127.0.1.1,127.0.1.2,...
   echo "${list%,}"
 }
 
-# shellcheck source=tools/scripts/service.sh
-source "$root/tools/scripts/service.sh"
 start_service "$work/server.log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 \
   --threads "$server_threads" --board-mode open --rate-limit-per-second 0 --access-log off --data-dir "$work/data" || exit 1
 server_pid="$service_pid"; port="$service_port"

@@ -48,9 +48,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Codes for this run only, handed over in the environment as in production.
-CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
-CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
-export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+use_fresh_codes
 printf '# bench\n' >"$work/empty.conf"
 
 load() { "$build/chompstop-loadtest" --threads "$client_threads" --seconds "$seconds" --max-requests "$max_requests" "$@"; }

@@ -41,9 +41,7 @@ if $verified; then
   CHOMPSTOP_READ_CODE="$(sed -n 's/^[[:space:]]*read_code[[:space:]]*=[[:space:]]*//p' "$config" | tail -1)"
   service_options=(--config "$config" --assets "$root/assets" --replay-workers 1)
 else
-  CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
-  CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
-  export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+  use_fresh_codes
   printf '# test\n' >"$work/empty.conf"
   # A small burst, so that the test can see each client limited by its own address.
   service_options=(--config "$work/empty.conf" --rate-limit-per-second 0.001 --rate-limit-burst 4)

@@ -77,3 +77,11 @@ start_service() {
   launch_service "$@"
   await_service "$log" "$service_pid"
 }
+
+# use_fresh_codes: a write and a read code for this run only, handed over in the environment as in
+# production (never on a command line).
+use_fresh_codes() {
+  CHOMPSTOP_WRITE_CODE="$(set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 44)"
+  CHOMPSTOP_READ_CODE="$(set +o pipefail; tr -dc '0-9a-f' </dev/urandom | head -c 24)"
+  export CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
+}
