@@ -141,9 +141,17 @@ async function walkShape(baseUrl, shotDir, shape) {
     await keep('post-round', 'Play Again');
     // That round is the best one now: the menu offers it, and it plays until a touch leaves it.
     // The menu button waits for the experience to have poured in: pressed again until the menu shows.
-    for (let tries = 0; tries < 20 && !await box('Play'); ++tries) {
-      if (await box('Menu')) await tap('Menu', 700);
-      else await page.waitForTimeout(300);
+    // The button may be gone between seeing it and pressing it (the press before has just
+    // landed and the menu is on its way), so each try presses what it saw, or waits.
+    const menuBy = Date.now() + 30000;
+    while (!await box('Play') && Date.now() < menuBy) {
+      const menu = await box('Menu');
+      if (menu) {
+        await page.touchscreen.tap(menu.left + menu.width / 2, menu.top + menu.height / 2);
+        await page.waitForTimeout(700);
+      } else {
+        await page.waitForTimeout(300);
+      }
     }
     await keep('menu-best-round', 'Best Round', 300);
     await tap('Best Round', 1500);
