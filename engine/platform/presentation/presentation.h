@@ -97,7 +97,6 @@ public:
     // A key, as the backend names it, through the key map (CommandOfKey); true when it did
     // something, so that the platform does nothing of its own with it.
     bool PressKey(Key key, bool shift, bool repeat);
-    bool Command(KeyCommand command);
     // The keys' commands: P or Escape, M, Tab, Shift+Tab and the arrows, which move the focus
     // (InterfaceInput::MoveFocus), and Space or Enter, which presses the focused control
     // (InterfaceInput::FocusedButtonPoint) at the next step, for the interface alone.
@@ -143,6 +142,8 @@ public:
     SpriteCatalog* Catalog() { return renderer_ ? &renderer_->Art() : nullptr; }
 
 private:
+    bool Command(KeyCommand command);
+
     World& world_;
     PlatformBackend& backend_;
     PresentationOptions options_;
