@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/platform/gles2/gles2_renderer.h"
@@ -18,10 +19,14 @@ namespace engine::platform {
 
 namespace {
 
-bool WriteScreenshot(const std::string& path, const Viewport& viewport) {
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, const Viewport& viewport) {
+    return stbi_write_png(path.c_str(), viewport.width, viewport.height, 4, rgba.data(), viewport.width * 4) != 0;
+}
+
+// The viewport the presentation just drew, as a PNG file.
+bool WriteScreenshot(const std::string& path, Presentation& presentation) {
     std::vector<std::uint8_t> pixels;
-    Gles2Renderer::ReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, pixels);
-    return stbi_write_png(path.c_str(), viewport.width, viewport.height, 4, pixels.data(), viewport.width * 4) != 0;
+    return presentation.ReadFrame(pixels) && WritePng(path, pixels, presentation.GetViewport());
 }
 
 // The window's side of the presentation; GLFW's callbacks reach it through the window's user
@@ -29,6 +34,11 @@ bool WriteScreenshot(const std::string& path, const Viewport& viewport) {
 class DesktopBackend final : public PlatformBackend {
 public:
     DesktopBackend(GLFWwindow* window, const DesktopOptions& options) : window_(window), options_(options) {}
+
+    // The art as PNG files, decoded here.
+    std::unique_ptr<Renderer> MakeRenderer(RendererSetup setup, std::string& error) override {
+        return Gles2Renderer::Make(std::move(setup), nullptr, error);
+    }
 
     SurfaceMetrics MeasureSurface() override {
         int windowWidth = 0, windowHeight = 0;
@@ -42,10 +52,12 @@ public:
 
     double Seconds() override { return glfwGetTime(); }
 
-    bool KeepFrame(const std::string& name, const Viewport& viewport) override {
+    bool KeepFrame(const std::string& name, Renderer& renderer, const Viewport& viewport) override {
         if (options_.captureDirectory.empty()) return true;
         const std::string path = options_.captureDirectory + "/" + name + ".png";
-        if (WriteScreenshot(path, viewport)) return true;
+        std::vector<std::uint8_t> pixels;
+        renderer.ReadPixels(viewport, pixels);
+        if (WritePng(path, pixels, viewport)) return true;
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
@@ -108,9 +120,25 @@ void OnCharacter(GLFWwindow* window, unsigned codepoint) {
     }
 }
 
-// While a text field has the keyboard, keys edit it; otherwise Tab, Shift+Tab and the arrows move
-// the focus, Space or Enter presses the focused control, P or Escape pauses and resumes, and M
-// mutes and unmutes.
+// GLFW's names for the keys the game answers to (what they do is the shared key map's).
+Key KeyOf(int glfwKey) {
+    switch (glfwKey) {
+        case GLFW_KEY_P: return Key::P;
+        case GLFW_KEY_ESCAPE: return Key::Escape;
+        case GLFW_KEY_M: return Key::M;
+        case GLFW_KEY_SPACE: return Key::Space;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER: return Key::Enter;
+        case GLFW_KEY_TAB: return Key::Tab;
+        case GLFW_KEY_UP: return Key::Up;
+        case GLFW_KEY_DOWN: return Key::Down;
+        case GLFW_KEY_LEFT: return Key::Left;
+        case GLFW_KEY_RIGHT: return Key::Right;
+        default: return Key::Other;
+    }
+}
+
+// While a text field has the keyboard, keys edit it; otherwise they go through the key map.
 void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
     Presentation& presentation = *BackendOf(window).presentation;
@@ -120,26 +148,7 @@ void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
         if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) input->FinishEditing();
         return;
     }
-    // Held, Tab and the arrows walk on through the controls.
-    const bool walks = key == GLFW_KEY_TAB || (key >= GLFW_KEY_RIGHT && key <= GLFW_KEY_UP);
-    if (action != GLFW_PRESS && !walks) return;
-    if (key == GLFW_KEY_P || key == GLFW_KEY_ESCAPE) {
-        presentation.TogglePause();
-    } else if (key == GLFW_KEY_M) {
-        presentation.ToggleMute();
-    } else if (key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) {
-        presentation.PressFocusedAtNextStep();
-    } else if (key == GLFW_KEY_TAB) {
-        presentation.MoveFocus((mods & GLFW_MOD_SHIFT) ? InterfaceInput::FocusMove::Previous : InterfaceInput::FocusMove::Next);
-    } else if (key == GLFW_KEY_UP) {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Up);
-    } else if (key == GLFW_KEY_DOWN) {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Down);
-    } else if (key == GLFW_KEY_LEFT) {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Left);
-    } else if (key == GLFW_KEY_RIGHT) {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Right);
-    }
+    presentation.PressKey(KeyOf(key), (mods & GLFW_MOD_SHIFT) != 0, action == GLFW_REPEAT);
 }
 
 void GlfwError(int code, const char* description) { std::fprintf(stderr, "GLFW error %d: %s\n", code, description); }
@@ -210,7 +219,7 @@ int RunFrames(GLFWwindow* window, Presentation& presentation, const DesktopOptio
         presentation.Build();
         presentation.Render();
         const bool lastFrame = options.frames >= 0 && count + 1 == options.frames;
-        if (lastFrame && !options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath, presentation.GetViewport())) {
+        if (lastFrame && !options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath, presentation)) {
             std::fprintf(stderr, "cannot write %s\n", options.screenshotPath.c_str());
             result = 1;
         }

@@ -105,6 +105,20 @@ bool FinishProgram(GLuint program, std::string& error) {
 
 }  // namespace
 
+std::unique_ptr<Gles2Renderer> Gles2Renderer::Make(RendererSetup setup, const ArtCatalog::PictureSource* pictures,
+                                                   std::string& error) {
+    auto renderer = std::make_unique<Gles2Renderer>();
+    if (setup.effectsNow) renderer->PrepareAberration();
+    if (!renderer->Ready()) {
+        error = renderer->Error();
+        return nullptr;
+    }
+    renderer->art_ = std::make_unique<ArtCatalog>(std::move(setup.art), renderer->textures_);
+    if (pictures) renderer->art_->SetPictureSource(*pictures);
+    renderer->WarmUp(renderer->art_->White().texture);
+    return renderer;
+}
+
 Gles2Renderer::Gles2Renderer() {
     program_ = StartProgram(fragmentSource);
     FinishProgram(program_, error_);
@@ -115,6 +129,7 @@ Gles2Renderer::Gles2Renderer() {
 }
 
 Gles2Renderer::~Gles2Renderer() {
+    art_.reset();
     const GLuint buffer = buffer_, framebuffer = targetFramebuffer_, texture = targetTexture_;
     glDeleteBuffers(1, &buffer);
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -151,8 +166,10 @@ bool Gles2Renderer::PrepareAberration() {
     return aberrationReady_;
 }
 
-void Gles2Renderer::UploadFont(FontFace& face) {
-    for (FontFace::Bake& bake : face.Bakes()) UploadBake(bake);
+bool Gles2Renderer::PrepareEffects(std::string& error) {
+    if (PrepareAberration()) return true;
+    error = error_;
+    return false;
 }
 
 void Gles2Renderer::UploadBake(FontFace::Bake& bake) {
@@ -250,7 +267,8 @@ void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int 
     if (scissoring) glDisable(GL_SCISSOR_TEST);
 }
 
-void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int height) {
+void Gles2Renderer::Draw(const FrameDrawing& frame, const Viewport& viewport) {
+    int x = viewport.x, y = viewport.y, width = viewport.width, height = viewport.height;
     // The frame's own screen, fitted into the viewport when it is another size.
     const int screenWidth = frame.screenWidth > 0 ? frame.screenWidth : width;
     const int screenHeight = frame.screenHeight > 0 ? frame.screenHeight : height;
@@ -299,11 +317,12 @@ void Gles2Renderer::Draw(const FrameDrawing& frame, int x, int y, int width, int
     DrawList(frame.interface, x, y, width, height, screenWidth, screenHeight);
 }
 
-void Gles2Renderer::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {
+void Gles2Renderer::ReadPixels(const Viewport& area, std::vector<std::uint8_t>& rgba) {
+    const int width = area.width, height = area.height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(area.x, area.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL reads bottom up; pictures are stored top down.
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(top)),

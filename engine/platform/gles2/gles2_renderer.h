@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/platform/gles2/art_catalog.h"
 #include "engine/platform/gles2/texture_store.h"
+#include "engine/platform/presentation/renderer.h"
 #include "engine/platform/render/scene_drawer.h"
 
 namespace engine::platform {
@@ -14,13 +17,19 @@ namespace engine::platform {
 // that draws the field into a texture first and splits its colour channels outwards from the
 // centre on the way to the screen. The interface is drawn after that pass, unsplit. Batches with a
 // clip are cut to it with the scissor. The renderer owns the context's textures (`Textures()`):
-// the art catalog and the fonts make theirs there.
+// its art catalog and the fonts make theirs there.
 //
 // Needs a current GL context from construction to destruction.
-class Gles2Renderer {
+class Gles2Renderer final : public Renderer {
 public:
+    // A renderer for the current context with the art of `setup` (its pictures from `pictures`
+    // when one is given, PNG files otherwise); nullptr, with `error`, when a shader does not
+    // compile.
+    static std::unique_ptr<Gles2Renderer> Make(RendererSetup setup, const ArtCatalog::PictureSource* pictures,
+                                               std::string& error);
+
     Gles2Renderer();
-    ~Gles2Renderer();
+    ~Gles2Renderer() override;
     Gles2Renderer(const Gles2Renderer&) = delete;
     Gles2Renderer& operator=(const Gles2Renderer&) = delete;
 
@@ -36,25 +45,28 @@ public:
     // round's first frame waited 35 to 110 ms for the GPU side here.
     void StartAberration(bool pollLink = false);
     bool PrepareAberration();
+    void StartEffects(bool pollLink) override { StartAberration(pollLink); }
+    bool PrepareEffects(std::string& error) override;
 
-    // Draws into the current framebuffer, `width` × `height` pixels, at (`x`, `y`); a frame laid
-    // out on a screen of another size is scaled to fit there, centred, its shape kept.
-    void Draw(const FrameDrawing& frame, int x, int y, int width, int height);
+    // Draws into the current framebuffer, in the viewport; a frame laid out on a screen of another
+    // size is scaled to fit there, centred, its shape kept.
+    void Draw(const FrameDrawing& frame, const Viewport& viewport) override;
     // The pixels of the framebuffer as RGBA rows from the top, for screenshots.
-    static void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
+    void ReadPixels(const Viewport& area, std::vector<std::uint8_t>& rgba) override;
 
     TextureStore& Textures() { return textures_; }
+    // The art, once Make has given the renderer its catalog.
+    SpriteCatalog& Art() override { return *art_; }
     // Draws one pixel at the framebuffer's corner, changing nothing, with the picture shader and
     // `texture`: a software GL compiles its drawing state at the first draw (30 ms and more in
     // headless Chromium), which this sets going while the first frame's pictures upload instead
     // of after that frame.
     void WarmUp(TextureId texture);
-    // Uploads the baked bitmaps of a font as textures (white, with the coverage as alpha).
-    void UploadFont(FontFace& face);
-    // Uploads one bake, unless it is already a texture or has no bitmap.
-    void UploadBake(FontFace::Bake& bake);
+    // Uploads one bake of a font as a texture (white, with the coverage as alpha), unless it is
+    // already a texture or has no bitmap.
+    void UploadBake(FontFace::Bake& bake) override;
     // Fills the whole framebuffer, `width` × `height` pixels, with one colour (the letterbox).
-    static void ClearSurface(int width, int height, float red, float green, float blue);
+    void ClearSurface(int width, int height, float red, float green, float blue) override;
 
 private:
     // Draws a list laid out on a `screenWidth` × `screenHeight` screen into the viewport at
@@ -69,6 +81,8 @@ private:
     void UploadVertices(const DrawVertex* vertices, std::size_t count);
 
     TextureStore textures_;
+    // Its textures are the store's: it goes first.
+    std::unique_ptr<ArtCatalog> art_;
     unsigned program_ = 0;
     unsigned aberrationProgram_ = 0;
     bool aberrationChecked_ = false;

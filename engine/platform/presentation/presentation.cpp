@@ -25,36 +25,29 @@ bool Presentation::Prepare(std::string& error) {
     return true;
 }
 
-bool Presentation::MakeGraphics(std::string& error, const ArtCatalog::PictureSource* source) {
-    renderer_ = std::make_unique<Gles2Renderer>();
-    if (!options_.effectsAfterFirstFrame) renderer_->PrepareAberration();
-    if (!renderer_->Ready()) {
-        error = renderer_->Error();
-        renderer_.reset();
-        return false;
-    }
+bool Presentation::MakeGraphics(std::string& error) {
     const std::string& assets = options_.assetDirectory;
-    catalog_ = std::make_unique<ArtCatalog>(
+    RendererSetup setup{
         ArtIndex(assets + "/art", assets + "/animation", assets + "/interface_slices.json", assets + "/art/" + options_.artScaleFile),
-        renderer_->Textures());
-    if (source) catalog_->SetPictureSource(*source);
-    renderer_->WarmUp(catalog_->White().texture);
-    drawer_ = std::make_unique<SceneDrawer>(*catalog_, fonts_.Fonts(), &motions_, flipbooks_);
+        !options_.effectsAfterFirstFrame};
+    renderer_ = backend_.MakeRenderer(std::move(setup), error);
+    if (!renderer_) return false;
+    drawer_ = std::make_unique<SceneDrawer>(renderer_->Art(), fonts_.Fonts(), &motions_, flipbooks_);
     if (!frame_) frame_ = std::make_unique<FrameDrawing>();
     return true;
 }
 
 void Presentation::StartEffects(bool pollLink) {
-    if (renderer_) renderer_->StartAberration(pollLink);
+    if (renderer_) renderer_->StartEffects(pollLink);
 }
 
 void Presentation::PrepareEffects() {
-    if (renderer_ && !renderer_->PrepareAberration()) world_.GetLog().Error("Drawing without colour fringes: " + renderer_->Error());
+    if (std::string error; renderer_ && !renderer_->PrepareEffects(error))
+        world_.GetLog().Error("Drawing without colour fringes: " + error);
 }
 
 void Presentation::DropGraphics() {
     drawer_.reset();
-    catalog_.reset();
     renderer_.reset();
     fonts_.ForgetTextures();
 }
@@ -100,6 +93,24 @@ void Presentation::TogglePause() {
 
 void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
 
+bool Presentation::PressKey(Key key, bool shift, bool repeat) { return Command(CommandOfKey(key, shift, repeat)); }
+
+bool Presentation::Command(KeyCommand command) {
+    switch (command) {
+        case KeyCommand::None: return false;
+        case KeyCommand::TogglePause: TogglePause(); break;
+        case KeyCommand::ToggleMute: ToggleMute(); break;
+        case KeyCommand::PressFocused: PressFocusedAtNextStep(); break;
+        case KeyCommand::FocusNext: MoveFocus(InterfaceInput::FocusMove::Next); break;
+        case KeyCommand::FocusPrevious: MoveFocus(InterfaceInput::FocusMove::Previous); break;
+        case KeyCommand::FocusUp: MoveFocus(InterfaceInput::FocusMove::Up); break;
+        case KeyCommand::FocusDown: MoveFocus(InterfaceInput::FocusMove::Down); break;
+        case KeyCommand::FocusLeft: MoveFocus(InterfaceInput::FocusMove::Left); break;
+        case KeyCommand::FocusRight: MoveFocus(InterfaceInput::FocusMove::Right); break;
+    }
+    return true;
+}
+
 void Presentation::MoveFocus(InterfaceInput::FocusMove move) {
     if (InterfaceInput* input = world_.FindFirst<InterfaceInput>()) input->MoveFocus(move);
 }
@@ -126,14 +137,21 @@ void Presentation::Build() {
 
 void Presentation::Render() {
     if (!renderer_) return;
-    Gles2Renderer::ClearSurface(surface_.framebufferWidth, surface_.framebufferHeight, letterboxRed, letterboxGreen, letterboxBlue);
-    renderer_->Draw(*frame_, viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    renderer_->ClearSurface(surface_.framebufferWidth, surface_.framebufferHeight, letterboxRed, letterboxGreen, letterboxBlue);
+    renderer_->Draw(*frame_, viewport_);
+}
+
+bool Presentation::ReadFrame(std::vector<std::uint8_t>& rgba) {
+    if (!renderer_) return false;
+    renderer_->ReadPixels(viewport_, rgba);
+    return true;
 }
 
 bool Presentation::KeepCaptures() {
     bool kept = true;
     if (!options_.captures) return kept;
-    while (std::optional<std::string> name = options_.captures->Take()) kept = backend_.KeepFrame(*name, viewport_) && kept;
+    while (std::optional<std::string> name = options_.captures->Take())
+        kept = renderer_ && backend_.KeepFrame(*name, *renderer_, viewport_) && kept;
     return kept;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/platform/gles2/art_catalog.h"
-#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/presentation/key_map.h"
 #include "engine/platform/presentation/platform_backend.h"
 #include "engine/platform/presentation/presentation_fonts.h"
+#include "engine/platform/presentation/renderer.h"
 #include "engine/platform/presentation/screen_fit.h"
 #include "engine/platform/presentation/step_policy.h"
 #include "engine/platform/render/frame_captures.h"
@@ -50,7 +51,8 @@ enum class PointerRole { Primary, Other };
 // flipbooks, fitting the world to the surface (the portrait viewport and the safe area), mapping
 // pointer events, the keys' commands, stepping the world (StepPolicy), drawing it with the letterbox
 // around it, the frames the game asks to keep, and the audio output with its pitch bindings. A
-// backend (PlatformBackend) opens the surface, feeds in its events and shows what is drawn.
+// backend (PlatformBackend) opens the surface, makes the renderer (Renderer) that draws on it,
+// feeds in its events and shows what is drawn.
 class Presentation {
 public:
     // Letterbox bars, beside the portrait strip of a wide surface: the deep water's colour.
@@ -65,9 +67,9 @@ public:
     // the motions to the world's interface input. False with `error` when the fonts cannot be read
     // (motions that cannot be read are logged: the interface then stands still).
     bool Prepare(std::string& error);
-    // With the GL context current: the renderer, the art catalog (its pictures from `source` when
-    // one is given) and the scene drawer. False with `error` when the renderer cannot start.
-    bool MakeGraphics(std::string& error, const ArtCatalog::PictureSource* source = nullptr);
+    // With the graphics context current: the backend's renderer, with the art, and the scene
+    // drawer. False with `error` when the renderer cannot start.
+    bool MakeGraphics(std::string& error);
     // The colour-fringe pass's shaders, when effectsAfterFirstFrame left them out of
     // MakeGraphics: StartEffects sets them compiling without waiting for the GPU side, and
     // PrepareEffects (best a good while later) waits for them; a failure is logged, and frames
@@ -75,7 +77,7 @@ public:
     // need the fringes before they have linked are drawn without them instead of waiting.
     void StartEffects(bool pollLink = false);
     void PrepareEffects();
-    // The GL context is gone, and with it every texture: nothing draws until MakeGraphics.
+    // The graphics context is gone, and with it every texture: nothing draws until MakeGraphics.
     void DropGraphics();
     bool HasGraphics() const { return drawer_ != nullptr; }
 
@@ -92,6 +94,9 @@ public:
     // Queues a press where it lands on the game's screen; true when it did.
     bool Press(double pointerX, double pointerY, PointerRole role);
 
+    // A key, as the backend names it, through the key map (CommandOfKey); true when it did
+    // something, so that the platform does nothing of its own with it.
+    bool PressKey(Key key, bool shift, bool repeat);
     // The keys' commands: P or Escape, M, Tab, Shift+Tab and the arrows, which move the focus
     // (InterfaceInput::MoveFocus), and Space or Enter, which presses the focused control
     // (InterfaceInput::FocusedButtonPoint) at the next step, for the interface alone.
@@ -106,6 +111,8 @@ public:
     // Draws the world into the frame's lists, then (with the context current) onto the surface.
     void Build();
     void Render();
+    // The pixels of the viewport just drawn, as RGBA rows from the top; false without graphics.
+    bool ReadFrame(std::vector<std::uint8_t>& rgba);
     // Hands the frames the game asked for to the backend; false if one could not be kept.
     bool KeepCaptures();
 
@@ -132,9 +139,11 @@ public:
     const std::vector<Flipbook>& Flipbooks() const { return flipbooks_; }
     // Null while there are no graphics.
     SceneDrawer* Drawer() { return drawer_.get(); }
-    ArtCatalog* Catalog() { return catalog_.get(); }
+    SpriteCatalog* Catalog() { return renderer_ ? &renderer_->Art() : nullptr; }
 
 private:
+    bool Command(KeyCommand command);
+
     World& world_;
     PlatformBackend& backend_;
     PresentationOptions options_;
@@ -145,8 +154,7 @@ private:
     PresentationFonts fonts_;
     InterfaceMotions motions_;
     std::vector<Flipbook> flipbooks_;
-    std::unique_ptr<Gles2Renderer> renderer_;
-    std::unique_ptr<ArtCatalog> catalog_;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<FrameDrawing> frame_;
 };

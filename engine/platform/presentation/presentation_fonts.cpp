@@ -1,6 +1,6 @@
 #include "engine/platform/presentation/presentation_fonts.h"
 
-#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/presentation/renderer.h"
 
 namespace engine::platform {
 
@@ -12,18 +12,18 @@ bool PresentationFonts::Load(const std::string& assetDirectory, FontFace::Baking
 
 bool PresentationFonts::BakeSpare() { return display_.BakeSpare(glyphsPerSpareRun) || text_.BakeSpare(glyphsPerSpareRun); }
 
-void PresentationFonts::UploadAll(Gles2Renderer& renderer) {
+void PresentationFonts::UploadAll(Renderer& renderer) {
     while (BakeSpare()) {
     }
-    renderer.UploadFont(display_);
-    renderer.UploadFont(text_);
+    for (FontFace* face : {&display_, &text_})
+        for (FontFace::Bake& bake : face->Bakes()) renderer.UploadBake(bake);
 }
 
 void PresentationFonts::UploadWhenPicked(std::function<void(FontFace::Bake&)> upload) {
     display_.onUntextured = text_.onUntextured = std::move(upload);
 }
 
-bool PresentationFonts::UploadOneSpare(Gles2Renderer& renderer) {
+bool PresentationFonts::UploadOneSpare(Renderer& renderer) {
     for (FontFace* face : {&display_, &text_}) {
         for (FontFace::Bake& bake : face->Bakes()) {
             if (bake.texture || !bake.ready || bake.alpha.empty()) continue;

@@ -7,7 +7,7 @@
 #include "engine/platform/render/text_layout.h"
 
 namespace engine::platform {
-class Gles2Renderer;
+class Renderer;
 }
 
 namespace engine::platform {
@@ -37,12 +37,12 @@ public:
     const FontFace& Display() const { return display_; }
     const FontFace& Text() const { return text_; }
 
-    // Needs a current GL context; the textures are the renderer's.
-    void UploadAll(Gles2Renderer& renderer);
+    // Needs the renderer's context current; the textures are the renderer's.
+    void UploadAll(Renderer& renderer);
     // Each bake goes up through `upload` when text first picks it.
     void UploadWhenPicked(std::function<void(FontFace::Bake&)> upload);
     // Uploads one baked size no text has picked yet; false once all are up.
-    bool UploadOneSpare(Gles2Renderer& renderer);
+    bool UploadOneSpare(Renderer& renderer);
     // The context and its textures are gone: every bake goes up again when next picked.
     void ForgetTextures();
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/world.h"
+#include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/presentation/presentation.h"
 #include "engine/platform/web/page_name_field.h"
 #include "engine/platform/web/page_sound_maker.h"
@@ -144,6 +145,12 @@ std::string TakeText(char* text) {
 // drawing buffer is sized to its size on the page times the device-pixel ratio as it is measured.
 class WebBackend final : public PlatformBackend {
 public:
+    // The art as SVG files the browser draws (web_pictures.h).
+    std::unique_ptr<Renderer> MakeRenderer(RendererSetup setup, std::string& error) override {
+        const ArtCatalog::PictureSource pictures = BrowserPictures();
+        return Gles2Renderer::Make(std::move(setup), &pictures, error);
+    }
+
     SurfaceMetrics MeasureSurface() override {
         double cssWidth = 0, cssHeight = 0;
         emscripten_get_element_css_size(canvasTarget, &cssWidth, &cssHeight);
@@ -171,7 +178,7 @@ public:
     double Seconds() override { return frameMilliseconds > 0 ? frameMilliseconds / 1000.0 : emscripten_get_now() / 1000.0; }
     double frameMilliseconds = 0;
 
-    bool KeepFrame(const std::string& name, const Viewport&) override {
+    bool KeepFrame(const std::string& name, Renderer&, const Viewport&) override {
         chompstop_capture_frame(name.c_str());
         return true;
     }
@@ -290,37 +297,31 @@ void UpdateHold() {
 
 void PauseChanged(bool paused) { chompstop_tell_game_paused(paused); }
 
-// Tab, Shift+Tab and the arrows move the focus, Space or Enter presses the focused control, P or
-// Escape pauses and resumes, M mutes and unmutes; not while the page's own input has the keyboard.
-// Taken keys do nothing of the page's own (Tab does not leave the game's canvas).
+// The browser's names (KeyboardEvent.key) for the keys the game answers to; what they do is the
+// shared key map's.
+Key KeyOf(std::string_view key) {
+    if (key == "p" || key == "P") return Key::P;
+    if (key == "Escape") return Key::Escape;
+    if (key == "m" || key == "M") return Key::M;
+    if (key == " ") return Key::Space;
+    if (key == "Enter") return Key::Enter;
+    if (key == "Tab") return Key::Tab;
+    if (key == "ArrowUp") return Key::Up;
+    if (key == "ArrowDown") return Key::Down;
+    if (key == "ArrowLeft") return Key::Left;
+    if (key == "ArrowRight") return Key::Right;
+    return Key::Other;
+}
+
+// The keys go through the key map, but not while the page's own input has the keyboard. Taken
+// keys do nothing of the page's own (Space does not scroll the page, Tab does not leave the
+// game's canvas).
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     // A key is a gesture that may start sound, as a touch or a click is.
     state->gestured = true;
     WebAudioOutput::Resume();
-    if (event->repeat || event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
-    const std::string_view key = event->key;
-    Presentation& presentation = *state->presentation;
-    if (key == "p" || key == "P" || key == "Escape") {
-        presentation.TogglePause();
-    } else if (key == "m" || key == "M") {
-        presentation.ToggleMute();
-    } else if (key == " " || key == "Enter") {
-        presentation.PressFocusedAtNextStep();
-    } else if (key == "Tab") {
-        presentation.MoveFocus(event->shiftKey ? InterfaceInput::FocusMove::Previous : InterfaceInput::FocusMove::Next);
-    } else if (key == "ArrowUp") {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Up);
-    } else if (key == "ArrowDown") {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Down);
-    } else if (key == "ArrowLeft") {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Left);
-    } else if (key == "ArrowRight") {
-        presentation.MoveFocus(InterfaceInput::FocusMove::Right);
-    } else {
-        return EM_FALSE;
-    }
-    // Taken: Space does not scroll the page.
-    return EM_TRUE;
+    if (event->ctrlKey || event->altKey || event->metaKey || chompstop_page_has_keyboard()) return EM_FALSE;
+    return state->presentation->PressKey(KeyOf(event->key), event->shiftKey, event->repeat) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -506,8 +507,7 @@ bool Prepare(World& world, const WebOptions& options) {
 // Everything that lives in the WebGL context: the renderer's shaders and buffers, the pictures'
 // textures (the catalog asks the browser to draw each again as it is first used) and the fonts'.
 bool MakeGraphics() {
-    const ArtCatalog::PictureSource pictures = BrowserPictures();
-    if (std::string error; !state->presentation->MakeGraphics(error, &pictures)) return Fail(error);
+    if (std::string error; !state->presentation->MakeGraphics(error)) return Fail(error);
     // Once the game runs, the rest of the pictures follow again, as after the first frames.
     state->nextPictureAhead = 0;
     return true;

@@ -187,7 +187,7 @@ std::vector<std::string> EveryPictureName(const std::string& artDirectory) {
     return names;
 }
 
-void LoadPictureAhead(ArtCatalog& catalog, const std::string& name) {
+void LoadPictureAhead(SpriteCatalog& catalog, const std::string& name) {
     loadingAhead = true;
     catalog.FindSprite(name);
     loadingAhead = false;

@@ -36,6 +36,6 @@ bool PicturesPending();
 // frame) so that none is missing when it first shows. The browser draws them one at a time,
 // after the pictures needed for drawing.
 std::vector<std::string> EveryPictureName(const std::string& artDirectory);
-void LoadPictureAhead(ArtCatalog& catalog, const std::string& name);
+void LoadPictureAhead(SpriteCatalog& catalog, const std::string& name);
 
 }  // namespace engine::platform
