@@ -27,6 +27,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/ui/interface_input.h"
 #include "engine/ui/interface_motion.h"
+#include "engine/ui/interface_motion_file.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_identity.h"
 #include "game/flow/command_line.h"
@@ -37,9 +38,6 @@
 #include "game/replay/round_watch.h"
 #include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
-#if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
-#include "engine/platform/render/scene_drawer.h"
-#endif
 #ifdef CHOMPSTOP_HAS_DESKTOP
 #include "engine/platform/desktop/desktop_app.h"
 #include "game/effects/audio_manager.h"
@@ -106,24 +104,13 @@ void AddPlatformServices(engine::World& world, const Options& options, const gam
 // (RunInPage), and its presentation reads the assets and the interface's motions itself.
 #ifndef CHOMPSTOP_HAS_WEB
 // The interface's motions move controls, and so where a press lands: a run without a window
-// takes them from the same file as the window does, when this build can read it.
-bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMotions& motions, std::string& error) {
-#if defined(CHOMPSTOP_HAS_DESKTOP) || defined(CHOMPSTOP_HAS_RENDER)
-    std::vector<engine::platform::Flipbook> flipbooks;
-    return engine::platform::LoadPresentation(assetDirectory + "/animation/interface_motion.json", motions, flipbooks, error);
-#else
-    static_cast<void>(assetDirectory);
-    static_cast<void>(motions);
-    error = "this build cannot read the interface motions";
-    return false;
-#endif
-}
-
-// The same, saying when they cannot be read: a played-back round may then part from the one played.
+// takes them from the same file as the window does, and does not start without them, since the
+// rounds it played would not be those a window or the board plays.
 bool LoadMotionsOrSay(const std::string& assetDirectory, engine::InterfaceMotions& motions) {
     std::string error;
-    if (LoadInterfaceMotions(assetDirectory, motions, error)) return true;
-    std::fprintf(stderr, "chompstop: %s; a round played in a window may play differently here\n", error.c_str());
+    if (engine::LoadInterfaceMotions(assetDirectory + "/animation/interface_motion.json", motions, error)) return true;
+    std::fprintf(stderr, "chompstop: the interface motions cannot be read: %s (give the game's assets with --assets)\n",
+                 error.c_str());
     return false;
 }
 
@@ -260,10 +247,10 @@ int RunReplayHeadless(Options options, const char* programPath) {
                          .screenHeight = record->screenHeight,
                          .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
     engine::InterfaceMotions motions;
-    const bool moving = LoadMotionsOrSay(AssetDirectory(options, programPath), motions);
+    if (!LoadMotionsOrSay(AssetDirectory(options, programPath), motions)) return 1;
     game::RoundPlayback playback(*record);
     const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, moving ? &motions : nullptr))
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, &motions))
         return *failure;
     while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
         world.RunFrameTicks(*ticks);
@@ -283,9 +270,8 @@ int RunHeadless(const Options& options, const char* programPath) {
     if (!options.replayPath.empty()) return RunReplayHeadless(options, programPath);
     engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
     engine::InterfaceMotions motions;
-    std::string error;
-    const bool moving = LoadInterfaceMotions(AssetDirectory(options, programPath), motions, error);
-    if (const std::optional<int> failure = PrepareWorld(world, options, nullptr, moving ? &motions : nullptr)) return *failure;
+    if (!LoadMotionsOrSay(AssetDirectory(options, programPath), motions)) return 1;
+    if (const std::optional<int> failure = PrepareWorld(world, options, nullptr, &motions)) return *failure;
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;
