@@ -12,7 +12,7 @@
 #include "counting_allocator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/platform/render/presentation_file.h"
+#include "engine/ui/interface_motion_file.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/folder.h"
@@ -153,9 +153,8 @@ const game::RoundRecord& FixtureRound() {
 const engine::InterfaceMotions& FixtureMotions() {
     static const engine::InterfaceMotions motions = [] {
         engine::InterfaceMotions loaded;
-        std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        if (!engine::platform::LoadPresentation(CHOMPSTOP_BENCH_MOTIONS, loaded, flipbooks, error)) {
+        if (!engine::LoadInterfaceMotions(CHOMPSTOP_BENCH_MOTIONS, loaded, error)) {
             std::fprintf(stderr, "frame_benchmark: cannot read the interface motions: %s\n", error.c_str());
             std::abort();
         }

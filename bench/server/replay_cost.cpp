@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
-#include "engine/platform/render/scene_drawer.h"
+#include "engine/ui/interface_motion_file.h"
 #include "engine/storage/atomic_file.h"
 #include "replay_rules.h"
 #include "round_replayer.h"
@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::InterfaceMotions motions;
-    std::vector<engine::platform::Flipbook> flipbooks;
-    if (std::string error; !engine::platform::LoadPresentation(assets + "/animation/interface_motion.json", motions, flipbooks, error)) {
+    if (std::string error; !engine::LoadInterfaceMotions(assets + "/animation/interface_motion.json", motions, error)) {
         std::fprintf(stderr, "chompstop-replay-cost: %s\n", error.c_str());
         return 1;
     }

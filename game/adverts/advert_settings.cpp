@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/storage/atomic_file.h"
 #include "engine/storage/settings_text.h"
 
 namespace game {
@@ -17,21 +16,36 @@ bool IsGameId(std::string_view text) {
 
 }  // namespace
 
-std::optional<AdvertSettings> AdvertSettings::Parse(std::string_view text, engine::Log& log) {
-    const auto settings = engine::ParseSettingsText(text);
-    const auto found = settings.find("game_id");
-    const std::optional<std::string> gameId =
-        found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
-    if (!gameId || !IsGameId(*gameId)) {
-        log.Error("Advert setting game_id is missing or malformed: seven decimal digits");
+// The file is the game's alone, so a key outside these is a slip (fill_rat=0) rather than
+// another program's setting.
+constexpr std::string_view advertKeys[] = {"game_id", "fill_rate"};
+
+std::optional<AdvertSettings> AdvertSettings::Parse(std::string_view text, engine::Log& log, std::string origin) {
+    std::string error;
+    const std::optional<engine::SettingsText> settings = engine::SettingsText::Parse(text, std::move(origin), error, advertKeys);
+    if (!settings) {
+        log.Error(error);
         return std::nullopt;
     }
-    AdvertSettings parsed{*gameId};
-    if (const auto fill = settings.find("fill_rate"); fill != settings.end()) {
-        if (const std::optional<double> rate = ParseFillRate(fill->second))
+    return FromSettings(*settings, log);
+}
+
+std::optional<AdvertSettings> AdvertSettings::FromSettings(const engine::SettingsText& settings, engine::Log& log) {
+    const engine::SettingsEntry* gameId = settings.Find("game_id");
+    if (!gameId) {
+        log.Error(settings.Origin() + ": game_id is missing: expected seven decimal digits");
+        return std::nullopt;
+    }
+    if (!IsGameId(gameId->value)) {
+        log.Error(settings.ErrorAt(*gameId, "game_id: expected seven decimal digits"));
+        return std::nullopt;
+    }
+    AdvertSettings parsed{gameId->value};
+    if (const engine::SettingsEntry* fill = settings.Find("fill_rate")) {
+        if (const std::optional<double> rate = ParseFillRate(fill->value))
             parsed.fillRate = *rate;
         else
-            log.Error("Advert setting fill_rate is not a number from 0 to 1: every advert is served");
+            log.Error(settings.ErrorAt(*fill, "fill_rate: expected a number from 0 to 1; every advert is served"));
     }
     return parsed;
 }
@@ -48,12 +62,13 @@ std::optional<double> AdvertSettings::ParseFillRate(std::string_view text) {
 }
 
 std::optional<AdvertSettings> AdvertSettings::LoadFile(const std::string& path, engine::Log& log) {
-    const std::optional<std::string> text = engine::ReadWholeFile(path);
-    if (!text) {
-        log.Error("The advert settings file " + path + " could not be read");
+    std::string error;
+    const std::optional<engine::SettingsText> settings = engine::SettingsText::Read(path, error, advertKeys);
+    if (!settings) {
+        log.Error(error);
         return std::nullopt;
     }
-    return Parse(*text, log);
+    return FromSettings(*settings, log);
 }
 
 }  // namespace game

@@ -21,9 +21,8 @@ int RunHeadless(const GameOptions& options, const std::string& defaultAssets) {
     if (!options.replayPath.empty()) return RunReplayHeadless(options, AssetDirectory(options, defaultAssets));
     engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
     engine::InterfaceMotions motions;
-    std::string error;
-    const bool moving = LoadInterfaceMotions(AssetDirectory(options, defaultAssets), motions, error);
-    if (const std::optional<int> failure = PrepareWorld(world, options, nullptr, moving ? &motions : nullptr)) return *failure;
+    if (!LoadMotionsOrSay(AssetDirectory(options, defaultAssets), motions)) return 1;
+    if (const std::optional<int> failure = PrepareWorld(world, options, nullptr, &motions)) return *failure;
 
     engine::FixedStepDriver driver(world);
     const long long frames = options.frames >= 0 ? options.frames : options.autoplay ? -1 : 600;

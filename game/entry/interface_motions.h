@@ -1,9 +1,8 @@
 #pragma once
 
-// The interface's motions move controls, and so where a press lands: a run without a window takes
-// them from the same file as the window does. The build picks the reader: from the file
-// (interface_motions_file.cpp) where it has the drawing library that reads them, none otherwise
-// (interface_motions_none.cpp).
+// The interface's motions move controls, and so where a press lands: every program reads them from
+// the same file as the window does, and one without them does not start, since the rounds it
+// played would not be those a window or the board plays.
 
 #include <string>
 
@@ -11,7 +10,7 @@
 
 namespace game {
 
-// False with `error` when they cannot be read.
-bool LoadInterfaceMotions(const std::string& assetDirectory, engine::InterfaceMotions& motions, std::string& error);
+// False, having said why on the standard error, when they cannot be read.
+bool LoadMotionsOrSay(const std::string& assetDirectory, engine::InterfaceMotions& motions);
 
 }  // namespace game

@@ -11,19 +11,6 @@
 #include "game/entry/interface_motions.h"
 
 namespace game {
-namespace {
-
-// The interface's motions, saying when they cannot be read: a played-back round may then part
-// from the one played.
-bool LoadMotionsOrSay(const std::string& assetDirectory, engine::InterfaceMotions& motions) {
-    std::string error;
-    if (LoadInterfaceMotions(assetDirectory, motions, error)) return true;
-    std::fprintf(stderr, "chompstop: %s; a round played in a window may play differently here\n", error.c_str());
-    return false;
-}
-
-}  // namespace
-
 std::optional<RoundRecord> ReadReplay(const std::string& path) {
     const std::optional<std::string> bytes = engine::ReadWholeFile(path);
     if (!bytes) {
@@ -82,10 +69,10 @@ int RunReplayHeadless(GameOptions options, const std::string& assetDirectory) {
                          .screenHeight = record->screenHeight,
                          .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
     engine::InterfaceMotions motions;
-    const bool moving = LoadMotionsOrSay(assetDirectory, motions);
+    if (!LoadMotionsOrSay(assetDirectory, motions)) return 1;
     RoundPlayback playback(*record);
     const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, moving ? &motions : nullptr))
+    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, &motions))
         return *failure;
     while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
         world.RunFrameTicks(*ticks);

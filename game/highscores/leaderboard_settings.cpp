@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "engine/core/log.h"
-#include "engine/storage/atomic_file.h"
 #include "engine/storage/settings_text.h"
 
 namespace game {
@@ -22,36 +21,53 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 }  // namespace
 
-std::optional<LeaderboardSettings> LeaderboardSettings::Parse(std::string_view text, engine::Log& log) {
-    const auto settings = engine::ParseSettingsText(text);
-    const auto value = [&](std::string_view key) -> std::optional<std::string> {
-        const auto found = settings.find(key);
-        return found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
-    };
-    const std::optional<std::string> webURL = value("base_url");
-    const std::optional<std::string> privateCode = value("write_code");
-    const std::optional<std::string> publicCode = value("read_code");
-    const auto refuse = [&](const char* key, const char* rule) -> std::optional<LeaderboardSettings> {
-        log.Error(std::string("Leaderboard setting ") + key + " is missing or malformed: " + rule);
+std::optional<LeaderboardSettings> LeaderboardSettings::Parse(std::string_view text, engine::Log& log, std::string origin) {
+    std::string error;
+    // The file is shared with the leaderboard service, whose keys are not the game's concern.
+    const std::optional<engine::SettingsText> settings = engine::SettingsText::Parse(text, std::move(origin), error);
+    if (!settings) {
+        log.Error(error);
         return std::nullopt;
+    }
+    return FromSettings(*settings, log);
+}
+
+std::optional<LeaderboardSettings> LeaderboardSettings::FromSettings(const engine::SettingsText& settings, engine::Log& log) {
+    // A refused value is named by its key and rule, never shown: the codes are secrets.
+    const auto check = [&](const char* key, const char* rule, auto accept) -> const engine::SettingsEntry* {
+        const engine::SettingsEntry* entry = settings.Find(key);
+        if (!entry)
+            log.Error(settings.Origin() + ": " + key + " is missing: expected " + rule);
+        else if (!accept(std::string_view(entry->value)))
+            log.Error(settings.ErrorAt(*entry, std::string(key) + ": expected " + rule));
+        else
+            return entry;
+        return nullptr;
     };
-    if (!webURL || !(StartsWith(*webURL, "http://") || StartsWith(*webURL, "https://")) ||
-        webURL->size() < 4 || webURL->substr(webURL->size() - 4) != "/lb/" || !AllOf(*webURL, IsAddressCharacter))
-        return refuse("base_url", "an http or https address ending in /lb/");
-    if (!privateCode || privateCode->size() != 44 || !AllOf(*privateCode, IsLetterOrDigit))
-        return refuse("write_code", "44 letters or digits");
-    if (!publicCode || publicCode->size() != 24 || !AllOf(*publicCode, IsLowerHex))
-        return refuse("read_code", "24 lowercase hexadecimal digits");
-    return LeaderboardSettings{*webURL, *privateCode, *publicCode};
+    const engine::SettingsEntry* webURL = check("base_url", "an http or https address ending in /lb/", [](std::string_view url) {
+        return (StartsWith(url, "http://") || StartsWith(url, "https://")) && url.size() >= 4 &&
+               url.substr(url.size() - 4) == "/lb/" && AllOf(url, IsAddressCharacter);
+    });
+    if (!webURL) return std::nullopt;
+    const engine::SettingsEntry* privateCode = check("write_code", "44 letters or digits", [](std::string_view code) {
+        return code.size() == 44 && AllOf(code, IsLetterOrDigit);
+    });
+    if (!privateCode) return std::nullopt;
+    const engine::SettingsEntry* publicCode = check("read_code", "24 lowercase hexadecimal digits", [](std::string_view code) {
+        return code.size() == 24 && AllOf(code, IsLowerHex);
+    });
+    if (!publicCode) return std::nullopt;
+    return LeaderboardSettings{webURL->value, privateCode->value, publicCode->value};
 }
 
 std::optional<LeaderboardSettings> LeaderboardSettings::LoadFile(const std::string& path, engine::Log& log) {
-    const std::optional<std::string> text = engine::ReadWholeFile(path);
-    if (!text) {
-        log.Error("The leaderboard settings file " + path + " could not be read");
+    std::string error;
+    const std::optional<engine::SettingsText> settings = engine::SettingsText::Read(path, error);
+    if (!settings) {
+        log.Error(error);
         return std::nullopt;
     }
-    return Parse(*text, log);
+    return FromSettings(*settings, log);
 }
 
 }  // namespace game

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace engine { class Log; }
+namespace engine {
+class Log;
+class SettingsText;
+}  // namespace engine
 
 namespace game {
 
@@ -17,13 +20,18 @@ struct LeaderboardSettings {
     std::string privateCode;
     std::string publicCode;
 
-    // Reads the file's text. Lines are key=value with spaces around either ignored; "#" starts a
-    // comment line. Answers nothing, with a log line naming the key, when a setting is missing or
-    // malformed: the address must be http(s) and end with "/lb/", the write code 44 letters or
-    // digits, the read code 24 lowercase hexadecimal digits. The codes go into request paths as
-    // they are, so anything else could change where a request goes.
-    static std::optional<LeaderboardSettings> Parse(std::string_view text, engine::Log& log);
+    // Reads the file's text (engine/storage/settings_text.h), naming `origin` in what it logs.
+    // Answers nothing, with a log line naming the file, the line and the key, when the file is
+    // not a settings file or a setting is missing or malformed: the address must be http(s) and
+    // end with "/lb/", the write code 44 letters or digits, the read code 24 lowercase
+    // hexadecimal digits. The codes go into request paths as they are, so anything else could
+    // change where a request goes.
+    static std::optional<LeaderboardSettings> Parse(std::string_view text, engine::Log& log,
+                                                    std::string origin = "leaderboard settings");
     static std::optional<LeaderboardSettings> LoadFile(const std::string& path, engine::Log& log);
+
+private:
+    static std::optional<LeaderboardSettings> FromSettings(const engine::SettingsText& settings, engine::Log& log);
 };
 
 }  // namespace game

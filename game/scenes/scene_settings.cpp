@@ -6,8 +6,10 @@ namespace game {
 
 SceneSettings SceneSettings::Embedded(engine::Log& log) {
     SceneSettings settings;
-    settings.leaderboard = LeaderboardSettings::Parse(embedded::leaderboardSettings, log);
-    settings.adverts = AdvertSettings::Parse(embedded::advertSettings, log);
+    // The build read both files with the same reader, so only a value can be refused here; the
+    // compiled-in text keeps each setting on its line of the file.
+    settings.leaderboard = LeaderboardSettings::Parse(embedded::leaderboardSettings, log, "built-in leaderboard settings");
+    settings.adverts = AdvertSettings::Parse(embedded::advertSettings, log, "built-in advert settings");
     return settings;
 }
 

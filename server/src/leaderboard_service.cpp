@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/render/scene_drawer.h"
+#include "engine/ui/interface_motion_file.h"
 
 namespace chompstop::server {
 namespace {
@@ -60,9 +60,8 @@ std::filesystem::path AssetsDirectoryOf(const Settings& settings) {
 
 bool LoadMotions(const Settings& settings, Log& log, engine::InterfaceMotions& motions) {
     const std::filesystem::path file = AssetsDirectoryOf(settings) / "animation" / "interface_motion.json";
-    std::vector<engine::platform::Flipbook> flipbooks;
     std::string error;
-    if (engine::platform::LoadPresentation(file.string(), motions, flipbooks, error)) return true;
+    if (engine::LoadInterfaceMotions(file.string(), motions, error)) return true;
     if (settings.boardMode == Settings::BoardMode::Verified) {
         throw std::invalid_argument("--assets: the game's interface motions, which replays are played with, "
                                     "cannot be read: " + error);

@@ -9,7 +9,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "access_code.h"
-#include "config_file.h"
+#include "engine/storage/settings_text.h"
 #include "host_policy.h"
 
 namespace chompstop::server {
@@ -223,8 +223,17 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
     Settings settings;
     if (configPath || std::filesystem::exists(defaultConfigPath)) {
         settings.configFile = configPath ? *configPath : defaultConfigPath;
-        const ConfigFile file = ConfigFile::Read(*settings.configFile);
-        for (const auto& [key, value] : file.Entries()) settings.Apply(key, value);
+        std::string error;
+        const std::optional<engine::SettingsText> file = engine::SettingsText::Read(settings.configFile->string(), error);
+        if (!file) throw std::invalid_argument(error);
+        // A value refused here is told with its file and line, as the game tells its own.
+        for (const engine::SettingsEntry& entry : file->Entries()) {
+            try {
+                settings.Apply(entry.key, entry.value);
+            } catch (const std::invalid_argument& refused) {
+                throw std::invalid_argument(file->ErrorAt(entry, refused.what()));
+            }
+        }
     }
     if (const auto found = environment.find("CHOMPSTOP_WRITE_CODE"); found != environment.end()) {
         settings.writeCode = found->second;

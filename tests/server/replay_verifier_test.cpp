@@ -5,7 +5,7 @@
 #include <atomic>
 #include <future>
 
-#include "engine/platform/render/scene_drawer.h"
+#include "engine/ui/interface_motion_file.h"
 #include "recorded_rounds.h"
 #include "replay_verifier.h"
 #include "sqlite_board_store.h"
@@ -99,10 +99,8 @@ protected:
                   {64, 64, std::chrono::milliseconds(3600000)}),
           tickets_({}, clock_.Source()),
           replayer_(motions_, directory_.Path() / "scratch") {
-        std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        EXPECT_TRUE(engine::platform::LoadPresentation(GameAssetsDirectory() + "/animation/interface_motion.json",
-                                                       motions_, flipbooks, error))
+        EXPECT_TRUE(engine::LoadInterfaceMotions(GameAssetsDirectory() + "/animation/interface_motion.json", motions_, error))
             << error;
     }
 

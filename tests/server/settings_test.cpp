@@ -3,7 +3,9 @@
 
 #include <fstream>
 
-#include "config_file.h"
+#include "engine/core/log.h"
+#include "engine/storage/settings_text.h"
+#include "game/highscores/leaderboard_settings.h"
 #include "temporary_directory.h"
 #include "settings.h"
 
@@ -81,16 +83,62 @@ TEST(SettingsTest, ListsAreCommaSeparated) {
     EXPECT_EQ(hosts.proxyHeader, Settings::ProxyHeader::Forwarded);
 }
 
+// The game's build and the service read one file: a mistake in it is the same mistake, in the
+// same words, to both.
+TEST(SettingsTest, TheGameAndTheServiceTellTheSameMistakeInTheSameWords) {
+    TemporaryDirectory directory;
+    const auto config = directory.Path() / "board.conf";
+    const std::string good = "port=9000\nbase_url=http://x/lb/\nwrite_code=" + WriteCodeLike('a') + "\nread_code=" + ReadCodeLike('b') + "\n";
+    const std::pair<std::string, std::string> mistakes[] = {
+        {good + "board_mode verified\n", ":5: expected key=value"},
+        {good + "# the same again\nport=9001\n", ":6: \"port\" is given twice (first on line 1)"},
+        {"=9000\n" + good, ":1: expected key=value"},
+    };
+    for (const auto& [text, where] : mistakes) {
+        std::ofstream(config, std::ios::trunc) << text;
+        const std::string expected = config.string() + where;
+        engine::Log log(engine::Log::Echo::Silent);
+        EXPECT_FALSE(game::LeaderboardSettings::LoadFile(config.string(), log)) << text;
+        EXPECT_TRUE(log.Contains(expected)) << ::testing::PrintToString(log.Texts());
+        try {
+            Settings::FromCommandLine({"--config", config.string()}, {}, "unused");
+            ADD_FAILURE() << "the service started with " << text;
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_EQ(refused.what(), expected);
+        }
+    }
+}
+
+// A key the service does not know, or a value it refuses, is told with the file and line too,
+// in the words the shared reader uses for a file whose reader lists its keys.
+TEST(SettingsTest, AnUnknownKeyOrABadValueInTheFileNamesItsLine) {
+    TemporaryDirectory directory;
+    const auto config = directory.Path() / "board.conf";
+    const std::string codes = "write_code=" + WriteCodeLike('a') + "\nread_code=" + ReadCodeLike('b') + "\n";
+    const std::pair<std::string, std::string> mistakes[] = {
+        {codes + "port=9000\ncolour=blue\n", ":4: unknown setting \"colour\""},
+        {codes + "# below\nport=ninety\n", ":4: port: expected a whole number from 0 to 65535, got \"ninety\""},
+    };
+    for (const auto& [text, where] : mistakes) {
+        std::ofstream(config, std::ios::trunc) << text;
+        try {
+            Settings::FromCommandLine({"--config", config.string()}, {}, "unused");
+            ADD_FAILURE() << "the service started with " << text;
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_EQ(refused.what(), config.string() + where);
+        }
+    }
+}
+
 TEST(SettingsTest, TheRepositorysConfigFileIsComplete) {
     const Settings settings = Settings::FromCommandLine(
         {"--config", CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf"}, {}, "unused");
     ASSERT_TRUE(settings.port.has_value());
-    std::string baseUrl;
-    const ConfigFile file = ConfigFile::Read(CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf");
-    for (const auto& [key, value] : file.Entries()) {
-        if (key == "base_url") baseUrl = value;
-    }
-    EXPECT_EQ(baseUrl, "http://127.0.0.1:" + std::to_string(*settings.port) + "/lb/");
+    std::string error;
+    const std::optional<engine::SettingsText> file = engine::SettingsText::Read(CHOMPSTOP_SOURCE_DIRECTORY "/config/leaderboard.conf", error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file->Find("base_url"));
+    EXPECT_EQ(file->Find("base_url")->value, "http://127.0.0.1:" + std::to_string(*settings.port) + "/lb/");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@ Each @NAME@ in TEMPLATE is replaced by the contents of FILE, made smaller first 
 what the game reads from it:
   *.json  the top level's "comment" key is dropped and the rest is written without indentation or
           spaces (the same values, in the same order);
-  *.conf  comment lines (starting with #) and blank lines are dropped, the others are kept as
-          they are.
+  *.conf  comment lines (starting with #) are emptied, the others are kept as they are, so that
+          every setting stays on the line it has in the file and an error the game reports names
+          the file's line. The build checks these files with the game's own reader first
+          (settings_check.cpp); this only shortens them.
 The constants are raw string literals, so a file must not hold the literal's closing delimiter,
 which is the text after the "( in front of @NAME@ in the template.
 """
@@ -29,7 +31,7 @@ def compact_json(text, path):
 
 
 def compact_settings(text):
-    kept = [line for line in text.splitlines() if line.strip() and not line.lstrip(" \t").startswith("#")]
+    kept = ["" if line.lstrip(" \t").startswith("#") else line for line in text.splitlines()]
     return "".join(line + "\n" for line in kept)
 
 

@@ -4,6 +4,7 @@
 
 #include "engine/platform/json_text.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/ui/interface_motion_file.h"
 
 namespace engine::platform {
 
@@ -15,29 +16,11 @@ bool LoadPresentation(const std::string& path, InterfaceMotions& motions, std::v
         error = "cannot open " + path;
         return false;
     }
+    // The motions are read as the simulation reads them, so that a window plays what a run
+    // without one plays.
+    if (!ReadInterfaceMotions(*text, path, motions, error)) return false;
     const Json json = ParseJson(*text, false);
-    if (!json.is_object()) {
-        error = "not a JSON object: " + path;
-        return false;
-    }
     try {
-        auto pair = [](const Json& entry, const char* key, float& from, float& to) {
-            if (!entry.contains(key)) return;
-            from = entry.at(key)[0].get<float>();
-            to = entry.at(key)[1].get<float>();
-        };
-        const Json interfaceMotions = json.value("interface", Json::object());
-        for (auto entry = interfaceMotions.begin(); entry != interfaceMotions.end(); ++entry) {
-            InterfaceMotion motion;
-            const Json& values = entry.value();
-            motion.seconds = values.value("seconds", 0.0f);
-            pair(values, "scale", motion.scaleFrom, motion.scaleTo);
-            pair(values, "offset_x", motion.offsetXFrom, motion.offsetXTo);
-            pair(values, "offset_y", motion.offsetYFrom, motion.offsetYTo);
-            pair(values, "opacity", motion.opacityFrom, motion.opacityTo);
-            pair(values, "wave", motion.waveAmplitude, motion.waveHertz);
-            motions.Set(entry.key(), motion);
-        }
         const Json books = json.value("flipbooks", Json::object());
         for (auto entry = books.begin(); entry != books.end(); ++entry) {
             Flipbook book;

@@ -14,6 +14,7 @@ using game::AdvertSettings;
 struct SettingsCase {
     const char* text;
     std::optional<std::string> gameId;
+    const char* error = "";
 };
 
 class AdvertSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
@@ -26,17 +27,24 @@ TEST_P(AdvertSettingsTest, ReadsASevenDigitIdentifierAndRefusesAnythingElse) {
         EXPECT_EQ(settings->gameId, *GetParam().gameId);
         EXPECT_TRUE(log.Lines().empty());
     } else {
-        EXPECT_TRUE(log.Contains("Advert setting game_id is missing or malformed: seven decimal digits"));
+        EXPECT_TRUE(log.Contains(GetParam().error)) << testing::PrintToString(log.Texts());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, AdvertSettingsTest,
     ::testing::Values(SettingsCase{"game_id=1234567\n", "1234567"},
-                      SettingsCase{"# comment\n  game_id =  7654321 \r\nother=x\n", "7654321"},
-                      SettingsCase{"", std::nullopt}, SettingsCase{"game_id=123456\n", std::nullopt},
-                      SettingsCase{"game_id=12345678\n", std::nullopt}, SettingsCase{"game_id=12345a7\n", std::nullopt},
-                      SettingsCase{"#game_id=1234567\n", std::nullopt}));
+                      SettingsCase{"# comment\n  game_id =  7654321 \r\nfill_rate=1\n", "7654321"},
+                      SettingsCase{"", std::nullopt, "advert settings: game_id is missing: expected seven decimal digits"},
+                      SettingsCase{"game_id=123456\n", std::nullopt, "advert settings:1: game_id: expected seven decimal digits"},
+                      SettingsCase{"\ngame_id=12345678\n", std::nullopt, "advert settings:2: game_id: expected seven decimal digits"},
+                      SettingsCase{"game_id=12345a7\n", std::nullopt, "advert settings:1: game_id: expected seven decimal digits"},
+                      SettingsCase{"#game_id=1234567\n", std::nullopt, "advert settings: game_id is missing: expected seven decimal digits"},
+                      // The file is the game's alone: a key it does not know is a slip, not another program's.
+                      SettingsCase{"game_id=1234567\nfill_rat=0\n", std::nullopt, "advert settings:2: unknown setting \"fill_rat\""},
+                      SettingsCase{"game_id=1234567\ngame_id=7654321\n", std::nullopt,
+                                   "advert settings:2: \"game_id\" is given twice (first on line 1)"},
+                      SettingsCase{"game_id 1234567\n", std::nullopt, "advert settings:1: expected key=value"}));
 
 TEST(AdvertSettingsFillTest, TheFillRateIsAPlainNumberFromZeroToOneAndASlipKeepsEveryAdvert) {
     struct Case {
@@ -53,7 +61,7 @@ TEST(AdvertSettingsFillTest, TheFillRateIsAPlainNumberFromZeroToOneAndASlipKeeps
         const std::optional<AdvertSettings> settings = AdvertSettings::Parse(entry.text, log);
         ASSERT_TRUE(settings.has_value()) << entry.text;
         EXPECT_EQ(settings->fillRate, entry.fillRate) << entry.text;
-        EXPECT_EQ(log.Contains("Advert setting fill_rate is not a number from 0 to 1: every advert is served"), entry.logged)
+        EXPECT_EQ(log.Contains("advert settings:2: fill_rate: expected a number from 0 to 1; every advert is served"), entry.logged)
             << entry.text;
     }
 }

@@ -175,19 +175,37 @@ TEST(LeaderboardBoardParsing, LinesFieldsAndWhereParsingEnds) {
     for (const Case& testCase : cases) EXPECT_EQ(GlobalHighscores::ParseBoard(testCase.answer), testCase.board) << testCase.answer;
 }
 
-TEST(LeaderboardSettingsParsing, RefusesMalformedValues) {
-    engine::Log log(engine::Log::Echo::Silent);
+TEST(LeaderboardSettingsParsing, RefusesMalformedValuesNamingTheLineAndNeverTheCode) {
     const std::string write(44, 'a'), read(24, 'f');
-    EXPECT_TRUE(game::LeaderboardSettings::Parse(
-        " # comment\nbase_url = https://example.org/lb/ \nwrite_code=" + write + "\nread_code=" + read + "\nport=1\n", log));
-    const std::string broken[] = {
-        "write_code=" + write + "\nread_code=" + read,
-        "base_url=http://h/lb\nwrite_code=" + write + "\nread_code=" + read,
-        "base_url=ftp://h/lb/\nwrite_code=" + write + "\nread_code=" + read,
-        "base_url=http://h/lb/\nwrite_code=" + write.substr(1) + "/\nread_code=" + read,
-        "base_url=http://h/lb/\nwrite_code=" + write + "\nread_code=" + std::string(24, 'F'),
+    {
+        engine::Log log(engine::Log::Echo::Silent);
+        EXPECT_TRUE(game::LeaderboardSettings::Parse(
+            " # comment\nbase_url = https://example.org/lb/ \nwrite_code=" + write + "\nread_code=" + read + "\nport=1\n", log));
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    const std::pair<std::string, std::string> broken[] = {
+        {"write_code=" + write + "\nread_code=" + read,
+         "leaderboard settings: base_url is missing: expected an http or https address ending in /lb/"},
+        {"base_url=http://h/lb\nwrite_code=" + write + "\nread_code=" + read,
+         "leaderboard settings:1: base_url: expected an http or https address ending in /lb/"},
+        {"base_url=ftp://h/lb/\nwrite_code=" + write + "\nread_code=" + read,
+         "leaderboard settings:1: base_url: expected an http or https address ending in /lb/"},
+        {"base_url=http://h/lb/\n# the code\nwrite_code=" + write.substr(1) + "/\nread_code=" + read,
+         "leaderboard settings:3: write_code: expected 44 letters or digits"},
+        {"base_url=http://h/lb/\nwrite_code=" + write + "\nread_code=" + std::string(24, 'F'),
+         "leaderboard settings:3: read_code: expected 24 lowercase hexadecimal digits"},
+        {"base_url=http://h/lb/\nwrite_code=" + write + "\nwrite_code=" + write + "\nread_code=" + read,
+         "leaderboard settings:3: \"write_code\" is given twice (first on line 2)"},
+        // Keys of the service are not the game's to judge: only the form of the line.
+        {"base_url=http://h/lb/\nwrite_code=" + write + "\nread_code=" + read + "\nport 80\n",
+         "leaderboard settings:4: expected key=value"},
     };
-    for (const std::string& text : broken) EXPECT_FALSE(game::LeaderboardSettings::Parse(text, log)) << text;
+    for (const auto& [text, error] : broken) {
+        engine::Log log(engine::Log::Echo::Silent);
+        EXPECT_FALSE(game::LeaderboardSettings::Parse(text, log)) << text;
+        EXPECT_TRUE(log.Contains(error)) << testing::PrintToString(log.Texts());
+        for (const std::string& line : log.Texts()) EXPECT_EQ(line.find(write.substr(0, 20)), std::string::npos) << line;
+    }
 }
 
 }  // namespace

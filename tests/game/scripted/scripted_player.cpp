@@ -7,14 +7,12 @@
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/world.h"
 #include "engine/http/http_service.h"
-#ifdef CHOMPSTOP_TESTS_READ_MOTIONS
-#include "engine/platform/render/presentation_file.h"
-#endif
 #include "engine/rendering/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_input_field.h"
 #include "engine/ui/interface_input.h"
+#include "engine/ui/interface_motion_file.h"
 #include "engine/ui/interface_order.h"
 #include "game/cards/card_option.h"
 #include "game/flow/game_manager.h"
@@ -55,13 +53,10 @@ ScriptedPlayer::ScriptedPlayer(std::uint64_t seed, int width, int height) : test
     game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
     settings.leaderboard = game::LeaderboardSettings{"http://board.test/lb/", std::string(44, 'w'), std::string(24, 'a')};
     // The interface's motions, as every build gives them: a closed card panel has faded away.
-#ifdef CHOMPSTOP_TESTS_READ_MOTIONS
-    std::vector<engine::platform::Flipbook> flipbooks;
     std::string error;
-    if (!engine::platform::LoadPresentation(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
-                                            motions_, flipbooks, error))
+    if (!engine::LoadInterfaceMotions(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
+                                      motions_, error))
         ADD_FAILURE() << "the interface's motions: " << error;
-#endif
     game::RoundWorldServices services = game::AddRoundWorldServices(world, settings, &motions_);
     services.http.client = board;
     adverts = &services.adverts;
