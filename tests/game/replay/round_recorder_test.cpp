@@ -37,7 +37,6 @@ class Session {
 public:
     explicit Session(std::uint64_t seed, std::shared_ptr<testing_support::ScriptedHttpClient> client = nullptr)
         : test(seed), http(std::move(client)) {
-        game::Pool::ResetRegistry();
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
         world.SetDataDirectory(directory.Path());
