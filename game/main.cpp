@@ -32,7 +32,7 @@
 #include "game/flow/command_line.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/licence_notices.h"
-#include "game/replay/round_playback.h"
+#include "game/replay/playback_world.h"
 #include "game/replay/round_recorder.h"
 #include "game/replay/round_watch.h"
 #include "game/scenes/round_world.h"
@@ -80,25 +80,20 @@ unsigned long long StartSeed(const Options& options, engine::Log& log) {
     return seed;
 }
 
-enum class Network { Use, None };
-
-// The objects every scene keeps, as every build and the leaderboard service's playback have them,
-// and the network. A played-back round talks to no one: its HTTP service has no client.
+// The objects every scene keeps, as every build and a played-back round have them, and the network.
 void AddPlatformServices(engine::World& world, const Options& options, const game::SceneSettings& settings,
-                         const engine::InterfaceMotions* motions, Network network) {
+                         const engine::InterfaceMotions* motions) {
     const game::RoundWorldServices services = game::AddRoundWorldServices(world, settings, motions);
-    if (network == Network::Use) {
 #if defined(CHOMPSTOP_HAS_WEB)
-        services.http.client = std::make_shared<engine::FetchHttpClient>();
+    services.http.client = std::make_shared<engine::FetchHttpClient>();
 #elif !defined(__EMSCRIPTEN__)
-        engine::CurlHttpClient::Settings http;
-        http.certificateAuthorities = options.certificateAuthorities;
-        services.http.client = std::make_shared<engine::CurlHttpClient>(std::move(http));
+    engine::CurlHttpClient::Settings http;
+    http.certificateAuthorities = options.certificateAuthorities;
+    services.http.client = std::make_shared<engine::CurlHttpClient>(std::move(http));
 #else
-        // The build for Node.js plays recorded rounds only: it has no client.
-        static_cast<void>(services);
+    // The build for Node.js plays recorded rounds only: it has no client.
+    static_cast<void>(services);
 #endif
-    }
     if (options.advertFill) services.adverts.fillRate = *options.advertFill;
 }
 
@@ -157,7 +152,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
 
     game::SceneSettings settings = game::SceneSettings::Embedded(world.GetLog());
     if (!options.leaderboardUrl.empty() && settings.leaderboard) settings.leaderboard->webURL = options.leaderboardUrl;
-    AddPlatformServices(world, options, settings, motions, options.replayPath.empty() ? Network::Use : Network::None);
+    AddPlatformServices(world, options, settings, motions);
     game::RegisterScenes(world, settings);
 
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
@@ -183,8 +178,7 @@ std::optional<int> PrepareWorld(engine::World& world, const Options& options,
             if (captures && moment != "finished") captures->Request(std::string(moment));
         };
     }
-    // A played-back round loads its scenes itself (RoundPlayback::Begin).
-    if (options.replayPath.empty()) world.LoadSceneNow(game::GameManager::MenuScene);
+    world.LoadSceneNow(game::GameManager::MenuScene);
     return std::nullopt;
 }
 
@@ -201,86 +195,7 @@ std::optional<game::RoundRecord> ReadReplay(const std::string& path) {
     return record;
 }
 
-// A folder of its own for a played-back round's files (the level, the highscores the round's end
-// writes), so that the player's own are never touched; removed afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : path_(engine::MakeTemporaryFolder("chompstop-replay-")) {}
-    ~ScratchDirectory() {
-        if (!path_.empty()) engine::RemoveFolderTree(path_);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Sets up a world for a played-back round and begins it; an exit code on a failure.
-std::optional<int> BeginReplay(engine::World& world, Options& options, game::RoundPlayback& playback,
-                               const ScratchDirectory& scratch, engine::platform::FrameCaptures* captures = nullptr,
-                               const engine::InterfaceMotions* motions = nullptr) {
-    if (scratch.Path().empty()) {
-        std::fprintf(stderr, "chompstop: cannot make a folder for the replay's files\n");
-        return 1;
-    }
-    options.dataDirectory = scratch.Path();
-    options.autoplay = false;
-    if (const std::optional<int> failure = PrepareWorld(world, options, captures, motions)) return *failure;
-    // The preferences stay in memory: the record gives those that shape the round.
-    world.SetPreferences(std::make_unique<engine::Preferences>(world.GetLog()));
-    game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
-    std::string error;
-    if (!recorder || !playback.Begin(world, *recorder, error)) {
-        std::fprintf(stderr, "chompstop: cannot begin the replay: %s\n", error.c_str());
-        return 1;
-    }
-    return std::nullopt;
-}
-
-// Whether the round played back as it was recorded; says where it parted when it did not.
-bool ReplayMatched(const game::RoundRecorder& recorder, const game::RoundRecord& original) {
-    const game::RoundRecord& again = recorder.Record();
-    if (again.startHash != original.startHash) {
-        std::fprintf(stderr, "chompstop: the replay's round began from another state than the one recorded\n");
-        return false;
-    }
-    if (recorder.InRound() || again.endHash != original.endHash || again.FrameCount() != original.FrameCount()) {
-        std::fprintf(stderr, "chompstop: the replay's round played differently from the one recorded (--hashes shows each frame)\n");
-        return false;
-    }
-    return true;
-}
-
-int RunReplayHeadless(Options options, const char* programPath) {
-    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
-    if (!record) return 1;
-    engine::World world({.screenWidth = record->screenWidth,
-                         .screenHeight = record->screenHeight,
-                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
-    engine::InterfaceMotions motions;
-    const bool moving = LoadMotionsOrSay(AssetDirectory(options, programPath), motions);
-    game::RoundPlayback playback(*record);
-    const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, nullptr, moving ? &motions : nullptr))
-        return *failure;
-    while (const std::optional<std::int64_t> ticks = playback.NextFrame(world)) {
-        world.RunFrameTicks(*ticks);
-        if (options.hashes) std::printf("%u %016llx\n", playback.FramesGiven() - 1, static_cast<unsigned long long>(world.StateHash()));
-    }
-    const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
-    if (!recorder || recorder->InRound()) {
-        std::fprintf(stderr, "chompstop: the replay's round did not end\n");
-        return 3;
-    }
-    std::printf("%s\n", recorder->Report().ToJson().c_str());
-    std::fflush(stdout);
-    return ReplayMatched(*recorder, *record) ? 0 : 3;
-}
-
 int RunHeadless(const Options& options, const char* programPath) {
-    if (!options.replayPath.empty()) return RunReplayHeadless(options, programPath);
     engine::World world({.logEcho = options.autoplay && !options.verbose ? engine::Log::Echo::Silent : engine::Log::Echo::ToStandardError});
     engine::InterfaceMotions motions;
     std::string error;
@@ -318,35 +233,7 @@ void PresentTheGame(engine::platform::PresentationOptions& presentation, engine:
 #endif
 
 #ifdef CHOMPSTOP_HAS_DESKTOP
-// A recorded round in the window, at the pace it was played.
-int RunReplayWindowed(Options options, const char* programPath) {
-    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
-    if (!record) return 1;
-    engine::World world({.screenWidth = record->screenWidth,
-                         .screenHeight = record->screenHeight,
-                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
-    engine::platform::FrameCaptures captures;
-    game::RoundPlayback playback(*record);
-    const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, &captures)) return *failure;
-    engine::platform::DesktopOptions& desktop = options.desktop;
-    PresentTheGame(desktop.presentation, &captures, engine::platform::DefaultAssetDirectory(programPath));
-    desktop.windowWidth = record->screenWidth;
-    desktop.windowHeight = record->screenHeight;
-    desktop.title = game::GameIdentity().title + " (replay)";
-    // --frames N (with --screenshot) stops after N of the recorded frames.
-    if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
-    desktop.presentation.steps.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
-    if (const int result = engine::platform::RunDesktop(world, desktop); result != 0) return result;
-    const game::RoundRecorder* recorder = world.FindFirst<game::RoundRecorder>();
-    // A window closed before the end leaves the round unfinished: nothing to report.
-    if (!recorder || recorder->InRound()) return 0;
-    std::printf("%s\n", recorder->Report().ToJson().c_str());
-    return ReplayMatched(*recorder, *record) ? 0 : 3;
-}
-
 int RunWindowed(Options options, const char* programPath) {
-    if (!options.replayPath.empty()) return RunReplayWindowed(std::move(options), programPath);
     engine::World world;
     engine::platform::FrameCaptures captures;
     if (const std::optional<int> failure = PrepareWorld(world, options, &captures)) return *failure;
@@ -418,6 +305,60 @@ int RunInPage() {
 }
 #endif
 
+#ifndef CHOMPSTOP_HAS_WEB
+// --replay: a recorded round played again in a world of its own, headless as fast as it goes
+// (--hashes prints each frame's state hash) or in the window at the pace it was played (--frames
+// N stops after N of its frames). It prints the round's report and fails (3) when the round did
+// not come out as it was recorded.
+int RunReplay(Options options, const char* programPath) {
+    std::optional<game::RoundRecord> record = ReadReplay(options.replayPath);
+    if (!record) return 1;
+    // A window hands the interface's motions to the interface itself; without one they are read here.
+    engine::InterfaceMotions motions;
+    const bool moving = options.headless && LoadMotionsOrSay(AssetDirectory(options, programPath), motions);
+    game::PlaybackWorld playback(*record, {.motions = moving ? &motions : nullptr,
+                                           .scratchParent = {},
+                                           .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    if (std::string error; !playback.Begin(error)) {
+        std::fprintf(stderr, "chompstop: cannot begin the replay: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.headless) {
+        while (playback.RunNextFrame())
+            if (options.hashes)
+                std::printf("%u %016llx\n", playback.FramesRun() - 1, static_cast<unsigned long long>(playback.World().StateHash()));
+    } else {
+#ifdef CHOMPSTOP_HAS_DESKTOP
+        engine::platform::FrameCaptures captures;
+        engine::platform::DesktopOptions& desktop = options.desktop;
+        PresentTheGame(desktop.presentation, &captures, engine::platform::DefaultAssetDirectory(programPath));
+        desktop.windowWidth = record->screenWidth;
+        desktop.windowHeight = record->screenHeight;
+        desktop.title = game::GameIdentity().title + " (replay)";
+        if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
+        desktop.presentation.steps.recordedFrames = [&playback] { return playback.NextFrame(); };
+        if (const int result = engine::platform::RunDesktop(playback.World(), desktop); result != 0) return result;
+        // A window closed before the end leaves the round unfinished: nothing to report.
+        if (!playback.Ended()) return 0;
+#else
+        std::fputs("chompstop: this build has no window (built without CHOMPSTOP_DESKTOP); run with --headless\n", stderr);
+        return 2;
+#endif
+    }
+    const game::PlaybackWorld::Verdict verdict = playback.Check();
+    if (verdict == game::PlaybackWorld::Verdict::DidNotEnd) {
+        std::fprintf(stderr, "chompstop: the replay's round did not end\n");
+        return 3;
+    }
+    std::printf("%s\n", playback.Report().ToJson().c_str());
+    std::fflush(stdout);
+    if (verdict == game::PlaybackWorld::Verdict::AsRecorded) return 0;
+    std::fprintf(stderr, "chompstop: the replay: %s%s\n", std::string(game::PlaybackWorld::Explain(verdict)).c_str(),
+                 verdict == game::PlaybackWorld::Verdict::PlayedDifferently ? " (--hashes shows each frame)" : "");
+    return 3;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,6 +384,7 @@ int main(int argc, char** argv) {
     }
     const char* const programPath = argc > 0 ? argv[0] : nullptr;
     if (options.licences) return game::LicenceNotices::Print(programPath, stdout);
+    if (!options.replayPath.empty()) return RunReplay(std::move(options), programPath);
     if (!options.headless) {
 #ifdef CHOMPSTOP_HAS_DESKTOP
         return RunWindowed(options, programPath);
