@@ -21,7 +21,7 @@
 #include "engine/rendering/camera.h"
 #include "engine/rendering/sprite_renderer.h"
 #include "game/flow/game_manager.h"
-#include "game/replay/round_playback.h"
+#include "game/replay/playback_world.h"
 #include "game/replay/round_recorder.h"
 #include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
@@ -93,48 +93,21 @@ BENCHMARK(BM_FrameBiting)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrose
 class RecordedRound {
 public:
     RecordedRound(const game::RoundRecord& record, const engine::InterfaceMotions& motions)
-        : scratch_(engine::MakeTemporaryFolder("chompstop-bench-round-")),
-          world_({.screenWidth = record.screenWidth, .screenHeight = record.screenHeight, .seed = record.seed,
-                  .logEcho = engine::Log::Echo::Silent}),
-          playback_(record) {
-        world_.SetDataDirectory(scratch_);
-        world_.SetPreferences(std::make_unique<engine::Preferences>(world_.GetLog()));
-        const game::SceneSettings settings = game::SceneSettings::Embedded(world_.GetLog());
-        game::AddRoundWorldServices(world_, settings, &motions);
-        game::RegisterScenes(world_, settings);
-        recorder_ = &world_.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
-        recorder_->seed = record.seed;
-        std::string error;
-        if (scratch_.empty() || !playback_.Begin(world_, *recorder_, error)) {
+        : playback_(record, {.motions = &motions, .scratchParent = {}, .logEcho = engine::Log::Echo::Silent}) {
+        if (std::string error; !playback_.Begin(error)) {
             std::fprintf(stderr, "frame_benchmark: cannot begin the recorded round: %s\n", error.c_str());
             std::abort();
         }
     }
-    ~RecordedRound() {
-        if (!scratch_.empty()) engine::RemoveFolderTree(scratch_);
-    }
-    RecordedRound(const RecordedRound&) = delete;
-    RecordedRound& operator=(const RecordedRound&) = delete;
 
     // False once every recorded frame has run.
-    bool Frame() {
-        const std::optional<std::int64_t> ticks = playback_.NextFrame(world_);
-        if (!ticks) return false;
-        world_.RunFrameTicks(*ticks);
-        return true;
-    }
+    bool Frame() { return playback_.RunNextFrame(); }
     // Whether the round came to the end it was recorded with: a benchmark of a round that no
     // longer plays as recorded measures some other round.
-    bool Matched(const game::RoundRecord& original) const {
-        const game::RoundRecord& again = recorder_->Record();
-        return !recorder_->InRound() && again.endHash == original.endHash;
-    }
+    bool Matched() const { return playback_.Check() == game::PlaybackWorld::Verdict::AsRecorded; }
 
 private:
-    std::string scratch_;
-    engine::World world_;
-    game::RoundPlayback playback_;
-    game::RoundRecorder* recorder_ = nullptr;
+    game::PlaybackWorld playback_;
 };
 
 const game::RoundRecord& FixtureRound() {
@@ -174,7 +147,7 @@ void BM_FrameOfRecordedRound(benchmark::State& state) {
         state.ResumeTiming();
         while (round->Frame()) ++frames;
         state.PauseTiming();
-        matched = matched && round->Matched(record);
+        matched = matched && round->Matched();
         round.reset();
         state.ResumeTiming();
     }

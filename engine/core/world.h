@@ -20,6 +20,7 @@
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_key.h"
+#include "engine/core/world_services.h"
 #include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/physics_world.h"
@@ -180,6 +181,11 @@ public:
         if (pausable_) SetPaused(true);
     }
 
+    // The world's one component of each kind that registered as such (the game's managers), and
+    // what the game keeps beside its scenes; nothing of it is shared with another world.
+    WorldServices& Services() { return services_; }
+    const WorldServices& Services() const { return services_; }
+
     // Services.
     Clock& GetClock() { return clock_; }
     const Clock& GetClock() const { return clock_; }
@@ -299,6 +305,8 @@ private:
 
     // Declared first so that it outlives the routines that use it.
     RoutineMemory routineMemory_;
+    // Before the objects, so that what the game keeps here outlives every component.
+    WorldServices services_;
     Clock clock_;
     FramePacer pacer_;
     Random random_;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/storage/atomic_file.h"
+
 namespace engine {
 
 bool IsFolder(const std::string& path) {
@@ -62,11 +64,25 @@ std::vector<std::string> FilesBelow(const std::string& path) {
     return files;
 }
 
-std::string MakeTemporaryFolder(const std::string& prefix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/" + prefix + "XXXXXX";
+namespace {
+
+std::string MakeFolderWithFreshName(const std::string& parent, const std::string& prefix) {
+    std::string pattern = parent + "/" + prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return {};
     return pattern;
+}
+
+}  // namespace
+
+// The system's temporary folder is never made here: a missing one is a broken setting.
+std::string MakeTemporaryFolder(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    return MakeFolderWithFreshName(base && *base ? std::string(base) : std::string("/tmp"), prefix);
+}
+
+std::string MakeTemporaryFolderIn(const std::string& parent, const std::string& prefix) {
+    if (!EnsureDirectory(parent)) return {};
+    return MakeFolderWithFreshName(parent, prefix);
 }
 
 namespace {

@@ -23,6 +23,8 @@ std::vector<std::string> FilesBelow(const std::string& path);
 // named "<prefix>XXXXXX" with a fresh random ending (mkdtemp), so that no other program can have
 // made it or a link in its place beforehand. Empty if it cannot be made.
 std::string MakeTemporaryFolder(const std::string& prefix);
+// The same under `parent` (made first if it is missing) instead.
+std::string MakeTemporaryFolderIn(const std::string& parent, const std::string& prefix);
 // Removes the folder and everything in it. Links inside are removed, never followed. False if
 // anything is left.
 bool RemoveFolderTree(const std::string& path);

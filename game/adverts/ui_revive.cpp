@@ -25,7 +25,7 @@ void UIRevive::WatchingAd() {
 }
 
 void UIRevive::WatchedAd(bool watched) {
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     // Adverts that finish before the round has started belong to the card panel.
     if (!manager || !manager->GameStarted()) return;
     if (!offerPending_) return;

@@ -23,7 +23,7 @@ void CameraFlash::OnCreate() {
 }
 
 void CameraFlash::OnFirstFrame() {
-    if (GameManager* manager = GameManager::Instance())
+    if (GameManager* manager = GameManager::Instance(GetWorld()))
         manager->OnGameStarted.Subscribe(*this, &CameraFlash::Instance_OnGameStarted, "CameraFlash.Instance_OnGameStarted");
 }
 
@@ -46,7 +46,7 @@ void CameraFlash::OnClicked() {
 
 void CameraFlash::Flash() {
     engine::World& world = GetWorld();
-    if (AudioManager* audio = AudioManager::Instance()) {
+    if (AudioManager* audio = AudioManager::Instance(GetWorld())) {
         audio->PlaySoundEffect(cameraFlashSFX, 1);
     } else {
         world.GetLog().Error("The camera flash went off without an AudioManager");

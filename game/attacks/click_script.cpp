@@ -22,7 +22,7 @@ void ClickScript::OnFirstFrame() {
     engine::World& world = GetWorld();
     hitSpreeScript.Reset(world.FindFirst<UIHitSpree>());
     audioSource = Object().GetComponent<engine::AudioSource>();
-    if (GameManager* manager = GameManager::Instance())
+    if (GameManager* manager = GameManager::Instance(GetWorld()))
         manager->OnGameStarted.Subscribe(*this, &ClickScript::Instance_OnGameStarted, "ClickScript.Instance_OnGameStarted");
     else
         world.GetLog().Error("The tap attack found no GameManager");
@@ -61,7 +61,7 @@ void ClickScript::Punch(engine::Vector3 screen) {
     // Every accepted tap sounds, hit or miss, before the hit test.
     if (punchSFX && audioSource) punchSFX->Play(*audioSource);
     if (!Click(screen)) {
-        GameManager::Instance()->hitSpree = 0;
+        GameManager::Instance(GetWorld())->hitSpree = 0;
         if (UIHitSpree* spree = hitSpreeScript.Get()) spree->UpdateHitSpree();
         return;
     }
@@ -70,7 +70,7 @@ void ClickScript::Punch(engine::Vector3 screen) {
 }
 
 bool ClickScript::ShouldClick() const {
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     return manager && !manager->Frozen && manager->GameStarted();
 }
 

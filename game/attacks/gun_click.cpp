@@ -30,7 +30,7 @@ void GunClick::OnEnabled() {
     // The gun's pool is made at the first hand-out, after the round's start, so OnGameStarted never
     // reaches a gun object. The flag is therefore taken from the card at every enabling once the
     // round is running, just as GunScript takes its extra shots, and always matches the card.
-    if (const GameManager* manager = GameManager::Instance(); manager && manager->GameStarted()) LookUpGunCard();
+    if (const GameManager* manager = GameManager::Instance(GetWorld()); manager && manager->GameStarted()) LookUpGunCard();
 }
 
 void GunClick::OnDisabled() {
@@ -38,7 +38,7 @@ void GunClick::OnDisabled() {
 }
 
 void GunClick::OnFirstFrame() {
-    if (GameManager* manager = GameManager::Instance())
+    if (GameManager* manager = GameManager::Instance(GetWorld()))
         manager->OnGameStarted.Subscribe(*this, &GunClick::Instance_OnGameStarted, "GunClick.Instance_OnGameStarted");
 }
 
@@ -54,7 +54,7 @@ void GunClick::OnFrame() {
     engine::World& world = GetWorld();
     // Only a press left to the play field fires: one on the pause button is the button's.
     if (!world.Input().PlayFieldPressedThisFrame() || world.GetClock().FrameIndex() == enabledInFrame_) return;
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     // A gun exists only during a round, so only the freeze is checked.
     if (!manager || manager->Frozen) return;
     if (gunshotSFX && audioSource) gunshotSFX->Play(*audioSource);

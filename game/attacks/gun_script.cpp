@@ -93,7 +93,7 @@ void GunScript::CheckForDisable() {
 
 engine::Routine GunScript::DisableAfterDelay() {
     co_await engine::WaitSeconds{0.2};
-    if (PowerupManager* powerups = PowerupManager::Instance()) {
+    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) {
         powerups->gunActive = false;
     } else {
         GetWorld().GetLog().Error("A gun was put away without a PowerupManager");

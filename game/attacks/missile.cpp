@@ -52,7 +52,7 @@ void Missile::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Missile::DestroyMissile() {
-    if (AudioManager* audio = AudioManager::Instance()) {
+    if (AudioManager* audio = AudioManager::Instance(GetWorld())) {
         audio->PlaySoundEffect(explosionSound, 1);
     } else {
         GetWorld().GetLog().Error("A missile exploded without an AudioManager");

@@ -3,21 +3,17 @@
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/state_hash.h"
+#include "engine/core/world.h"
 
 namespace game {
 
-namespace {
-// One per thread, as a world is: the service plays several recorded rounds at once, each on a
-// thread of its own, and its managers must not be seen from another.
-thread_local engine::Handle<PowerupManager> instance;
-}
-
-PowerupManager* PowerupManager::Instance() { return instance.Get(); }
+PowerupManager* PowerupManager::Instance(const engine::World& world) { return world.Services().Find<PowerupManager>(); }
 
 void PowerupManager::OnCreate() {
     // A later copy does not replace the first; it simply stays where it is, without effect.
-    if (instance) return;
-    instance.Reset(this);
+    engine::WorldServices& services = GetWorld().Services();
+    if (services.Find<PowerupManager>()) return;
+    services.Register(this);
     Object().KeepAcrossScenes();
 }
 

@@ -11,7 +11,8 @@ namespace game {
 class PowerupManager : public engine::ComponentOf<PowerupManager> {
 public:
     void AddToStateHash(engine::StateHasher& hasher) const override;
-    static PowerupManager* Instance();
+    // The world's one PowerupManager, if it has one.
+    static PowerupManager* Instance(const engine::World& world);
 
     bool gunActive = false;
 

@@ -15,7 +15,7 @@ namespace game {
 void UIGunText::OnFirstFrame() {
     activateGunText = Object().GetComponentInChildren<engine::Label>();
     animator = Object().GetComponentInChildren<engine::Animator>();
-    if (GameManager* manager = GameManager::Instance()) {
+    if (GameManager* manager = GameManager::Instance(GetWorld())) {
         manager->OnSharkKilled.Subscribe(*this, &UIGunText::TryActivateGun, "UIGunText.TryActivateGun");
     } else {
         GetWorld().GetLog().Error("The gun offer found no GameManager");
@@ -31,7 +31,7 @@ void UIGunText::TryActivateGun(float /*timeToKill*/, bool /*clicked*/) { DecideO
 
 void UIGunText::DecideOffer() {
     // The spree is read after the killed shark's own increment, before a gun hit's bonus.
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     const bool sprees = manager && manager->hitSpree >= gunHitSpreeRequirement;
     if (sprees && coolDownTimer >= gunCooldown) {
         GunActivatible();
@@ -72,7 +72,7 @@ void UIGunText::ActivateGun() {
     } else {
         GetWorld().GetLog().Error("The gun offer has no gun template");
     }
-    if (PowerupManager* powerups = PowerupManager::Instance()) {
+    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) {
         powerups->gunActive = true;
     } else {
         GetWorld().GetLog().Error("A gun was handed out without a PowerupManager");

@@ -121,7 +121,7 @@ engine::Routine AutoplayPlayer::PlayMenu() {
 
 engine::Routine AutoplayPlayer::PlayRound() {
     engine::World& world = GetWorld();
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     if (!manager) co_return;
     co_await Hesitation(0.6f, 1.2f);
 

@@ -103,7 +103,7 @@ engine::Routine CardHandler::ClosePanelAndStartGame() {
     co_await engine::WaitSeconds{1};
     if (engine::Animator* animator = Object().GetComponent<engine::Animator>()) animator->SetTrigger("ClosePanel");
     co_await engine::WaitSeconds{2};
-    if (GameManager* manager = GameManager::Instance()) manager->StartGame();
+    if (GameManager* manager = GameManager::Instance(GetWorld())) manager->StartGame();
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 namespace game {
 
 void CardOption::SelectCard() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(audio->clickSound, 1);
+    if (AudioManager* audio = AudioManager::Instance(GetWorld())) audio->PlaySoundEffect(audio->clickSound, 1);
     if (CardHandler* handler = GetWorld().FindFirst<CardHandler>()) handler->SelectedCard(*this);
     if (engine::Animator* animator = Object().GetComponent<engine::Animator>()) animator->SetTrigger("Selected");
 }

@@ -9,7 +9,7 @@ namespace game {
 void ComboCard::OnFirstFrame() {
     // Every dealt combo card subscribes, picked or not: it is dealt before the pick is known. The
     // event skips a card destroyed by a re-deal.
-    if (GameManager* manager = GameManager::Instance()) {
+    if (GameManager* manager = GameManager::Instance(GetWorld())) {
         manager->OnSharkKilled.Subscribe(*this, &ComboCard::Instance_OnSharkKilled, "ComboCard.Instance_OnSharkKilled");
     } else {
         GetWorld().GetLog().Error("A combo card was dealt without a GameManager");
@@ -18,7 +18,7 @@ void ComboCard::OnFirstFrame() {
 
 void ComboCard::Instance_OnSharkKilled(float timeToKill, bool /*clicked*/) {
     if (!IsActive) return;
-    GameManager& manager = *GameManager::Instance();
+    GameManager& manager = *GameManager::Instance(GetWorld());
     // Equal counts as quick here, while the score's double bonus needs strictly less.
     if (timeToKill <= manager.doubleTime) {
         stackingTimer_.Reset();
@@ -37,7 +37,7 @@ void ComboCard::Instance_OnSharkKilled(float timeToKill, bool /*clicked*/) {
 
 void ComboCard::OnFrame() {
     if (!IsActive) return;
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     if (!manager) return;
     stackingTimer_.AddFrame(GetWorld().GetClock());
     stackingDoubleTimer = stackingTimer_.Seconds();

@@ -53,7 +53,7 @@ engine::Routine DrunkCard::JitterCamera() {
     const bool still = PlayerSettings::ReducedMotion(world);
     engine::Random& random = world.GetRandom();
     for (;;) {
-        const GameManager* manager = GameManager::Instance();
+        const GameManager* manager = GameManager::Instance(GetWorld());
         // The first freeze ends the jitter; the camera keeps the position the last step gave it.
         if (!manager || manager->Frozen) co_return;
         // About every third frame: the wait is measured by the frame in which it begins.

@@ -18,13 +18,7 @@
 
 namespace game {
 
-namespace {
-// One per thread, as a world is: the service plays several recorded rounds at once, each on a
-// thread of its own, and its managers must not be seen from another.
-thread_local engine::Handle<AudioManager> instance;
-}
-
-AudioManager* AudioManager::Instance() { return instance.Get(); }
+AudioManager* AudioManager::Instance(const engine::World& world) { return world.Services().Find<AudioManager>(); }
 
 AudioManager::AudioManager(const AudioManager& other)
     : engine::ComponentOf<AudioManager>(other),
@@ -33,15 +27,15 @@ AudioManager::AudioManager(const AudioManager& other)
       stackingDoubleTimer(other.stackingDoubleTimer),
       stackingPitch(other.stackingPitch) {}
 
-bool AudioManager::IsTheInstance() const { return instance.Get() == this; }
+bool AudioManager::IsTheInstance() const { return Instance(GetWorld()) == this; }
 
 void AudioManager::OnCreate() {
-    if (AudioManager* existing = instance.Get(); existing && existing != this) {
+    if (AudioManager* existing = Instance(GetWorld()); existing && existing != this) {
         // The first manager keeps its queue and its chain; this one goes with its object.
         GetWorld().Destroy(Object());
         return;
     }
-    instance.Reset(this);
+    GetWorld().Services().Register(this);
     Object().KeepAcrossScenes();
     GetWorld().ButtonPressed.Subscribe(*this, &AudioManager::AudioOnButtonPressed, "AudioManager.AudioOnButtonPressed");
 }
@@ -49,7 +43,7 @@ void AudioManager::OnCreate() {
 void AudioManager::OnFirstFrame() {
     // A duplicate lives on until the end of the frame in which it was made; it must not subscribe.
     if (!IsTheInstance()) return;
-    GameManager* gameManager = GameManager::Instance();
+    GameManager* gameManager = GameManager::Instance(GetWorld());
     if (!gameManager) {
         GetWorld().GetLog().Error("AudioManager found no GameManager");
         return;
@@ -63,7 +57,7 @@ void AudioManager::OnFirstFrame() {
 
 void AudioManager::OnFrame() {
     if (!IsTheInstance()) return;
-    const GameManager* gameManager = GameManager::Instance();
+    const GameManager* gameManager = GameManager::Instance(GetWorld());
     if (!gameManager) return;
     // The chain falls back once doubleTime has passed without a quick kill. The timer wraps on its
     // own while nothing happens; the pitch is already at its start then, so nothing is heard.
@@ -75,7 +69,7 @@ void AudioManager::OnFrame() {
 }
 
 void AudioManager::AudioOnSharkKilled(float timeToKill, bool clicked) {
-    const GameManager* gameManager = GameManager::Instance();
+    const GameManager* gameManager = GameManager::Instance(GetWorld());
     if (!clicked || !gameManager || !(timeToKill < gameManager->doubleTime)) return;
     // Raised before the play, so that the first quick kill of a chain sounds at 1.0.
     stackingPitch += StackingPitchStep;

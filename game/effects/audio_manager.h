@@ -31,7 +31,8 @@ public:
     // subscribes it uses this label, so that the manager can tell it is already subscribed.
     static constexpr std::string_view HandlerLabel = "AudioManager.AudioOnSharkKilled";
 
-    static AudioManager* Instance();
+    // The world's one AudioManager, if it has one.
+    static AudioManager* Instance(const engine::World& world);
 
     std::shared_ptr<const SimpleAudioEvent> doubleSFX;
     std::shared_ptr<const SimpleAudioEvent> clickSound;

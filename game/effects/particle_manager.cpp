@@ -21,7 +21,7 @@ bool ScreenPointInWorld(engine::World& world, engine::Vector3 screen, float dept
 }  // namespace
 
 void ParticleManager::OnFirstFrame() {
-    if (GameManager* manager = GameManager::Instance())
+    if (GameManager* manager = GameManager::Instance(GetWorld()))
         manager->OnSharkKilled.Subscribe(*this, &ParticleManager::PlayParticleSystemOnSharkKilled,
                                          "ParticleManager.PlayParticleSystemOnSharkKilled");
     else
@@ -31,7 +31,7 @@ void ParticleManager::OnFirstFrame() {
 void ParticleManager::OnFrame() {
     engine::World& world = GetWorld();
     if (!world.Input().PlayFieldPressedThisFrame()) return;
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     if (!manager || !manager->GameStarted() || manager->Frozen) return;
     ClickParticle* burst = clickParticle.Get();
     if (!burst) {

@@ -19,14 +19,11 @@
 namespace game {
 namespace {
 
-enum class Network { Use, None };
-
-// The objects every scene keeps, as every build and the leaderboard service's playback have them,
-// and the network. A played-back round talks to no one: its HTTP service has no client.
+// The objects every scene keeps, as every build and a played-back round have them, and the network.
 void AddPlatformServices(engine::World& world, const GameOptions& options, const SceneSettings& settings,
-                         const engine::InterfaceMotions* motions, Network network) {
+                         const engine::InterfaceMotions* motions) {
     const RoundWorldServices services = AddRoundWorldServices(world, settings, motions);
-    if (network == Network::Use) services.http.client = MakeHttpClient(options);
+    services.http.client = MakeHttpClient(options);
     if (options.advertFill) services.adverts.fillRate = *options.advertFill;
 }
 
@@ -53,7 +50,7 @@ std::optional<int> PrepareWorld(engine::World& world, const GameOptions& options
 
     SceneSettings settings = SceneSettings::Embedded(world.GetLog());
     if (!options.leaderboardUrl.empty() && settings.leaderboard) settings.leaderboard->webURL = options.leaderboardUrl;
-    AddPlatformServices(world, options, settings, motions, options.replayPath.empty() ? Network::Use : Network::None);
+    AddPlatformServices(world, options, settings, motions);
     RegisterScenes(world, settings);
 
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
@@ -79,8 +76,7 @@ std::optional<int> PrepareWorld(engine::World& world, const GameOptions& options
             if (captures && moment != "finished") captures->Request(std::string(moment));
         };
     }
-    // A played-back round loads its scenes itself (RoundPlayback::Begin).
-    if (options.replayPath.empty()) world.LoadSceneNow(GameManager::MenuScene);
+    world.LoadSceneNow(GameManager::MenuScene);
     return std::nullopt;
 }
 

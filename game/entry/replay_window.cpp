@@ -8,29 +8,31 @@
 
 namespace game {
 
-int RunReplayWindowed(GameOptions options, engine::platform::DesktopOptions desktop, const char* programPath) {
+int RunReplayWindowed(const GameOptions& options, engine::platform::DesktopOptions desktop, const char* programPath) {
     std::optional<RoundRecord> record = ReadReplay(options.replayPath);
     if (!record) return 1;
-    engine::World world({.screenWidth = record->screenWidth,
-                         .screenHeight = record->screenHeight,
-                         .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    const int width = record->screenWidth;
+    const int height = record->screenHeight;
+    // The window hands the interface's motions to the interface itself.
+    PlaybackWorld playback(std::move(*record),
+                           {.motions = nullptr,
+                            .scratchParent = {},
+                            .logEcho = options.verbose ? engine::Log::Echo::ToStandardError : engine::Log::Echo::Silent});
+    if (std::string error; !playback.Begin(error)) {
+        std::fprintf(stderr, "chompstop: cannot begin the replay: %s\n", error.c_str());
+        return 1;
+    }
     engine::platform::FrameCaptures captures;
-    RoundPlayback playback(*record);
-    const ScratchDirectory scratch;
-    if (const std::optional<int> failure = BeginReplay(world, options, playback, scratch, &captures)) return *failure;
     PresentTheGame(desktop.presentation, &captures, engine::platform::DefaultAssetDirectory(programPath));
-    desktop.windowWidth = record->screenWidth;
-    desktop.windowHeight = record->screenHeight;
+    desktop.windowWidth = width;
+    desktop.windowHeight = height;
     desktop.title = GameIdentity().title + " (replay)";
-    // --frames N (with --screenshot) stops after N of the recorded frames.
     if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
-    desktop.presentation.steps.recordedFrames = [&world, &playback] { return playback.NextFrame(world); };
-    if (const int result = engine::platform::RunDesktop(world, desktop); result != 0) return result;
-    const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
+    desktop.presentation.steps.recordedFrames = [&playback] { return playback.NextFrame(); };
+    if (const int result = engine::platform::RunDesktop(playback.World(), desktop); result != 0) return result;
     // A window closed before the end leaves the round unfinished: nothing to report.
-    if (!recorder || recorder->InRound()) return 0;
-    std::printf("%s\n", recorder->Report().ToJson().c_str());
-    return ReplayMatched(*recorder, *record) ? 0 : 3;
+    if (!playback.Ended()) return 0;
+    return ReportReplay(playback);
 }
 
 }  // namespace game

@@ -23,16 +23,9 @@
 #include "game/sharks/shark.h"
 
 namespace game {
-namespace {
 
-// The live manager; it outlives every scene change, and reads as empty once it is gone.
-// One per thread, as a world is: the service plays several recorded rounds at once, each on a
-// thread of its own, and its managers must not be seen from another.
-thread_local engine::Handle<GameManager> instance;
-
-}  // namespace
-
-GameManager* GameManager::Instance() { return instance.Get(); }
+// The live manager outlives every scene change of its world, and reads as empty once it is gone.
+GameManager* GameManager::Instance(const engine::World& world) { return world.Services().Find<GameManager>(); }
 
 GameManager::GameManager() {
     OnSharkKilled.ResetToDoNothing();
@@ -45,8 +38,9 @@ GameManager::GameManager(const GameManager& other) : ComponentOf(other) {
 }
 
 void GameManager::OnCreate() {
-    if (!instance) {
-        instance = this;
+    engine::WorldServices& services = GetWorld().Services();
+    if (!services.Find<GameManager>()) {
+        services.Register(this);
         Object().KeepAcrossScenes();
         GetWorld().ActiveSceneChanged.Subscribe(*this, &GameManager::ActiveSceneChanged, "GameManager.ActiveSceneChanged");
     } else {
@@ -58,7 +52,7 @@ void GameManager::OnCreate() {
 void GameManager::OnFirstFrame() { difficultyMultiplier_ = startDifficulty; }
 
 void GameManager::OnDestroyed() {
-    if (instance.Get() == this) instance.Reset();
+    GetWorld().Services().Unregister(*this);
 }
 
 engine::Routine GameManager::CreateNamedRoutine(std::string_view name, const engine::RoutineArgument& argument) {
@@ -90,16 +84,16 @@ void GameManager::EnterRound() {
     hitSpree = 0;
     difficultyMultiplier_ = startDifficulty;
     // The pools of the previous round went with its scene.
-    Pool::ResetRegistry();
+    Pool::ResetRegistry(GetWorld());
     OnSharkKilled.ResetToDoNothing();
     OnGameStarted.ResetToDoNothing();
-    if (AudioManager* audio = AudioManager::Instance()) {
+    if (AudioManager* audio = AudioManager::Instance(GetWorld())) {
         OnSharkKilled.Subscribe(*audio, &AudioManager::AudioOnSharkKilled, std::string(AudioManager::HandlerLabel));
     } else {
         GetWorld().GetLog().Error("The round began without an AudioManager");
     }
     OnSharkKilled.Subscribe(*this, &GameManager::IncreaseDifficultyOnSharkKill, "GameManager.IncreaseDifficultyOnSharkKill");
-    if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = false;
+    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = false;
 }
 
 void GameManager::EnterPostRound() {

@@ -27,7 +27,8 @@ public:
     // Raised once per round, when the round starts.
     engine::Event<> OnGameStarted;
 
-    static GameManager* Instance();
+    // The world's one GameManager, if it has one.
+    static GameManager* Instance(const engine::World& world);
 
     bool GameStarted() const { return gameStarted_; }
     float DifficultyMultiplier() const { return difficultyMultiplier_; }

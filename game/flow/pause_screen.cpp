@@ -23,7 +23,7 @@ void PauseScreen::OnFirstFrame() {
     // stop the fade under a curtain that hides the resume screen.
     if (menuButton)
         menuButton->OnClick.Subscribe([&world] {
-            if (GameManager* manager = GameManager::Instance()) {
+            if (GameManager* manager = GameManager::Instance(world)) {
                 manager->Gameover = true;
                 manager->Frozen = true;
             }

@@ -9,7 +9,7 @@
 namespace game {
 
 void UIHitSpree::UpdateHitSpree() {
-    const GameManager* gameManager = GameManager::Instance();
+    const GameManager* gameManager = GameManager::Instance(GetWorld());
     if (!gameManager) return;
     const int spree = gameManager->hitSpree;
     if (engine::Label* label = spreeText.Get()) label->text = std::to_string(spree) + "x";

@@ -48,7 +48,7 @@ void UIScoreScript::OnFirstFrame() {
     if (engine::Camera* camera = world.MainCamera())
         cameraScript.Reset(camera->Object().GetComponent<CameraShake>());
     if (!cameraScript) world.GetLog().Error("UIScoreScript found no CameraShake on the main camera");
-    if (GameManager* gameManager = GameManager::Instance())
+    if (GameManager* gameManager = GameManager::Instance(GetWorld()))
         gameManager->OnSharkKilled.Subscribe(*this, &UIScoreScript::IncreaseScore, "UIScoreScript.IncreaseScore");
     else
         world.GetLog().Error("UIScoreScript found no GameManager");
@@ -56,7 +56,7 @@ void UIScoreScript::OnFirstFrame() {
 
 void UIScoreScript::IncreaseScore(float sharkTimeToKill, bool clicked) {
     (void)clicked;
-    const GameManager* gameManager = GameManager::Instance();
+    const GameManager* gameManager = GameManager::Instance(GetWorld());
     if (!gameManager) return;
     if (!std::isfinite(sharkTimeToKill)) {
         GetWorld().GetLog().Error("UIScoreScript was given a kill time that is not a number");
@@ -73,7 +73,7 @@ void UIScoreScript::IncreaseScore(float sharkTimeToKill, bool clicked) {
 }
 
 bool UIScoreScript::CheckForGunHits(float sharkTimeToKill, int& value) {
-    const PowerupManager* powerups = PowerupManager::Instance();
+    const PowerupManager* powerups = PowerupManager::Instance(GetWorld());
     if (!powerups || !powerups->gunActive) return false;
     value = sharkTimeToKill < SextupleTimeLimit ? MultiplyEffect(value, 6, "Sextuple!") : MultiplyEffect(value, 3, "Triple!");
     return true;

@@ -110,8 +110,8 @@ void RoundRecorder::BeginRound() {
     record_.skin = preferences.GetString(SelectSharkType::SharkPlayerPref);
     record_.background = preferences.GetString(SelectBackgroundType::BackgroundPlayerPref);
     record_.reducedMotion = PlayerSettings::ReducedMotion(world);
-    if (const GameManager* manager = GameManager::Instance()) record_.game = manager->CarriedState();
-    if (const PowerupManager* powerups = PowerupManager::Instance()) record_.gunActive = powerups->gunActive;
+    if (const GameManager* manager = GameManager::Instance(GetWorld())) record_.game = manager->CarriedState();
+    if (const PowerupManager* powerups = PowerupManager::Instance(GetWorld())) record_.gunActive = powerups->gunActive;
     if (engine::LocalAdvertService* adverts = AdvertService(world)) {
         record_.advert = adverts->CarriedState();
         if (adverts != fillsHeardFrom_.Get()) {
@@ -147,8 +147,8 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);
-    if (GameManager* manager = GameManager::Instance()) manager->RestoreCarriedState(start.game);
-    if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = start.gunActive;
+    if (GameManager* manager = GameManager::Instance(GetWorld())) manager->RestoreCarriedState(start.game);
+    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = start.gunActive;
     if (engine::LocalAdvertService* adverts = AdvertService(world)) {
         adverts->RestoreCarriedState(start.advert);
         if (start.advertFills) {
@@ -185,7 +185,7 @@ void RoundRecorder::OnFrame() {
                                               engine::ReferenceUnits::ToSteps(press.y, scale)});
     }
 
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     if (!manager || !manager->GameStarted()) return;
     if (!playStarted_) {
         // The game starts in a routine step, after every frame step: this is the frame after it,
@@ -203,7 +203,7 @@ void RoundRecorder::OnFrame() {
         if (flash->cameraFlashes < lastFlashes_) report_.flashesUsed += lastFlashes_ - flash->cameraFlashes;
         lastFlashes_ = flash->cameraFlashes;
     }
-    const PowerupManager* powerups = PowerupManager::Instance();
+    const PowerupManager* powerups = PowerupManager::Instance(GetWorld());
     const bool gunActive = powerups && powerups->gunActive;
     if (gunActive && !lastGunActive_) ++report_.gunsTaken;
     lastGunActive_ = gunActive;
@@ -216,7 +216,7 @@ void RoundRecorder::KillHeard(float, bool) {
 void RoundRecorder::EndRound() {
     inRound_ = false;
     engine::World& world = GetWorld();
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     report_.score = manager ? manager->localScore : 0;
     report_.revived = manager && manager->watchedVideo;
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;

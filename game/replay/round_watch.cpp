@@ -200,8 +200,8 @@ bool RoundWatch::Begin(RoundRecord record) {
     saved_.random = world.GetRandom().GetState();
     saved_.clockTicks = world.GetClock().NowTicks();
     saved_.frameIndex = world.GetClock().FrameIndex();
-    if (const GameManager* manager = GameManager::Instance()) saved_.game = manager->CarriedState();
-    if (const PowerupManager* powerups = PowerupManager::Instance()) saved_.gunActive = powerups->gunActive;
+    if (const GameManager* manager = GameManager::Instance(GetWorld())) saved_.game = manager->CarriedState();
+    if (const PowerupManager* powerups = PowerupManager::Instance(GetWorld())) saved_.gunActive = powerups->gunActive;
     if (const auto* adverts = world.FindFirst<engine::LocalAdvertService>()) saved_.advert = adverts->CarriedState();
     saved_.keepFiles = recorder->keepFiles;
     saved_.onRoundFinished = std::move(recorder->onRoundFinished);
@@ -270,13 +270,13 @@ void RoundWatch::Leave() {
     engine::World& world = GetWorld();
     // Left as every scene is: the scene-change sound, then the fade. The watched round is held
     // still under the fade (it is thrown away after it), and nothing pauses it on the way out.
-    if (GameManager* manager = GameManager::Instance()) {
+    if (GameManager* manager = GameManager::Instance(GetWorld())) {
         manager->Gameover = true;
         manager->Frozen = true;
     }
     world.SetPausable(false);
     world.SetPaused(false);
-    if (AudioManager* audio = AudioManager::Instance(); audio && leaveSound) audio->PlaySoundEffect(leaveSound, 1);
+    if (AudioManager* audio = AudioManager::Instance(GetWorld()); audio && leaveSound) audio->PlaySoundEffect(leaveSound, 1);
     FadePanel* panel = world.FindFirst<FadePanel>();
     if (!panel) {
         world.LoadScene(GameManager::MenuScene);
@@ -319,8 +319,8 @@ void RoundWatch::Finish() {
     // of theirs waiting on it (a long-lived object's routine) is put off or hurried.
     world.GetClock().Restore(saved_.clockTicks + ticksWatched_, saved_.frameIndex + framesWatched_);
     if (saved_.game)
-        if (GameManager* manager = GameManager::Instance()) manager->RestoreCarriedState(*saved_.game);
-    if (PowerupManager* powerups = PowerupManager::Instance()) powerups->gunActive = saved_.gunActive;
+        if (GameManager* manager = GameManager::Instance(GetWorld())) manager->RestoreCarriedState(*saved_.game);
+    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = saved_.gunActive;
     if (saved_.advert)
         if (auto* adverts = world.FindFirst<engine::LocalAdvertService>()) adverts->RestoreCarriedState(*saved_.advert);
     RemoveDirectory(scratchDirectory_);

@@ -15,18 +15,20 @@ struct RegistryEntry {
     engine::Handle<Pool> pool;
 };
 
-// The registry of pools, keyed by template identity. Entries whose template or pool has gone
-// count as absent, so a template made later at a recycled address never finds a stale pool.
-std::map<const PooledBehaviour*, RegistryEntry>& dictionaryPools() {
-    // One per thread, as a world is: the service plays several recorded rounds at once.
-    thread_local std::map<const PooledBehaviour*, RegistryEntry> registry;
-    return registry;
+// A world's pools, keyed by template identity. Entries whose template or pool has gone count as
+// absent, so a template made later at a recycled address never finds a stale pool.
+struct PoolRegistry {
+    std::map<const PooledBehaviour*, RegistryEntry> pools;
+};
+
+std::map<const PooledBehaviour*, RegistryEntry>& dictionaryPools(engine::World& world) {
+    return world.Services().Owned<PoolRegistry>().pools;
 }
 
 }  // namespace
 
 Pool& Pool::GetPool(PooledBehaviour& poolTemplate) {
-    auto& registry = dictionaryPools();
+    auto& registry = dictionaryPools(poolTemplate.GetWorld());
     auto found = registry.find(&poolTemplate);
     if (found != registry.end() && found->second.poolTemplate && found->second.pool) return *found->second.pool;
     engine::SceneObject& object = poolTemplate.GetWorld().CreateObject("Pool - " + poolTemplate.Object().Name());
@@ -36,9 +38,9 @@ Pool& Pool::GetPool(PooledBehaviour& poolTemplate) {
     return pool;
 }
 
-void Pool::ResetRegistry() { dictionaryPools() = {}; }
+void Pool::ResetRegistry(engine::World& world) { dictionaryPools(world) = {}; }
 
-std::size_t Pool::RegistrySize() { return dictionaryPools().size(); }
+std::size_t Pool::RegistrySize(engine::World& world) { return dictionaryPools(world).size(); }
 
 PooledBehaviour* Pool::Get() {
     if (queueCount_ == 0) GrowPool();

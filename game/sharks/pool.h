@@ -11,14 +11,14 @@ namespace game {
 class PooledBehaviour;
 
 // The copies of one template: made in batches of the template's initialPoolSize, idle copies kept
-// first in, first out. Pools are found through a registry keyed by template, which is emptied each
-// time the round scene is entered.
+// first in, first out. Pools are found through their world's registry keyed by template, which is
+// emptied each time the round scene is entered.
 class Pool : public engine::ComponentOf<Pool> {
 public:
     static Pool& GetPool(PooledBehaviour& poolTemplate);
-    // Replaces the registry by a new, empty one.
-    static void ResetRegistry();
-    static std::size_t RegistrySize();
+    // Replaces the world's registry by a new, empty one.
+    static void ResetRegistry(engine::World& world);
+    static std::size_t RegistrySize(engine::World& world);
 
     // The oldest idle copy, growing the pool first if none is idle; null if the template cannot
     // serve one (it is inactive, or its initialPoolSize is below 1).

@@ -36,7 +36,7 @@ engine::Routine Shark::CreateNamedRoutine(std::string_view name, const engine::R
 }
 
 void Shark::OnFrame() {
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     killTimer += GetWorld().FrameTime();
     if (manager->Gameover) {
         if (moving) {
@@ -52,7 +52,7 @@ void Shark::OnFrame() {
 }
 
 void Shark::Grow() {
-    if (GameManager::Instance()->Gameover) return;
+    if (GameManager::Instance(GetWorld())->Gameover) return;
     const float growth = GetWorld().FrameTime() * sharkGrowSpeed;
     engine::Vector3 scale = Object().LocalScale();
     scale.x += growth;
@@ -80,7 +80,7 @@ engine::Routine Shark::MoveToX(float xGoal) {
     engine::World& world = GetWorld();
     engine::SceneObject& self = Object();
     const float startX = self.Position().x;
-    float speedFactor = std::max(engine::math::Pow(GameManager::Instance()->DifficultyMultiplier(), 0.15f), 1.0f);
+    float speedFactor = std::max(engine::math::Pow(GameManager::Instance(GetWorld())->DifficultyMultiplier(), 0.15f), 1.0f);
     speedFactor *= world.GetRandom().Range(0.95f, 1.05f);
     if (const SlowerSharksCard* card = slowCard.Get(); card && card->IsActive) speedFactor *= card->SlowMultiplier;
 
@@ -120,7 +120,7 @@ engine::Routine Shark::SharkBitePhases() {
     const float timeBetweenPhases = totalTimeBeforeChomp / static_cast<float>(sharkBitePhases);
     for (int phase = 1; phase <= sharkBitePhases; ++phase) {
         // Another shark's bite holds this one at the start of its next phase, never in the middle.
-        while (GameManager::Instance()->Gameover) co_await engine::WaitFrame{};
+        while (GameManager::Instance(GetWorld())->Gameover) co_await engine::WaitFrame{};
         char trigger[24];
         std::snprintf(trigger, sizeof trigger, "SharkBite%d", phase);
         if (animator) animator->SetTrigger(trigger);
@@ -133,13 +133,13 @@ engine::Routine Shark::Bite() {
     if (animator) animator->SetTrigger("Gameover");
     if (sharkBite && audioSource) sharkBite->Play(*audioSource);
     PlayerSettings::Vibrate(GetWorld(), PlayerSettings::BiteVibrationMilliseconds);
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     manager->Gameover = true;
     manager->Frozen = true;
     biteLanding_ = true;
     co_await engine::WaitSeconds{0.5};
     biteLanding_ = false;
-    GameManager::Instance()->GameOver(*this);
+    GameManager::Instance(GetWorld())->GameOver(*this);
 }
 
 void Shark::OnClicked() { Kill(true); }
@@ -147,7 +147,7 @@ void Shark::OnClicked() { Kill(true); }
 void Shark::OnMissiled() { Kill(false); }
 
 void Shark::Kill(bool clicked) {
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance(GetWorld());
     manager->hitSpree += 1;
     if (UIHitSpree* spree = hitSpreeScript.Get()) spree->UpdateHitSpree();
     manager->SharkKilled(killTimer, clicked);
@@ -172,7 +172,7 @@ void Shark::ResetShark() {
     // game over it owed is handed on at once. Not while its scene is being torn down.
     if (biteLanding_) {
         biteLanding_ = false;
-        GameManager* manager = GameManager::Instance();
+        GameManager* manager = GameManager::Instance(GetWorld());
         if (manager && !Object().IsDestroyed()) manager->GameOver(*this);
     }
 }

@@ -34,7 +34,7 @@ void SharkSpawner::OnFirstFrame() {
 }
 
 void SharkSpawner::OnFrame() {
-    const GameManager* manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance(GetWorld());
     // The timer does not run before the card is picked, however long that takes.
     if (!manager || !manager->GameStarted()) return;
     spawnTimer += GetWorld().FrameTime();
@@ -45,7 +45,7 @@ void SharkSpawner::OnFrame() {
 }
 
 bool SharkSpawner::ShouldSpawn() {
-    const GameManager& manager = *GameManager::Instance();
+    const GameManager& manager = *GameManager::Instance(GetWorld());
     const float difficulty = manager.DifficultyMultiplier();
     engine::Random& random = GetWorld().GetRandom();
     // The threshold is drawn anew every frame, so in effect a spawn follows soon after the timer
@@ -91,7 +91,7 @@ Shark* SharkSpawner::GetActiveShark() {
         if (!sharkTemplate || sharkTemplate->Object().Name() != activeShark) continue;
         found = sharkTemplate;
         // The pump skin doubles the difficulty added by every kill.
-        if (activeShark == pumpSkin) GameManager::Instance()->extraDifficulty = 2;
+        if (activeShark == pumpSkin) GameManager::Instance(GetWorld())->extraDifficulty = 2;
     }
     if (!found) world.GetLog().Error("Active Shark Not Found");
     return found;

@@ -11,9 +11,8 @@
 
 namespace chompstop::server {
 
-// Plays a recorded round headless in the game's own simulation, set up as the game sets up a
-// world for a played-back round: the interface input first, the platform services (with no
-// network), the scenes, the recorder. Each round gets a world of its own and a data directory
+// Plays a recorded round headless in the game's own simulation, in the world the game plays
+// every record in (game::PlaybackWorld). Each round gets a world of its own and a data directory
 // of its own (under `scratchRoot`), removed afterwards, so rounds played at the same time on
 // several threads share nothing.
 class RoundReplayer {

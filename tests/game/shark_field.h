@@ -45,7 +45,6 @@ private:
 class SharkField {
 public:
     explicit SharkField(std::uint64_t seed = 1) : test(seed) {
-        game::Pool::ResetRegistry();
         test.AddMainCamera();
         manager = &test.world.CreateObject("GameManager").AddComponent<game::GameManager>();
         test.world.CreateObject("Spree").AddComponent<game::UIHitSpree>();

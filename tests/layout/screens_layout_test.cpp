@@ -86,7 +86,6 @@ std::string FullBoard(bool withRounds) {
 class Session {
 public:
     explicit Session(const layout_check::GameArea& area) {
-        game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
         // Ten quiet seconds of a round played on this screen.
         game::RoundRecord best;
@@ -272,7 +271,7 @@ std::vector<Screen> Screens() {
          }},
         {"post-round",
          [](Session& s, std::string&) {
-             game::GameManager::Instance()->localScore = 123456;
+             game::GameManager::Instance(s.test.world)->localScore = 123456;
              s.test.world.LoadScene(game::GameManager::PostRoundScene);
              s.test.RunFor(4);
              return true;

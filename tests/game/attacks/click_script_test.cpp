@@ -38,7 +38,6 @@ public:
 class ClickScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::Pool::ResetRegistry();
         test.AddMainCamera();
         manager = &test.world.CreateObject("GameManager").AddComponent<GameManager>();
         test.world.CreateObject("HitSpree").AddComponent<game::UIHitSpree>();

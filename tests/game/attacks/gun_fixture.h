@@ -58,7 +58,7 @@ public:
     }
 
     game::GameManager& Manager() { return *field.manager; }
-    bool GunActive() const { return game::PowerupManager::Instance()->gunActive; }
+    bool GunActive() const { return game::PowerupManager::Instance(test.world)->gunActive; }
 
     // The gun that the offer hands out now (as its button would).
     game::GunScript& HandOut() {

@@ -15,7 +15,7 @@ TEST(PowerupManager, ARoundNeverStartsWithAGunOutAndALaterCopyStaysInert) {
     test.world.RegisterScene(game::GameManager::RoundScene, "Round", [&copyInRound](engine::World& world) {
         copyInRound = &world.CreateObject("PowerupManager").AddComponent<game::PowerupManager>();
     });
-    EXPECT_EQ(game::PowerupManager::Instance(), &first);
+    EXPECT_EQ(game::PowerupManager::Instance(test.world), &first);
 
     // The previous round ended while a gun was out.
     first.gunActive = true;
@@ -23,7 +23,7 @@ TEST(PowerupManager, ARoundNeverStartsWithAGunOutAndALaterCopyStaysInert) {
     test.RunFrames(1);
 
     EXPECT_FALSE(first.gunActive);
-    EXPECT_EQ(game::PowerupManager::Instance(), &first);
+    EXPECT_EQ(game::PowerupManager::Instance(test.world), &first);
     ASSERT_NE(copyInRound, nullptr);
     EXPECT_FALSE(copyInRound->Object().IsPersistent());
     EXPECT_TRUE(copyInRound->Object().IsActiveInHierarchy());

@@ -179,7 +179,7 @@ TEST(AudioManager, ASecondManagerInALaterSceneRemovesItselfAndTheChainCarriesOve
     fixture.test.world.LoadSceneNow(1);
     fixture.test.RunFrames(2);
 
-    EXPECT_EQ(game::AudioManager::Instance(), fixture.audio);
+    EXPECT_EQ(game::AudioManager::Instance(fixture.test.world), fixture.audio);
     EXPECT_EQ(fixture.test.world.FindAll<game::AudioManager>().size(), 1u);
     // Entering the round subscribes the first manager again, and only it.
     fixture.gameManager->SharkKilled(0.3f, true);
@@ -197,9 +197,9 @@ TEST(AudioManager, BuiltWithTheRoundSceneItIsSubscribedOnlyOnce) {
     });
     test.world.LoadSceneNow(game::GameManager::RoundScene);
     test.RunFrames(1);
-    const auto labels = game::GameManager::Instance()->OnSharkKilled.HandlerLabels();
+    const auto labels = game::GameManager::Instance(test.world)->OnSharkKilled.HandlerLabels();
     EXPECT_EQ(std::count(labels.begin(), labels.end(), game::AudioManager::HandlerLabel), 1);
-    game::GameManager::Instance()->SharkKilled(0.2f, true);
+    game::GameManager::Instance(test.world)->SharkKilled(0.2f, true);
     EXPECT_EQ(test.Audio().TotalPlays(), 1u);
 }
 

@@ -204,7 +204,6 @@ TEST(ParticleBursts, KillBurstsTakeTheColourOfTheStoredSkinOrKeepTheTemplates) {
                              Case{"AntiShark", {85 / 255.0f, 14 / 255.0f, 10 / 255.0f, 1}},
                              Case{"PurpleShark", TemplateColor}, Case{nullptr, TemplateColor}}) {
         testing_support::TestWorld test;
-        game::Pool::ResetRegistry();
         if (each.stored) test.world.Prefs().SetString("ActiveShark", each.stored);
         engine::SceneObject& killObject = test.world.CreateTemplate("SharkKilledParticleSystem");
         killObject.AddComponent<engine::ParticleSystem>().startColor = TemplateColor;
@@ -224,7 +223,6 @@ TEST(ParticleBursts, KillBurstsTakeTheColourOfTheStoredSkinOrKeepTheTemplates) {
 
 TEST(ParticleBursts, ABurstWithoutAParticleSystemSaysSoAndStillReturnsToItsPool) {
     testing_support::TestWorld test;
-    game::Pool::ResetRegistry();
     engine::SceneObject& killObject = test.world.CreateTemplate("SharkKilledParticleSystem");
     auto& killTemplate = killObject.AddComponent<SharkKilledParticleSystem>();
     killTemplate.initialPoolSize = 1;

@@ -21,7 +21,6 @@ using testing_support::SharkField;
 class GameManagerTest : public ::testing::Test {
 protected:
     GameManagerTest() {
-        game::Pool::ResetRegistry();
         world.RegisterScene(0, "Menu", [](engine::World& w) {
             for (const char* name : {"GameManager", "AudioManager", "PowerupManager"}) {
                 engine::SceneObject& object = w.CreateObject(name);
@@ -46,7 +45,7 @@ protected:
         });
         world.RegisterScene(2, "PostRound", [](engine::World&) {});
         world.LoadSceneNow(0);
-        manager = game::GameManager::Instance();
+        manager = game::GameManager::Instance(world);
         test.RunFrames(1);
     }
 
@@ -97,16 +96,16 @@ TEST_F(GameManagerTest, EnteringTheRoundResetsItsStateAndItsSubscriptions) {
     manager->scoreMult = 2;
     manager->extraDifficulty = 2;
     manager->SharkKilled(1, true);
-    game::PowerupManager::Instance()->gunActive = true;
+    game::PowerupManager::Instance(world)->gunActive = true;
     StandingShark(1);
-    ASSERT_EQ(game::Pool::RegistrySize(), 1u);
+    ASSERT_EQ(game::Pool::RegistrySize(world), 1u);
     world.LoadScene(1);
     test.RunFrames(1);
     EXPECT_FALSE(manager->Gameover || manager->Frozen || manager->GameStarted() || manager->watchedVideo);
     EXPECT_EQ(manager->hitSpree, 0);
     EXPECT_EQ(manager->DifficultyMultiplier(), 1.0f);
-    EXPECT_EQ(game::Pool::RegistrySize(), 0u);
-    EXPECT_FALSE(game::PowerupManager::Instance()->gunActive);
+    EXPECT_EQ(game::Pool::RegistrySize(world), 0u);
+    EXPECT_FALSE(game::PowerupManager::Instance(world)->gunActive);
     EXPECT_EQ(manager->localScore, 77) << "left for the post-round scene";
     EXPECT_FALSE(manager->switchingScene);
     EXPECT_EQ(manager->scoreMult, 2.0f);
@@ -127,7 +126,7 @@ TEST_F(GameManagerTest, EveryEntryStartsTheFadeInButTheMenuChangesNothingElse) {
     EXPECT_EQ(manager->hitSpree, 5);
     EXPECT_TRUE(manager->Gameover);
     EXPECT_EQ(world.FindAll<game::GameManager>().size(), 1u) << "the menu's second manager removed itself";
-    EXPECT_EQ(game::GameManager::Instance(), manager);
+    EXPECT_EQ(game::GameManager::Instance(world), manager);
 }
 
 TEST_F(GameManagerTest, TheFirstBiteOpensTheReviveOfferHalfASecondLaterAndTakesTheScore) {

@@ -22,7 +22,6 @@ namespace {
 class PauseScreenTest : public ::testing::Test {
 protected:
     PauseScreenTest() {
-        game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
         engine::SceneObject& interface = test.world.CreateObject("Interface Input");
         interface.KeepAcrossScenes();
@@ -41,7 +40,7 @@ protected:
         test.RunFor(4.5);
         test.world.FindAll<game::CardOption>()[0]->Object().GetComponentInChildren<engine::Button>()->Press();
         test.RunFor(4);
-        ASSERT_TRUE(game::GameManager::Instance()->GameStarted());
+        ASSERT_TRUE(game::GameManager::Instance(test.world)->GameStarted());
     }
 
     engine::Button& ButtonNamed(const char* name) {
@@ -86,7 +85,7 @@ TEST_F(PauseScreenTest, ThePauseButtonStopsTheGamesTimeAndResumeGoesOnWithoutAJu
     const double pausedAt = test.Time();
     const std::vector<engine::Vector3> places = SharkPlaces();
     ASSERT_FALSE(places.empty());
-    const int score = game::GameManager::Instance()->localScore;
+    const int score = game::GameManager::Instance(test.world)->localScore;
 
     // A minute of frames, a tap on a shark among them: nothing of the round moves or is hit.
     test.RunFrames(1800);
@@ -94,7 +93,7 @@ TEST_F(PauseScreenTest, ThePauseButtonStopsTheGamesTimeAndResumeGoesOnWithoutAJu
     test.RunFrames(60);
     EXPECT_EQ(test.Time(), pausedAt);
     EXPECT_EQ(SharkPlaces(), places);
-    EXPECT_EQ(game::GameManager::Instance()->localScore, score);
+    EXPECT_EQ(game::GameManager::Instance(test.world)->localScore, score);
 
     // Resume: the next frame is one ordinary step on from where the round stopped.
     ASSERT_TRUE(ButtonNamed("Resume").Press());

@@ -27,7 +27,6 @@ class Start {
 public:
     Start(const testing_support::TemporaryDataDirectory& directory, bool canVibrate = true, bool prefersReducedMotion = false,
           bool canOpenPages = true) {
-        game::Pool::ResetRegistry();
         engine::World& world = test.world;
         auto fake = std::make_unique<testing_support::FakeDevice>(canVibrate, prefersReducedMotion, canOpenPages);
         device = fake.get();

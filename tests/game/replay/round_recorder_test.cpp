@@ -37,7 +37,6 @@ class Session {
 public:
     explicit Session(std::uint64_t seed, std::shared_ptr<testing_support::ScriptedHttpClient> client = nullptr)
         : test(seed), http(std::move(client)) {
-        game::Pool::ResetRegistry();
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
         world.SetDataDirectory(directory.Path());
@@ -106,7 +105,6 @@ std::vector<FinishedRound> RecordRounds(int rounds, std::string& lastFile, std::
 TEST(RoundRecorder, RoundsWithAdvertsThatAreNotAlwaysServedPlayBackToTheSameEnd) {
     std::vector<FinishedRound> rounds;
     {
-        // One session at a time: the long-lived objects are the game's singletons.
         Session session(5);
         session.test.world.FindFirst<engine::LocalAdvertService>()->fillRate = 0.3;
         session.Autoplay(6);
@@ -220,7 +218,6 @@ TEST(RoundTickets, ARoundStartsFromItsTicketAndGoesToTheBoardAsItsRecordWithTheT
 TEST(RoundTickets, WithoutATicketTheRoundPlaysOnTheSessionsOwnRandomSource) {
     std::string offlineRecord;
     {
-        // One session at a time: the game's long-lived objects are one of a kind.
         Session offline(5);
         offline.Autoplay(1);
         ASSERT_EQ(offline.finished.size(), 1u);
@@ -279,7 +276,6 @@ namespace {
 TEST(RoundRecorder, PausesFromOutsidePlayBackWhereTheyCame) {
     FinishedRound played;
     {
-        // One world at a time: the pools' registry is shared.
         Session session(5);
         engine::World& world = session.test.world;
         session.StartAutoplay(1);

@@ -47,7 +47,6 @@ Files FilesIn(const std::string& directory) {
 class Session {
 public:
     Session() {
-        game::Pool::ResetRegistry();
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
         world.SetSafeArea({.left = 0, .top = 60, .right = 0, .bottom = 30});

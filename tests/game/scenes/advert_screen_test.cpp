@@ -27,7 +27,6 @@ using engine::InterfaceInput;
 class AdvertScreenTest : public ::testing::Test {
 protected:
     AdvertScreenTest() {
-        game::Pool::ResetRegistry();
         engine::World& world = test.world;
         world.SetDataDirectory(directory.Path());
         world.SetScreenSize(1080, 1920);

@@ -22,7 +22,6 @@ namespace {
 // On a computer, Space or Enter with the pointer away from every button presses the screen's
 // default button: on the real menu that must be Play, which leads to the round.
 TEST(KeyboardTest, SpaceOnTheMenuPressesPlay) {
-    game::Pool::ResetRegistry();
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test{3};
     test.world.SetDataDirectory(directory.Path());
@@ -46,7 +45,6 @@ TEST(KeyboardTest, SpaceOnTheMenuPressesPlay) {
 class KeyboardPlayer : public ::testing::Test {
 protected:
     KeyboardPlayer() {
-        game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
         engine::SceneObject& interface = test.world.CreateObject("Interface Input");
         interface.KeepAcrossScenes();
@@ -163,7 +161,7 @@ TEST_F(KeyboardPlayer, KeysPickACardAndPauseWithoutPunching) {
     EXPECT_EQ(input->FocusedControl()->Name(), "Press");
     Enter();
     test.RunFor(4);
-    game::GameManager& manager = *game::GameManager::Instance();
+    game::GameManager& manager = *game::GameManager::Instance(test.world);
     ASSERT_TRUE(manager.GameStarted());
     manager.hitSpree = 8;
     ASSERT_TRUE(TabTo("Pause Button"));

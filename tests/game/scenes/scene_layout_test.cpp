@@ -137,7 +137,6 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
         {"cards.json", "Description", game::GameManager::RoundScene},
     };
     for (const Case& each : cases) {
-        game::Pool::ResetRegistry();
         testing_support::TestWorld test;
         // The element's own "name" entry, however the embedded text is spaced.
         const std::string text(game::SceneLayouts::EmbeddedText(each.file));

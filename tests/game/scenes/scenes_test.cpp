@@ -39,7 +39,6 @@ namespace {
 class ScenesTest : public ::testing::Test {
 protected:
     ScenesTest() {
-        game::Pool::ResetRegistry();
         test.world.SetDataDirectory(directory.Path());
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
@@ -75,9 +74,9 @@ protected:
 };
 
 TEST_F(ScenesTest, TheMenuHoldsTheThreeSingletonsAndPlayLeadsToTheRound) {
-    EXPECT_NE(game::GameManager::Instance(), nullptr);
-    EXPECT_NE(game::AudioManager::Instance(), nullptr);
-    EXPECT_NE(game::PowerupManager::Instance(), nullptr);
+    EXPECT_NE(game::GameManager::Instance(test.world), nullptr);
+    EXPECT_NE(game::AudioManager::Instance(test.world), nullptr);
+    EXPECT_NE(game::PowerupManager::Instance(test.world), nullptr);
     // A page button clicks; Play makes its scene-change sound instead.
     auto clicks = [&] {
         std::size_t count = 0;
@@ -115,7 +114,7 @@ TEST_F(ScenesTest, TheRoundSceneHoldsEveryComponentThatIsLookedUpAndDealsACardHa
     // Pick the first card: the round starts three seconds later and sharks come.
     world.FindAll<game::CardOption>()[0]->Object().GetComponentInChildren<engine::Button>()->Press();
     test.RunFor(6);
-    EXPECT_TRUE(game::GameManager::Instance()->GameStarted());
+    EXPECT_TRUE(game::GameManager::Instance(test.world)->GameStarted());
     EXPECT_FALSE(world.FindAll<game::Shark>().empty());
 }
 
@@ -131,7 +130,7 @@ TEST_F(ScenesTest, ThePostRoundSceneFilesTheScoreAndDrainsTheExperience) {
         SCOPED_TRACE("stored name \"" + round.storedName + "\"");
         engine::World& world = test.world;
         world.Prefs().SetString("PlayerName", round.storedName);
-        game::GameManager& manager = *game::GameManager::Instance();
+        game::GameManager& manager = *game::GameManager::Instance(test.world);
         manager.localScore = 5;
         manager.scoreMult = 1.5f;
         const game::LevelInfo before = game::Level::GetLevelInfo(world);

@@ -79,7 +79,6 @@ float Gap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 class ScreenChecks {
 protected:
     explicit ScreenChecks(const Shape& shape) : shape_(shape) {
-        game::Pool::ResetRegistry();
         Reshape(shape);
         test.world.SetDataDirectory(directory.Path());
         engine::SceneObject& services = test.world.CreateObject("Platform Services");
@@ -204,7 +203,7 @@ TEST_P(ScreenFitTest, TheRoundFitsWithTheCardHandTheGunOfferTheFlashAndTheRevive
 
     test.world.FindAll<game::CardOption>()[0]->Object().GetComponentInChildren<engine::Button>()->Press();
     test.RunFor(4);
-    ASSERT_TRUE(game::GameManager::Instance()->GameStarted());
+    ASSERT_TRUE(game::GameManager::Instance(test.world)->GameStarted());
     test.world.FindFirst<game::UIGunText>()->GunActivatible();
     test.RunFrames(2);
     for (std::string& fault : Faults("round with the gun offer")) faults.push_back(fault);
@@ -236,7 +235,7 @@ protected:
 
 TEST_F(TurnedPhoneTest, TheRoundsButtonsFollowTheScreenWhenThePhoneIsTurned) {
     StartRound();
-    ASSERT_TRUE(game::GameManager::Instance()->GameStarted());
+    ASSERT_TRUE(game::GameManager::Instance(test.world)->GameStarted());
     test.world.FindFirst<game::UIGunText>()->GunActivatible();
     test.RunFrames(2);
     Reshape(shapes[1]);

@@ -44,7 +44,6 @@ double FrameClock::Next() {
 }
 
 ScriptedPlayer::ScriptedPlayer(std::uint64_t seed, int width, int height) : test(seed), width_(width), height_(height), clock_(seed) {
-    game::Pool::ResetRegistry();
     engine::World& world = test.world;
     world.SetScreenSize(width_, height_);
     world.SetSafeArea({.left = 0, .top = 120, .right = 0, .bottom = 60});
@@ -185,7 +184,7 @@ std::vector<engine::Vector3> ScriptedPlayer::SharksOnScreen() {
 }
 
 bool ScriptedPlayer::PunchSharks(int spree, double seconds) {
-    const game::GameManager& manager = *game::GameManager::Instance();
+    const game::GameManager& manager = *game::GameManager::Instance(test.world);
     return PlayUntil(
         [&] {
             if (manager.hitSpree >= spree) return true;
@@ -285,7 +284,7 @@ bool ScriptedPlayer::StartRound() {
     if (!PlaceOf(*card)) return false;
     const engine::ScreenRect place = *PlaceOf(*card);
     TapAt({place.x + place.width / 2, place.y + place.height / 2, 0});
-    return PlayUntil([] { return game::GameManager::Instance()->GameStarted(); }, 8);
+    return PlayUntil([this] { return game::GameManager::Instance(test.world)->GameStarted(); }, 8);
 }
 
 bool ScriptedPlayer::Shows(std::string_view name) const {

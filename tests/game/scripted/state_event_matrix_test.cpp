@@ -32,7 +32,7 @@ namespace {
 using scripted::ScriptedPlayer;
 using Why = std::string;
 
-game::GameManager& Manager() { return *game::GameManager::Instance(); }
+game::GameManager& Manager(ScriptedPlayer& player) { return *game::GameManager::Instance(player.World()); }
 
 engine::Button* FirstCard(ScriptedPlayer& player) {
     for (game::CardOption* card : player.World().FindAll<game::CardOption>())
@@ -67,11 +67,11 @@ struct Holdings {
     static Holdings Of(ScriptedPlayer& player) {
         Holdings held;
         held.scene = player.World().ActiveSceneIndex();
-        held.spree = Manager().hitSpree;
+        held.spree = Manager(player).hitSpree;
         if (game::GunScript* gun = Gun(player)) held.shots = gun->shots;
         if (game::CameraFlash* flash = Flash(player)) held.flashes = flash->cameraFlashes;
-        held.gunOut = game::PowerupManager::Instance() && game::PowerupManager::Instance()->gunActive;
-        held.reviveUsed = Manager().watchedVideo;
+        held.gunOut = game::PowerupManager::Instance(player.World()) && game::PowerupManager::Instance(player.World())->gunActive;
+        held.reviveUsed = Manager(player).watchedVideo;
         held.advertShowing = player.adverts->IsShowing();
         held.advertSecondsLeft = player.adverts->SecondsLeft();
         return held;
@@ -126,14 +126,14 @@ bool FinishRoundOnTheBoard(ScriptedPlayer& player, Why& why) {
             return false;
         }
     }
-    const std::string score = std::to_string(Manager().localScore);
+    const std::string score = std::to_string(Manager(player).localScore);
     const bool sent = player.PlayUntil(
         [&] {
             for (const auto& request : player.board->SentTo("")) {
                 if (request.url.find("/add/") != std::string::npos && request.url.find("/" + score + "?") != std::string::npos) return true;
                 if (request.url.find("/replay/") != std::string::npos && request.method == "POST") {
                     const std::optional<game::RoundRecord> record = game::RoundRecord::Decode(request.body);
-                    if (record && record->score == Manager().localScore) return true;
+                    if (record && record->score == Manager(player).localScore) return true;
                 }
             }
             return false;
@@ -184,7 +184,7 @@ bool ReachReviveOffer(ScriptedPlayer& player, Why& why) {
 }
 
 bool StillPlaying(ScriptedPlayer& player, Why& why) {
-    if (!Manager().GameStarted() || Manager().Frozen || player.World().Paused()) {
+    if (!Manager(player).GameStarted() || Manager(player).Frozen || player.World().Paused()) {
         why = "the round is not being played";
         return false;
     }
@@ -193,7 +193,7 @@ bool StillPlaying(ScriptedPlayer& player, Why& why) {
 
 // The revive advert or its offer, after the event: watched to its end, it revives.
 bool RevivedInTheEnd(ScriptedPlayer& player, Why& why) {
-    const bool revived = player.PlayUntil([] { return Manager().watchedVideo && !Manager().Frozen; }, 15);
+    const bool revived = player.PlayUntil([&player] { return Manager(player).watchedVideo && !Manager(player).Frozen; }, 15);
     if (!revived) {
         why = player.adverts->IsShowing() ? "the advert never ended" : "the revive was not granted";
         return false;
@@ -222,7 +222,7 @@ std::vector<State> States() {
          }},
         {"card hand", ReachCardHand,
          [](ScriptedPlayer& player, const Holdings&, Why& why) {
-             if (!TapFirstCard(player) || !player.PlayUntil([] { return Manager().GameStarted(); }, 8)) {
+             if (!TapFirstCard(player) || !player.PlayUntil([&player] { return Manager(player).GameStarted(); }, 8)) {
                  why = "a card can no longer be picked";
                  return false;
              }
@@ -252,7 +252,7 @@ std::vector<State> States() {
                  return false;
              }
              player.Play(0.3);
-             if (!TapFirstCard(player) || !player.PlayUntil([] { return Manager().GameStarted(); }, 8)) {
+             if (!TapFirstCard(player) || !player.PlayUntil([&player] { return Manager(player).GameStarted(); }, 8)) {
                  why = "a card can no longer be picked";
                  return false;
              }
@@ -279,7 +279,7 @@ std::vector<State> States() {
                  return false;
              }
              player.Tap("Gun Button");
-             if (!player.PlayUntil([] { return game::PowerupManager::Instance()->gunActive; }, 2)) why = "the gun was not taken";
+             if (!player.PlayUntil([&player] { return game::PowerupManager::Instance(player.World())->gunActive; }, 2)) why = "the gun was not taken";
              player.Play(0.2);
              return why.empty();
          },
@@ -378,8 +378,8 @@ std::vector<Event> Events() {
          }},
         {"two fingers on two sharks",
          [](ScriptedPlayer& player, Why& why, int& spreeGained) {
-             if (!Manager().GameStarted() || Manager().Frozen || player.World().Paused() ||
-                 (game::PowerupManager::Instance() && game::PowerupManager::Instance()->gunActive) ||
+             if (!Manager(player).GameStarted() || Manager(player).Frozen || player.World().Paused() ||
+                 (game::PowerupManager::Instance(player.World()) && game::PowerupManager::Instance(player.World())->gunActive) ||
                  player.World().ActiveSceneIndex() != game::GameManager::RoundScene)
                  return true;  // no sharks to punch here
              std::vector<engine::Vector3> sharks;
@@ -391,11 +391,11 @@ std::vector<Event> Events() {
                  10);
              if (sharks.size() < 2) return true;
              std::vector<engine::Vector3> bursts;
-             const int spree = Manager().hitSpree;
+             const int spree = Manager(player).hitSpree;
              player.TapTwoFingers(sharks[0], sharks[1]);
              player.World().ForEachFound<game::SharkKilledParticleSystem>(
                  [&](game::SharkKilledParticleSystem& burst) { bursts.push_back(burst.Object().Position()); });
-             spreeGained = Manager().hitSpree - spree;
+             spreeGained = Manager(player).hitSpree - spree;
              if (spreeGained != 2) {
                  why = "two fingers on two sharks added " + std::to_string(spreeGained) + " to the spree";
                  return false;

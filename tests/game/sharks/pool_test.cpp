@@ -24,8 +24,6 @@ protected:
 
 class PoolTest : public ::testing::Test {
 protected:
-    PoolTest() { Pool::ResetRegistry(); }
-
     testing_support::TestWorld test;
 
     Probe& MakeTemplate(const std::string& name) { return test.world.CreateTemplate(name).AddComponent<Probe>(); }
@@ -91,9 +89,9 @@ TEST_F(PoolTest, TheRegistryKeysByTemplateAndStartsAfreshWhenReset) {
     Probe& second = MakeTemplate("Twin");
     first.Get<Probe>();
     second.Get<Probe>();
-    EXPECT_EQ(Pool::RegistrySize(), 2u);
+    EXPECT_EQ(Pool::RegistrySize(test.world), 2u);
     EXPECT_EQ(test.world.FindAll<Pool>().size(), 2u);
-    Pool::ResetRegistry();
+    Pool::ResetRegistry(test.world);
     first.Get<Probe>();
     EXPECT_EQ(test.world.FindAll<Pool>().size(), 3u) << "a new pool after the round is entered again";
 }

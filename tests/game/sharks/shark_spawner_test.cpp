@@ -25,7 +25,6 @@ using game::SharkSpawner;
 class SharkSpawnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::Pool::ResetRegistry();
         test.AddMainCamera();
         manager = &test.world.CreateObject("GameManager").AddComponent<GameManager>();
         spawner = &test.world.CreateObject("SharkSpawner").AddComponent<SharkSpawner>();
