@@ -11,6 +11,7 @@
 #include "engine/ui/panel_group.h"
 #include "game/adverts/ads_manager.h"
 #include "game/cards/card_option.h"
+#include "game/cards/unlock_pump_card.h"
 #include "game/flow/game_manager.h"
 
 namespace game {
@@ -20,7 +21,7 @@ void CardHandler::OnCreate() { cardOptions.reserve(cardsPerDeal); }
 void CardHandler::OnFirstFrame() {
     engine::World& world = GetWorld();
     // The pump card is never dealt again once it has been picked in an earlier round.
-    if (world.Prefs().GetInt("UnlockedPump") == 1 && !allCards.empty()) allCards.erase(allCards.begin());
+    if (world.Prefs().GetInt(UnlockPumpCard::UnlockedPumpKey) == 1 && !allCards.empty()) allCards.erase(allCards.begin());
     StartRoutine("GenerateCards", GenerateCards());
     adsManager.Reset(world.FindFirst<AdsManager>());
     if (AdsManager* manager = adsManager.Get())

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/storage/preferences.h"
+#include "game/cards/unlock_pump_card.h"
 #include "game/progression/level.h"
 
 namespace game {
@@ -20,7 +21,7 @@ void SelectSharkType::OnFirstFrame() {
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < sharkPanels.size(); ++index) {
         const bool open = std::string_view(SharkNames[index]) == "PumpShark"
-                              ? world.Prefs().GetInt("UnlockedPump") == 1
+                              ? world.Prefs().GetInt(UnlockPumpCard::UnlockedPumpKey) == 1
                               : static_cast<long long>(level) >= static_cast<long long>(sharkUnlockInterval) * static_cast<long long>(index);
         if (!open) continue;
         gathered.ShowLock(index, false);
