@@ -106,10 +106,11 @@ public:
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
         services.AddComponent<engine::HttpService>().client = board;
+        const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
 #ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
-        game::BuildAdvertScreen(test.world, *adverts);
+        game::BuildAdvertScreen(test.world, *adverts, settings.layouts->advert);
 #endif
-        game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
+        game::RegisterScenes(test.world, settings);
         test.world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFor(2);

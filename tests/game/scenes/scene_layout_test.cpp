@@ -22,6 +22,7 @@
 #include "game/scenes/card_text.h"
 #include "game/scenes/round_templates.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_factory.h"
 #include "game/sharks/pool.h"
 #include "support/test_world.h"
 
@@ -60,6 +61,14 @@ TEST(SceneLayout, AMalformedFileIsAnErrorThatNamesTheFileTheElementAndTheFault) 
         {"a caption without a button", R"({"elements": [{"name": "Sign", "caption": "Hi"}]})",
          "element \"Sign\": a caption belongs to a button"},
         {"an unknown top-level key", R"({"element": []})", "test.json: unknown key \"element\""},
+        {"a style nobody defined", R"({"elements": [{"name": "Back", "style": "Buton"}]})",
+         "test.json: element \"Back\": there is no style \"Buton\""},
+        {"a misspelt key in a style", R"({"styles": {"Plate": {"fil": "ink"}}, "elements": []})",
+         "test.json: style \"Plate\": unknown key \"fil\""},
+        {"a style that names its element", R"({"styles": {"Plate": {"name": "Plate"}}})",
+         "style \"Plate\": \"name\" belongs to an element, not to a style"},
+        {"a style of the file with a shared style's name", R"({"styles": {"Button": {"fill": "ink"}}})",
+         "test.json: style \"Button\" is already one of styles.json"},
     };
     for (const Case& each : cases) {
         const std::string message = ErrorOf(each.json);
@@ -94,6 +103,30 @@ TEST(SceneLayout, BuildsElementsUnderTheirParentsWithTheirLook) {
     EXPECT_EQ(built.Get<engine::Image>("Back").sprite, "ui/button");
 }
 
+// An element takes its style's keys and overrides any of them; the shared styles serve every file,
+// and a file may add its own.
+TEST(SceneLayout, AnElementTakesItsStylesKeysAndItsOwnWin) {
+    testing_support::TestWorld test;
+    const SceneLayout layout = SceneLayout::Parse("test.json", R"({
+        "styles": {"Warning": {"text": "", "fontSize": 30, "color": "coral", "outline": {"width": 5, "color": "ink"}}},
+        "elements": [
+            {"name": "Back", "style": "Button", "caption": "Back"},
+            {"name": "Quit", "style": "Button", "caption": "Quit", "fontSize": 40, "color": "coral"},
+            {"name": "Problem", "style": "Warning", "text": "Too long"}
+        ]})");
+    const game::LayoutObjects built = layout.Build(test.world, test.world.CreateObject("Canvas"));
+
+    EXPECT_EQ(built.Get<engine::Image>("Back").sprite, "ui/button");
+    EXPECT_EQ(built.Caption("Back").fontSize, 64);
+    EXPECT_EQ(built.Caption("Back").color, game::scene_ui::Ink);
+    EXPECT_EQ(built.Caption("Quit").fontSize, 40);
+    EXPECT_EQ(built.Caption("Quit").color, game::scene_ui::Coral);
+    const engine::Label& problem = built.Get<engine::Label>("Problem");
+    EXPECT_EQ(problem.text, "Too long");
+    EXPECT_EQ(problem.outlineWidth, 5);
+    EXPECT_EQ(problem.color, game::scene_ui::Coral);
+}
+
 TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
     testing_support::TestWorld test;
     const SceneLayout layout = SceneLayout::Parse("menu.json", R"({"elements": [{"name": "Plya", "button": true}]})");
@@ -110,7 +143,8 @@ TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
 // The layouts are compiled in without their comments and spacing: the game reads the same values,
 // in the same order, as the files hold, and no comment is carried.
 TEST(SceneLayout, TheEmbeddedLayoutsHoldTheFilesValues) {
-    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json"}) {
+    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json", "advert.json", "styles.json",
+                             "round_templates.json"}) {
         const std::optional<std::string> source = engine::ReadWholeFile(std::string(CHOMPSTOP_SOURCE_DIRECTORY "/game/scenes/layout/") + file);
         ASSERT_TRUE(source) << file;
         nlohmann::ordered_json expected = nlohmann::ordered_json::parse(*source);
@@ -170,7 +204,7 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
 TEST(CardText, TheRoundsCardsDescribeTheirOwnNumbers) {
     testing_support::TestWorld test;
     const game::SceneLayouts layouts = game::SceneLayouts::Embedded();
-    const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts.cards);
+    const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts);
     ASSERT_EQ(templates.cards.size(), 9u);
     EXPECT_NE(dynamic_cast<const game::UnlockPumpCard*>(templates.cards.front().Get()), nullptr);
     for (const auto& handle : templates.cards) {
