@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/preferences.h"
 #include "game/progression/level.h"
+#include "game/progression/unlock_rule.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void SelectBackgroundType::OnFirstFrame() {
 
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < backgroundPanels.size(); ++index) {
-        if (static_cast<long long>(level) < static_cast<long long>(backgroundUnlockInterval) * static_cast<long long>(index)) continue;
+        if (!UnlockRule{backgroundUnlockInterval}.IsOpenAt(level, index)) continue;
         gathered.ShowLock(index, false);
         unlocked[index] = 1;
     }
@@ -39,7 +40,7 @@ void SelectBackgroundType::OnFirstFrame() {
 
 std::string SelectBackgroundType::UnlockHint(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size() || unlocked[static_cast<std::size_t>(index)]) return {};
-    return "Reach level " + std::to_string(backgroundUnlockInterval * index);
+    return UnlockRule{backgroundUnlockInterval}.Hint(static_cast<std::size_t>(index));
 }
 
 void SelectBackgroundType::SelectBackground(int index) {

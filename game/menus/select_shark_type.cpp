@@ -6,6 +6,7 @@
 #include "engine/storage/preferences.h"
 #include "game/cards/unlock_pump_card.h"
 #include "game/progression/level.h"
+#include "game/progression/unlock_rule.h"
 
 namespace game {
 
@@ -20,9 +21,8 @@ void SelectSharkType::OnFirstFrame() {
 
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < sharkPanels.size(); ++index) {
-        const bool open = std::string_view(SharkNames[index]) == "PumpShark"
-                              ? world.Prefs().GetInt(UnlockPumpCard::UnlockedPumpKey) == 1
-                              : static_cast<long long>(level) >= static_cast<long long>(sharkUnlockInterval) * static_cast<long long>(index);
+        const bool open = cosmetics::Skins[index].earnedByCard ? world.Prefs().GetInt(UnlockPumpCard::UnlockedPumpKey) == 1
+                                                               : UnlockRule{sharkUnlockInterval}.IsOpenAt(level, index);
         if (!open) continue;
         gathered.ShowLock(index, false);
         unlocked[index] = 1;
@@ -58,8 +58,8 @@ void SelectSharkType::SelectShark(int index) {
 std::string SelectSharkType::UnlockHint(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= unlocked.size() || unlocked[static_cast<std::size_t>(index)]) return {};
     // The pump skin comes with its card, whatever the level.
-    if (std::string_view(SharkNames[static_cast<std::size_t>(index)]) == "PumpShark") return "Unlocked by a card in a round";
-    return "Reach level " + std::to_string(sharkUnlockInterval * index);
+    if (cosmetics::Skins[static_cast<std::size_t>(index)].earnedByCard) return "Unlocked by a card in a round";
+    return UnlockRule{sharkUnlockInterval}.Hint(static_cast<std::size_t>(index));
 }
 
 void SelectSharkType::PreferenceChanged(std::string_view key) {

@@ -168,9 +168,6 @@ std::vector<engine::Handle<CardOption>> CardTemplates(engine::World& world, cons
         if (maker == std::end(cardKinds)) throw LayoutError(layout.FileName() + ": there is no card kind \"" + kind + "\"");
         cards.push_back(maker->second(world, layout, row));
     }
-    // The hand leaves the pump card out once it has been picked by dropping the first entry.
-    if (table.empty() || table.front().at("kind") != "UnlockPumpCard")
-        throw LayoutError(layout.FileName() + ": the card table must start with UnlockPumpCard");
     return cards;
 }
 

@@ -26,7 +26,7 @@ struct RoundTemplates {
     std::vector<engine::Handle<Shark>> sharks;
     engine::Handle<Missile> missile;
     engine::Handle<GunScript> gun;
-    // One per row of the card table, the pump card first.
+    // One per row of the card table, in its order.
     std::vector<engine::Handle<CardOption>> cards;
     engine::Handle<ClickParticle> tapBurst;
     engine::Handle<SharkKilledParticleSystem> killBurst;

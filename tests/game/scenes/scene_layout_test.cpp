@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -199,14 +200,16 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
     }
 }
 
-// The shipped card table: every card kind once, the pump card first, each description with its
+// The shipped card table: every card kind once, the pump card among them, each description with its
 // numbers filled in from the card itself.
 TEST(CardText, TheRoundsCardsDescribeTheirOwnNumbers) {
     testing_support::TestWorld test;
     const game::SceneLayouts layouts = game::SceneLayouts::Embedded();
     const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts);
     ASSERT_EQ(templates.cards.size(), 9u);
-    EXPECT_NE(dynamic_cast<const game::UnlockPumpCard*>(templates.cards.front().Get()), nullptr);
+    EXPECT_EQ(std::count_if(templates.cards.begin(), templates.cards.end(),
+                            [](const auto& card) { return dynamic_cast<const game::UnlockPumpCard*>(card.Get()) != nullptr; }),
+              1);
     for (const auto& handle : templates.cards) {
         const game::CardOption& card = *handle.Get();
         const engine::Label* description = nullptr;
