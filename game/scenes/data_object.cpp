@@ -43,6 +43,12 @@ const nlohmann::json& DataObject::Value(const char* key) {
     return json_->at(key);
 }
 
+std::vector<std::string> DataObject::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json_->items()) keys.push_back(key);
+    return keys;
+}
+
 std::string DataObject::Text(const char* key) {
     const nlohmann::json& value = Value(key);
     if (!value.is_string()) Fail(key, "must be a text");

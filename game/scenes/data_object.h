@@ -28,6 +28,8 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     bool Has(const char* key) const { return json_->contains(key); }
+    // The object's keys, by name.
+    std::vector<std::string> Keys() const;
 
     std::string Text(const char* key);
     float Number(const char* key);

@@ -282,7 +282,7 @@ engine::SceneObject& BuildOne(const LayoutElement& element, engine::World& world
     if (element.text) {
         auto& label = object->AddComponent<engine::Label>();
         label.text = *element.text;
-        label.color = scene_ui::Cream;
+        label.color = scene_ui::PaletteColour("cream");
         styleLabel(label);
     }
     if (element.button && element.caption) {
@@ -361,6 +361,12 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
                     }
                 }
             }
+        } else if (key == "numbers") {
+            if (!value.is_object()) throw LayoutError(fileName + ": \"numbers\" must map names to numbers");
+            for (const auto& [name, number] : value.items()) {
+                if (!number.is_number()) throw LayoutError(fileName + ": number \"" + name + "\" must be a number");
+                layout.numbers_.emplace(name, number.get<float>());
+            }
         } else if (key != "comment" && key != "styles") {
             throw LayoutError(fileName + ": unknown key \"" + key + "\"");
         }
@@ -377,6 +383,11 @@ const LayoutElement& SceneLayout::Element(std::string_view name) const {
 const std::vector<SceneLayout::Row>& SceneLayout::Table(std::string_view name) const {
     if (auto found = tables_.find(name); found != tables_.end()) return found->second;
     throw LayoutError(fileName_ + ": the scene needs a table \"" + std::string(name) + "\" under \"tables\"");
+}
+
+float SceneLayout::Number(std::string_view name) const {
+    if (auto found = numbers_.find(name); found != numbers_.end()) return found->second;
+    throw LayoutError(fileName_ + ": the scene needs a number \"" + std::string(name) + "\" under \"numbers\"");
 }
 
 LayoutObjects SceneLayout::BuildElements(const std::vector<LayoutElement>& elements, engine::World& world,
@@ -421,6 +432,7 @@ std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
     if (fileName == "cards.json") return embedded::cardsLayout;
     if (fileName == "advert.json") return embedded::advertLayout;
     if (fileName == "styles.json") return embedded::layoutStyles;
+    if (fileName == "palette.json") return embedded::palette;
     if (fileName == "round_templates.json") return embedded::roundTemplateData;
     return {};
 }

@@ -103,7 +103,7 @@ private:
 // that the wiring builds once per entry of a list, such as the panels of a selection grid).
 //
 // A file is {"elements": [...], "prototypes": {"Name": [...]}, "tables": {"name": [rows]},
-// "styles": {"Name": {keys}}}; an element is {"name", "parent" (an earlier element), "style",
+// "styles": {"Name": {keys}}, "numbers": {"name": number}}; an element is {"name", "parent" (an earlier element), "style",
 // "anchor" | "anchorMin"/"anchorMax" | "stretch", "pivot", "position", "size", "coversScreen",
 // "active", "picture", "fill", "tint", "text", "button", "caption", "fontSize", "color", "align",
 // "rows", "outline": {"width", "color"}, "grid": {"cell", "spacing", "columns", "centred"}, "mask"}.
@@ -120,6 +120,8 @@ public:
     // A table of rows of texts ("tables" in the file), such as the card kinds with their captions.
     using Row = std::map<std::string, std::string, std::less<>>;
     const std::vector<Row>& Table(std::string_view name) const;
+    // A named number of the scene's wiring ("numbers" in the file), such as a rate or a speed.
+    float Number(std::string_view name) const;
 
     // Builds every element, parents before children, the top-level ones under `root`.
     LayoutObjects Build(engine::World& world, engine::SceneObject& root) const;
@@ -138,6 +140,7 @@ private:
     std::vector<LayoutElement> elements_;
     std::map<std::string, std::vector<LayoutElement>, std::less<>> prototypes_;
     std::map<std::string, std::vector<Row>, std::less<>> tables_;
+    std::map<std::string, float, std::less<>> numbers_;
 };
 
 // The layouts compiled into the build from game/scenes/layout/, and the looks of the round's

@@ -62,6 +62,8 @@ TEST(SceneLayout, AMalformedFileIsAnErrorThatNamesTheFileTheElementAndTheFault) 
         {"a caption without a button", R"({"elements": [{"name": "Sign", "caption": "Hi"}]})",
          "element \"Sign\": a caption belongs to a button"},
         {"an unknown top-level key", R"({"element": []})", "test.json: unknown key \"element\""},
+        {"a number that is a text", R"({"numbers": {"menuSharkSpeed": "3"}})",
+         "test.json: number \"menuSharkSpeed\" must be a number"},
         {"a style nobody defined", R"({"elements": [{"name": "Back", "style": "Buton"}]})",
          "test.json: element \"Back\": there is no style \"Buton\""},
         {"a misspelt key in a style", R"({"styles": {"Plate": {"fil": "ink"}}, "elements": []})",
@@ -119,13 +121,13 @@ TEST(SceneLayout, AnElementTakesItsStylesKeysAndItsOwnWin) {
 
     EXPECT_EQ(built.Get<engine::Image>("Back").sprite, "ui/button");
     EXPECT_EQ(built.Caption("Back").fontSize, 64);
-    EXPECT_EQ(built.Caption("Back").color, game::scene_ui::Ink);
+    EXPECT_EQ(built.Caption("Back").color, game::scene_ui::PaletteColour("ink"));
     EXPECT_EQ(built.Caption("Quit").fontSize, 40);
-    EXPECT_EQ(built.Caption("Quit").color, game::scene_ui::Coral);
+    EXPECT_EQ(built.Caption("Quit").color, game::scene_ui::PaletteColour("coral"));
     const engine::Label& problem = built.Get<engine::Label>("Problem");
     EXPECT_EQ(problem.text, "Too long");
     EXPECT_EQ(problem.outlineWidth, 5);
-    EXPECT_EQ(problem.color, game::scene_ui::Coral);
+    EXPECT_EQ(problem.color, game::scene_ui::PaletteColour("coral"));
 }
 
 TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
@@ -139,12 +141,13 @@ TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
         EXPECT_STREQ(error.what(), "menu.json: the scene needs an element \"Play\", which the file does not hold");
     }
     EXPECT_THROW(built.Get<engine::Label>("Plya"), LayoutError);
+    EXPECT_THROW(layout.Number("menuSharkSpeed"), LayoutError);
 }
 
 // The layouts are compiled in without their comments and spacing: the game reads the same values,
 // in the same order, as the files hold, and no comment is carried.
 TEST(SceneLayout, TheEmbeddedLayoutsHoldTheFilesValues) {
-    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json", "advert.json", "styles.json",
+    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json", "advert.json", "styles.json", "palette.json",
                              "round_templates.json"}) {
         const std::optional<std::string> source = engine::ReadWholeFile(std::string(CHOMPSTOP_SOURCE_DIRECTORY "/game/scenes/layout/") + file);
         ASSERT_TRUE(source) << file;
