@@ -131,7 +131,7 @@ void Carousel(engine::World& world, const SceneLayout& data, const LayoutObjects
 void SkinPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout) {
     auto& selector = layout.Object("Skin Page").AddComponent<SelectSharkType>();
     std::vector<std::string> pictures;
-    for (const char* skin : SelectSharkType::SharkNames) pictures.push_back(std::string("shark/") + skin);
+    for (const std::string& skin : SelectSharkType::SharkNames()) pictures.push_back("shark/" + skin);
     engine::SceneObject& grid = layout.Object("Skin Panels");
     SelectionPanels(world, data, grid, pictures, selector, &SelectSharkType::SelectShark);
     selector.sharkPanelsParent = &grid;
@@ -140,7 +140,7 @@ void SkinPage(engine::World& world, const SceneLayout& data, const LayoutObjects
 
 void BackgroundPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout) {
     auto& selector = layout.Object("Background Page").AddComponent<SelectBackgroundType>();
-    std::vector<std::string> pictures(SelectBackgroundType::BackgroundNames.begin(), SelectBackgroundType::BackgroundNames.end());
+    const std::vector<std::string>& pictures = SelectBackgroundType::BackgroundNames();
     engine::SceneObject& grid = layout.Object("Background Panels");
     SelectionPanels(world, data, grid, pictures, selector, &SelectBackgroundType::SelectBackground);
     selector.backgroundPanelsParent = &grid;

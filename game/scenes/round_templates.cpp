@@ -176,7 +176,7 @@ std::vector<engine::Handle<CardOption>> CardTemplates(engine::World& world, cons
 RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds, const SceneLayouts& layouts) {
     const RoundTemplateData& looks = layouts.roundTemplates;
     RoundTemplates templates;
-    for (const char* skin : SelectSharkType::SharkNames) templates.sharks.push_back(SharkTemplate(world, skin, sounds, looks.shark));
+    for (const std::string& skin : SelectSharkType::SharkNames()) templates.sharks.push_back(SharkTemplate(world, skin, sounds, looks.shark));
     templates.missile = MissileTemplate(world, sounds, looks);
     templates.gun = GunTemplate(world, sounds, looks.gun);
     templates.tapBurst = TapBurstTemplate(world, looks);

@@ -433,6 +433,7 @@ std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
     if (fileName == "advert.json") return embedded::advertLayout;
     if (fileName == "styles.json") return embedded::layoutStyles;
     if (fileName == "palette.json") return embedded::palette;
+    if (fileName == "cosmetics.json") return embedded::cosmetics;
     if (fileName == "round_templates.json") return embedded::roundTemplateData;
     return {};
 }

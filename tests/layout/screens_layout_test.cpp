@@ -329,7 +329,7 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsAndReads) {
         settings.smallestTarget = 44;
         settings.targetSpacing = 8;
     }
-    settings.seas.assign(game::SelectBackgroundType::BackgroundNames.begin(), game::SelectBackgroundType::BackgroundNames.end());
+    settings.seas = game::SelectBackgroundType::BackgroundNames();
     int checked = 0;
     for (const Screen& screen : Screens()) {
         const std::string key = screen.name + " @ " + shape.name;

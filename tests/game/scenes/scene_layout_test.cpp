@@ -148,7 +148,7 @@ TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
 // in the same order, as the files hold, and no comment is carried.
 TEST(SceneLayout, TheEmbeddedLayoutsHoldTheFilesValues) {
     for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json", "advert.json", "styles.json", "palette.json",
-                             "round_templates.json"}) {
+                             "round_templates.json", "cosmetics.json"}) {
         const std::optional<std::string> source = engine::ReadWholeFile(std::string(CHOMPSTOP_SOURCE_DIRECTORY "/game/scenes/layout/") + file);
         ASSERT_TRUE(source) << file;
         nlohmann::ordered_json expected = nlohmann::ordered_json::parse(*source);
