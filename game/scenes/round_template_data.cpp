@@ -55,6 +55,7 @@ RoundTemplateData RoundTemplateData::Parse(const std::string& fileName, std::str
     DataObject shark = file.Object("shark");
     data.shark.size = shark.Pair("size");
     data.shark.body = shark.Pair("body");
+    data.shark.depth = shark.Number("depth");
     shark.Finish();
 
     DataObject missile = file.Object("missile");

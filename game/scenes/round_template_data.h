@@ -26,6 +26,8 @@ struct RoundTemplateData {
         engine::Vector2 size;
         // The box a tap must hit, as fractions of the picture's length.
         engine::Vector2 body;
+        // The box's depth along z, in world units.
+        float depth = 1;
     };
     struct Missile : Sprite {
         float radius = 0;

@@ -65,7 +65,7 @@ engine::Handle<Shark> SharkTemplate(engine::World& world, const std::string& ski
     object.AddComponent<engine::Animator>();
     object.AddComponent<engine::AudioSource>();
     // The body is measured along the picture's length, so that a longer picture keeps its proportions.
-    object.AddComponent<engine::BoxCollider>().size = {look.size.x * look.body.x, look.size.x * look.body.y, 1};
+    object.AddComponent<engine::BoxCollider>().size = {look.size.x * look.body.x, look.size.x * look.body.y, look.depth};
     auto& shark = object.AddComponent<Shark>();
     shark.sharkBite = sounds.Event(SoundBank::Bite);
     return shark;
@@ -79,7 +79,6 @@ engine::Handle<Missile> MissileTemplate(engine::World& world, const SoundBank& s
     auto& explosion = explosionObject.AddComponent<PooledBehaviour>();
 
     engine::SceneObject& object = world.CreateTemplate("Missile");
-    // A missile flies along its own up axis, nose first; the look turns the art to match.
     Look(object.AddComponent<engine::SpriteRenderer>(), looks.missile);
     auto& collider = object.AddComponent<engine::SphereCollider>();
     collider.isTrigger = true;

@@ -71,6 +71,7 @@ TEST(RoundTemplateData, TheTemplatesAreBuiltFromTheFilesValues) {
     nlohmann::json file = ShippedFile();
     file["shark"]["size"] = {2.0, 1.0};
     file["shark"]["body"] = {0.5, 0.25};
+    file["shark"]["depth"] = 2;
     file["missile"]["radius"] = 0.75;
     file["tapBurst"]["count"] = 12;
     file["tapBurst"]["lifetime"] = 0.5;
@@ -82,7 +83,7 @@ TEST(RoundTemplateData, TheTemplatesAreBuiltFromTheFilesValues) {
     const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts);
     const engine::SceneObject& shark = templates.sharks.front()->Object();
     EXPECT_EQ(shark.GetComponent<engine::SpriteRenderer>()->width, 2.0f);
-    EXPECT_EQ(shark.GetComponent<engine::BoxCollider>()->size, (engine::Vector3{1.0f, 0.5f, 1}));
+    EXPECT_EQ(shark.GetComponent<engine::BoxCollider>()->size, (engine::Vector3{1.0f, 0.5f, 2}));
     EXPECT_EQ(templates.missile->Object().GetComponent<engine::SphereCollider>()->radius, 0.75f);
     const engine::ParticleSystem& tap = *templates.tapBurst->Object().GetComponent<engine::ParticleSystem>();
     EXPECT_EQ(tap.burstCount, 12);
