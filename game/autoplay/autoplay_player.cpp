@@ -271,8 +271,10 @@ bool AutoplayPlayer::Draining() const {
 }
 
 bool AutoplayPlayer::BusyScreen() const {
-    // Skins are told apart by the sharks' names ("GoldShark(Clone)").
-    std::array<std::string_view, SelectSharkType::SharkNames.size()> seen{};
+    // Skins are told apart by the sharks' names ("GoldShark(Clone)"); counting stops at the most
+    // kinds a busy screen asks for.
+    constexpr std::size_t mostKindsWanted = 3;
+    std::array<std::string_view, mostKindsWanted> seen{};
     std::size_t kinds = 0;
     int onScreen = 0;
     GetWorld().ForEachFound<Shark>([&](Shark& shark) {
@@ -282,7 +284,7 @@ bool AutoplayPlayer::BusyScreen() const {
         if (kinds < seen.size() && std::find(seen.begin(), seen.begin() + static_cast<long>(kinds), name) == seen.begin() + static_cast<long>(kinds))
             seen[kinds++] = name;
     });
-    const std::size_t kindsWanted = std::min<std::size_t>(skins.size(), 3);
+    const std::size_t kindsWanted = std::min<std::size_t>(skins.size(), mostKindsWanted);
     return onScreen >= busyScreenSharks && kinds >= kindsWanted;
 }
 
@@ -369,7 +371,8 @@ std::optional<std::vector<std::string>> AutoplayPlayer::ParseSkins(std::string_v
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
         const std::string_view name = text.substr(0, comma);
-        if (std::find(SelectSharkType::SharkNames.begin(), SelectSharkType::SharkNames.end(), name) == SelectSharkType::SharkNames.end())
+        const std::vector<std::string>& known = SelectSharkType::SharkNames();
+        if (std::find(known.begin(), known.end(), name) == known.end())
             return std::nullopt;
         names.emplace_back(name);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/rendering/animator.h"
-#include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel_group.h"
 #include "game/adverts/ads_manager.h"
@@ -19,8 +19,11 @@ void CardHandler::OnCreate() { cardOptions.reserve(cardsPerDeal); }
 
 void CardHandler::OnFirstFrame() {
     engine::World& world = GetWorld();
-    // The pump card is never dealt again once it has been picked in an earlier round.
-    if (world.Prefs().GetInt("UnlockedPump") == 1 && !allCards.empty()) allCards.erase(allCards.begin());
+    // A card whose reward was earned in an earlier round (the pump card) is not dealt again.
+    std::erase_if(allCards, [&world](const engine::Handle<CardOption>& card) {
+        const CardOption* option = card.Get();
+        return option && option->AlreadyEarned(world);
+    });
     StartRoutine("GenerateCards", GenerateCards());
     adsManager.Reset(world.FindFirst<AdsManager>());
     if (AdsManager* manager = adsManager.Get())

@@ -2,6 +2,10 @@
 
 #include "engine/core/component.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 // Base of every upgrade card: a component on the card's own scene object, which also carries an
@@ -16,6 +20,9 @@ public:
     // The card's press control calls this: plays the interface click, hands the card to the
     // scene's card handler and starts the card's "Selected" animation.
     virtual void SelectCard();
+    // A card whose reward is kept for good is not dealt once the player has it, wherever its kind
+    // stands in the card table. Asked of the card templates when a hand is first dealt.
+    virtual bool AlreadyEarned(engine::World&) const { return false; }
 };
 
 }  // namespace game

@@ -10,4 +10,6 @@ void UnlockPumpCard::SelectCard() {
     GetWorld().Prefs().SetInt(UnlockedPumpKey, 1);
 }
 
+bool UnlockPumpCard::AlreadyEarned(engine::World& world) const { return world.Prefs().GetInt(UnlockedPumpKey) == 1; }
+
 }  // namespace game

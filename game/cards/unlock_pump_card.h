@@ -13,6 +13,8 @@ public:
     // Picks the card as every card does, then stores the unlock at once, before the round starts,
     // so that it holds whatever happens in the round.
     void SelectCard() override;
+    // Once the pump skin is unlocked the card is never dealt again.
+    bool AlreadyEarned(engine::World& world) const override;
 };
 
 }  // namespace game

@@ -27,7 +27,7 @@ protected:
 private:
     static std::map<std::string, engine::Color, std::less<>> DefaultColors() {
         std::map<std::string, engine::Color, std::less<>> colors;
-        for (const cosmetics::Skin& skin : cosmetics::Skins) colors.emplace(skin.name, skin.burstColor);
+        for (const cosmetics::Skin& skin : cosmetics::Skins()) colors.emplace(skin.name, skin.burstColor);
         return colors;
     }
 };

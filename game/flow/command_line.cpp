@@ -78,7 +78,7 @@ Reader Switch(bool GameOptions::*field) {
 
 std::string SkinList() {
     std::string names;
-    for (const char* skin : SelectSharkType::SharkNames) names += (names.empty() ? "" : ", ") + std::string(skin);
+    for (const std::string& skin : SelectSharkType::SharkNames()) names += (names.empty() ? "" : ", ") + skin;
     return names;
 }
 

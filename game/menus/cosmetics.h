@@ -1,48 +1,40 @@
 #pragma once
 
-#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/color.h"
 
 namespace game::cosmetics {
 
-// The shark skins in unlock order. The name is also the name of the skin's shark template, of its
-// picture ("shark/<name>") and the key of its kill-burst colour; the burst is the skin's base colour.
+// The shark skins in unlock order, as game/scenes/layout/cosmetics.json lists them. The name is also
+// the name of the skin's shark template, of its picture ("shark/<name>") and the key of its
+// kill-burst colour; the burst is the skin's base colour.
 struct Skin {
-    const char* name;
+    std::string name;
     engine::Color burstColor;
     // Earned by the pump card, not by levels; the carousel leaves it out.
     bool earnedByCard = false;
 };
 
-inline constexpr std::array<Skin, 8> Skins = {{
-    {"OGShark", engine::Color::FromBytes(186, 222, 238, 255)},
-    {"CyanShark", engine::Color::FromBytes(173, 255, 255, 255)},
-    {"RedShark", engine::Color::FromBytes(235, 17, 19, 255)},
-    {"GreenShark", engine::Color::FromBytes(177, 255, 179, 255)},
-    {"WhiteShark", engine::Color::FromBytes(255, 255, 255, 255)},
-    {"GoldShark", engine::Color::FromBytes(255, 238, 38, 255)},
-    {"AntiShark", engine::Color::FromBytes(85, 14, 10, 255)},
-    {"PumpShark", engine::Color::FromBytes(255, 108, 0, 255), true},
-}};
+struct Catalogue {
+    std::vector<Skin> skins;
+    std::vector<std::string> skinNames;
+    std::vector<std::string> backgrounds;
 
-// The backgrounds in unlock order; each names its picture.
-inline constexpr std::array<const char*, 4> Backgrounds = {"Default", "Dawn", "UpsideDown", "BloodMoon"};
+    // Reads a cosmetics file's text; anything missing, malformed or unknown is a LayoutError
+    // naming the file and the key.
+    static Catalogue Parse(const std::string& fileName, std::string_view json);
+};
 
-constexpr std::array<const char*, Skins.size()> SkinNames() {
-    std::array<const char*, Skins.size()> names{};
-    for (std::size_t index = 0; index < Skins.size(); ++index) names[index] = Skins[index].name;
-    return names;
-}
-
+// The lists are read from the build's embedded file at their first use and never change after; a
+// fault in the file is a LayoutError naming it and the key, found by the tests.
+const std::vector<Skin>& Skins();
+const std::vector<std::string>& SkinNames();
 // The skins that levels unlock, in order (the carousel's list).
-inline std::vector<std::string> LevelSkinNames() {
-    std::vector<std::string> names;
-    for (const Skin& skin : Skins)
-        if (!skin.earnedByCard) names.emplace_back(skin.name);
-    return names;
-}
+std::vector<std::string> LevelSkinNames();
+// The backgrounds in unlock order; each names its picture.
+const std::vector<std::string>& Backgrounds();
 
 }  // namespace game::cosmetics

@@ -24,7 +24,7 @@ namespace game {
 class SelectBackgroundType : public engine::ComponentOf<SelectBackgroundType> {
 public:
     static constexpr const char* BackgroundPlayerPref = "ActiveBackground";
-    static constexpr std::array<const char*, 4> BackgroundNames = cosmetics::Backgrounds;
+    static const std::vector<std::string>& BackgroundNames() { return cosmetics::Backgrounds(); }
 
     int backgroundUnlockInterval = 20;
     engine::Handle<engine::SceneObject> backgroundPanelsParent;

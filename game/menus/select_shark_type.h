@@ -25,7 +25,7 @@ namespace game {
 class SelectSharkType : public engine::ComponentOf<SelectSharkType> {
 public:
     static constexpr const char* SharkPlayerPref = "ActiveShark";
-    static constexpr std::array<const char*, 8> SharkNames = cosmetics::SkinNames();
+    static const std::vector<std::string>& SharkNames() { return cosmetics::SkinNames(); }
 
     static constexpr int DefaultUnlockInterval = 10;
     int sharkUnlockInterval = DefaultUnlockInterval;

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/preferences.h"
 #include "game/progression/level.h"
+#include "game/progression/unlock_rule.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ void UISetActiveThing::OnFirstFrame() {
 
     const int level = Level::CurrentLevel(world);
     for (std::size_t index = 0; index < Locks.size(); ++index) {
-        if (static_cast<long long>(level) < static_cast<long long>(LevelIntervalToUnlockTheThing___Yes) * static_cast<long long>(index)) continue;
+        if (!UnlockRule{LevelIntervalToUnlockTheThing___Yes}.IsOpenAt(level, index)) continue;
         if (engine::Image* lock = Locks[index].Get()) lock->SetEnabled(false);
         unlocked[index] = 1;
     }

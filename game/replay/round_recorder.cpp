@@ -12,6 +12,7 @@
 #include "game/attacks/camera_flash.h"
 #include "game/attacks/powerup_manager.h"
 #include "game/cards/card_option.h"
+#include "game/cards/unlock_pump_card.h"
 #include "game/flow/game_manager.h"
 #include "game/menus/player_settings.h"
 #include "game/menus/select_background_type.h"
@@ -20,8 +21,6 @@
 
 namespace game {
 namespace {
-
-constexpr const char* unlockedPumpKey = "UnlockedPump";
 
 std::string CardName(const CardOption& card) {
     std::string name = card.Object().Name();
@@ -106,7 +105,7 @@ void RoundRecorder::BeginRound() {
     record_.level = level.Level;
     record_.experience = level.Experience;
     engine::Preferences& preferences = world.Prefs();
-    record_.unlockedPump = preferences.GetInt(unlockedPumpKey);
+    record_.unlockedPump = preferences.GetInt(UnlockPumpCard::UnlockedPumpKey);
     record_.skin = preferences.GetString(SelectSharkType::SharkPlayerPref);
     record_.background = preferences.GetString(SelectBackgroundType::BackgroundPlayerPref);
     record_.reducedMotion = PlayerSettings::ReducedMotion(world);
@@ -143,7 +142,7 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     // such a state keeps the world's own, and plays to another end than it claims.
     (void)world.GetRandom().SetState(start.random);
     engine::Preferences& preferences = world.Prefs();
-    preferences.SetInt(unlockedPumpKey, start.unlockedPump);
+    preferences.SetInt(UnlockPumpCard::UnlockedPumpKey, start.unlockedPump);
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);

@@ -59,19 +59,15 @@ void LoadsScene(engine::Button& button, int scene, const SceneSettings& settings
     load.simpleAudioEvent = settings.sounds->Event(SoundBank::SceneChange);
 }
 
-// Sharks that cross the menu behind the buttons, for the look of it.
-void MenuSharks(engine::World& world, engine::SceneObject& canvas) {
-    engine::SceneObject& swimmer = world.CreateTemplate("Menu Shark");
-    auto& rect = swimmer.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {280, 140};
-    swimmer.AddComponent<engine::Image>().sprite = "shark/OGShark";
-    engine::SceneObject& layer = scene_ui::Rect(world, &canvas, "Menu Sharks", scene_ui::FullScreen());
-    // The sharks swim across the whole screen, in screen pixels, notch or no notch.
-    layer.GetComponent<engine::RectTransform>()->coversScreen = true;
+// Sharks that cross the menu behind the buttons, for the look of it. Their layer is built before
+// the menu's elements, so that it is drawn under them.
+void MenuSharks(engine::World& world, const SceneLayout& data, engine::SceneObject& canvas) {
+    engine::SceneObject& swimmer = data.BuildPrototypeTemplate("Menu Shark", world, "Menu Shark").Object("Menu Shark");
+    engine::SceneObject& layer = data.BuildPrototype("Menu Sharks", world, &canvas, "Menu Sharks").Object("Menu Sharks");
     auto& sharks = layer.AddComponent<UIMenuSharks>();
     sharks.shark = &swimmer;
-    sharks.spawnRate = 0.4f;
-    sharks.sharkSpeed = 3;
+    sharks.spawnRate = data.Number("menuSharkSpawnRate");
+    sharks.sharkSpeed = data.Number("menuSharkSpeed");
 }
 
 void Shows(engine::Button& button, engine::SceneObject& shown, engine::SceneObject& hidden) {
@@ -135,7 +131,7 @@ void Carousel(engine::World& world, const SceneLayout& data, const LayoutObjects
 void SkinPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout) {
     auto& selector = layout.Object("Skin Page").AddComponent<SelectSharkType>();
     std::vector<std::string> pictures;
-    for (const char* skin : SelectSharkType::SharkNames) pictures.push_back(std::string("shark/") + skin);
+    for (const std::string& skin : SelectSharkType::SharkNames()) pictures.push_back("shark/" + skin);
     engine::SceneObject& grid = layout.Object("Skin Panels");
     SelectionPanels(world, data, grid, pictures, selector, &SelectSharkType::SelectShark);
     selector.sharkPanelsParent = &grid;
@@ -144,7 +140,7 @@ void SkinPage(engine::World& world, const SceneLayout& data, const LayoutObjects
 
 void BackgroundPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout) {
     auto& selector = layout.Object("Background Page").AddComponent<SelectBackgroundType>();
-    std::vector<std::string> pictures(SelectBackgroundType::BackgroundNames.begin(), SelectBackgroundType::BackgroundNames.end());
+    const std::vector<std::string>& pictures = SelectBackgroundType::BackgroundNames();
     engine::SceneObject& grid = layout.Object("Background Panels");
     SelectionPanels(world, data, grid, pictures, selector, &SelectBackgroundType::SelectBackground);
     selector.backgroundPanelsParent = &grid;
@@ -256,8 +252,8 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     scene_parts::Background(world);
     engine::SceneObject& canvas = scene_parts::Canvas(world);
 
-    MenuSharks(world, canvas);
     const SceneLayout& data = settings.layouts->menu;
+    MenuSharks(world, data, canvas);
     const LayoutObjects layout = data.Build(world, canvas);
     LoadsScene(layout.Get<engine::Button>("Play"), GameManager::RoundScene, settings);
     LevelDisplay(layout);

@@ -58,13 +58,14 @@ void ScoreDisplay(const LayoutObjects& layout) {
 
 // The gun button stands in the play field, where the tap's hit test finds it, over its slot of
 // the interface.
-ActivateGun& GunButton(engine::World& world, const LayoutObjects& layout) {
+ActivateGun& GunButton(engine::World& world, const LayoutObjects& layout, const RoundTemplateData::Button& look) {
     engine::SceneObject& button = world.CreateObject("Gun Button");
     auto& sprite = button.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = "ui/button_gun";
-    sprite.width = sprite.height = 1.2f;
-    sprite.drawOrder = 100;
-    button.AddComponent<engine::BoxCollider>().size = {1.2f, 1.2f, 1};
+    sprite.sprite = look.sprite;
+    sprite.width = look.size.x;
+    sprite.height = look.size.y;
+    sprite.drawOrder = look.drawOrder;
+    button.AddComponent<engine::BoxCollider>().size = look.box;
     auto& activate = button.AddComponent<ActivateGun>();
     activate.screenSlot = layout.Object("Gun Slot").GetComponent<engine::RectTransform>();
     auto& follow = button.AddComponent<StayOverSlot>();
@@ -86,11 +87,12 @@ void GunOffer(const LayoutObjects& layout, const RoundTemplates& templates, Acti
 // The flash button is made inactive and switched on once its slot is set, since it places itself
 // when it is created.
 CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settings, const LayoutObjects& layout) {
+    const RoundTemplateData::Button& look = settings.layouts->roundTemplates.flashButton;
     engine::SceneObject& flashButton = world.CreateObject("Camera Flash");
     flashButton.SetActive(false);
     // The button stands in front of the play plane; its box reaches back into it so that the tap's
     // query in the plane finds it.
-    flashButton.AddComponent<engine::BoxCollider>().size = {1.1f, 1.1f, 2.4f};
+    flashButton.AddComponent<engine::BoxCollider>().size = look.box;
     auto& flash = flashButton.AddComponent<CameraFlash>();
     flash.cameraFlashSFX = settings.sounds->Event(SoundBank::CameraFlash);
     flash.screenSlot = layout.Object("Flash Slot").GetComponent<engine::RectTransform>();
@@ -100,9 +102,10 @@ CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settin
     engine::SceneObject& face = world.CreateObject("Camera Flash Face");
     face.SetParent(&flashButton, engine::KeepWorldPlacement::No);
     auto& sprite = face.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = "ui/button_flash";
-    sprite.width = sprite.height = 1.1f;
-    sprite.drawOrder = 100;
+    sprite.sprite = look.sprite;
+    sprite.width = look.size.x;
+    sprite.height = look.size.y;
+    sprite.drawOrder = look.drawOrder;
     face.SetActive(false);
     flashButton.SetActive(true);
     return flash;
@@ -164,7 +167,7 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     // when it is created, and the buttons stand over slots of the interface.
     scene_parts::MainCamera(world);
     scene_parts::Background(world);
-    const RoundTemplates templates = RoundTemplates::Build(world, sounds, settings.layouts->cards);
+    const RoundTemplates templates = RoundTemplates::Build(world, sounds, *settings.layouts);
 
     engine::SceneObject& spawnerObject = world.CreateObject("Shark Spawner");
     spawnerObject.AddComponent<SharkSpawner>().templates = templates.sharks;
@@ -187,7 +190,7 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
 
     engine::SceneObject& canvas = scene_parts::Canvas(world);
     const LayoutObjects layout = settings.layouts->round.Build(world, canvas);
-    ActivateGun& gunButton = GunButton(world, layout);
+    ActivateGun& gunButton = GunButton(world, layout, settings.layouts->roundTemplates.gunButton);
     CameraFlash& flash = CameraFlashButton(world, settings, layout);
 
     ScoreDisplay(layout);

@@ -35,6 +35,7 @@
 #include "game/effects/sound_bank.h"
 #include "game/menus/select_shark_type.h"
 #include "game/scenes/card_text.h"
+#include "game/scenes/round_template_data.h"
 #include "game/scenes/scene_layout.h"
 #include "game/sharks/shark.h"
 
@@ -46,90 +47,82 @@ const std::string& Column(const SceneLayout& layout, const SceneLayout::Row& row
     throw LayoutError(layout.FileName() + ": a row of the card table has no \"" + column + "\"");
 }
 
-// A shark is 0.9 world units long at scale 1 (a sixth of the screen's width), its picture twice as
-// long as it is tall; by its bite it has grown five times as large.
-constexpr float sharkLength = 0.9f;
+void Look(engine::SpriteRenderer& renderer, const RoundTemplateData::Sprite& look) {
+    renderer.sprite = look.sprite;
+    renderer.width = look.size.x;
+    renderer.height = look.size.y;
+    renderer.quarterTurns = look.quarterTurns;
+    renderer.drawOrder = look.drawOrder;
+}
 
-engine::Handle<Shark> SharkTemplate(engine::World& world, const std::string& skin, const SoundBank& sounds) {
+engine::Handle<Shark> SharkTemplate(engine::World& world, const std::string& skin, const SoundBank& sounds,
+                                    const RoundTemplateData::Shark& look) {
     engine::SceneObject& object = world.CreateTemplate(skin);
     auto& sprite = object.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = "shark/" + skin;
-    sprite.width = sharkLength;
-    sprite.height = sharkLength / 2;
+    sprite.width = look.size.x;
+    sprite.height = look.size.y;
     object.AddComponent<engine::Animator>();
     object.AddComponent<engine::AudioSource>();
-    // The body without the fins, so that a tap on the empty corners of the picture misses.
-    object.AddComponent<engine::BoxCollider>().size = {sharkLength * 0.85f, sharkLength * 0.32f, 1};
+    // The body is measured along the picture's length, so that a longer picture keeps its proportions.
+    object.AddComponent<engine::BoxCollider>().size = {look.size.x * look.body.x, look.size.x * look.body.y, look.depth};
     auto& shark = object.AddComponent<Shark>();
     shark.sharkBite = sounds.Event(SoundBank::Bite);
     return shark;
 }
 
-engine::Handle<Missile> MissileTemplate(engine::World& world, const SoundBank& sounds) {
+engine::Handle<Missile> MissileTemplate(engine::World& world, const SoundBank& sounds, const RoundTemplateData& looks) {
     engine::SceneObject& explosionObject = world.CreateTemplate("Explosion");
-    auto& flash = explosionObject.AddComponent<engine::SpriteRenderer>();
-    flash.sprite = "fx/explosion_1";
-    flash.width = flash.height = 1.2f;
-    flash.drawOrder = 50;
+    Look(explosionObject.AddComponent<engine::SpriteRenderer>(), looks.explosion);
     explosionObject.AddComponent<engine::Animator>();
-    explosionObject.AddComponent<DisableAfterDelay>().timeToLive = 0.4f;
+    explosionObject.AddComponent<DisableAfterDelay>().timeToLive = looks.explosion.timeToLive;
     auto& explosion = explosionObject.AddComponent<PooledBehaviour>();
 
     engine::SceneObject& object = world.CreateTemplate("Missile");
-    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = "fx/missile";
-    sprite.width = 0.5f;
-    sprite.height = 0.25f;
-    // The art's nose points along its +x; a missile flies along its own up axis, nose first.
-    sprite.quarterTurns = 1;
-    sprite.drawOrder = 40;
+    Look(object.AddComponent<engine::SpriteRenderer>(), looks.missile);
     auto& collider = object.AddComponent<engine::SphereCollider>();
     collider.isTrigger = true;
-    collider.radius = 0.35f;
+    collider.radius = looks.missile.radius;
     auto& missile = object.AddComponent<Missile>();
     missile.explosionSound = sounds.Event(SoundBank::Explosion);
     missile.explosionAnimation = &explosion;
     return missile;
 }
 
-engine::Handle<GunScript> GunTemplate(engine::World& world, const SoundBank& sounds) {
+engine::Handle<GunScript> GunTemplate(engine::World& world, const SoundBank& sounds, const RoundTemplateData::Sprite& look) {
     engine::SceneObject& object = world.CreateTemplate("Gun");
-    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = "ui/gun";
-    sprite.width = 1.6f;
-    sprite.height = 1.0f;
-    sprite.drawOrder = 60;
+    Look(object.AddComponent<engine::SpriteRenderer>(), look);
     object.AddComponent<engine::AudioSource>();
     auto& gun = object.AddComponent<GunScript>();
     object.AddComponent<GunClick>().gunshotSFX = sounds.Event(SoundBank::Gunshot);
     return gun;
 }
 
-engine::ParticleSystem& Burst(engine::SceneObject& object, std::string sprite, int count, float lifetime, float speed,
-                              float size) {
+engine::ParticleSystem& Burst(engine::SceneObject& object, const RoundTemplateData::Burst& burst,
+                              const RoundTemplateData::Spread& spread) {
     auto& particles = object.AddComponent<engine::ParticleSystem>();
-    particles.textureSheetSprites = {std::move(sprite)};
-    particles.burstCount = count;
-    particles.startLifetime = {lifetime * 0.6f, lifetime};
-    particles.startSpeed = {speed * 0.5f, speed};
-    particles.startSize = {size * 0.6f, size};
-    particles.drawOrder = 80;
+    particles.textureSheetSprites = {burst.sprite};
+    particles.burstCount = burst.count;
+    particles.startLifetime = {burst.lifetime * spread.lifetime, burst.lifetime};
+    particles.startSpeed = {burst.speed * spread.speed, burst.speed};
+    particles.startSize = {burst.size * spread.size, burst.size};
+    particles.drawOrder = burst.drawOrder;
+    particles.shapeRadius = burst.radius;
+    if (burst.gravity) particles.gravity = *burst.gravity;
+    if (burst.color) particles.startColor = *burst.color;
     return particles;
 }
 
-engine::Handle<ClickParticle> TapBurstTemplate(engine::World& world) {
+engine::Handle<ClickParticle> TapBurstTemplate(engine::World& world, const RoundTemplateData& looks) {
     engine::SceneObject& object = world.CreateTemplate("Tap Burst");
-    engine::ParticleSystem& particles = Burst(object, "fx/tap_burst", 8, 0.35f, 2.5f, 0.18f);
-    particles.shapeRadius = 0.1f;
-    particles.startColor = engine::Color::FromBytes(255, 246, 222);
+    Burst(object, looks.tapBurst, looks.burstSpread);
     return engine::Handle<ClickParticle>(&object.AddComponent<ClickParticle>());
 }
 
-engine::Handle<SharkKilledParticleSystem> KillBurstTemplate(engine::World& world) {
+engine::Handle<SharkKilledParticleSystem> KillBurstTemplate(engine::World& world, const RoundTemplateData& looks) {
     engine::SceneObject& object = world.CreateTemplate("Kill Burst");
-    engine::ParticleSystem& particles = Burst(object, "fx/kill_burst", 18, 0.8f, 4.0f, 0.3f);
-    particles.shapeRadius = 0.3f;
-    particles.gravity = 3;
+    // Its colour is the chosen skin's, set by the burst itself.
+    Burst(object, looks.killBurst, looks.burstSpread);
     return engine::Handle<SharkKilledParticleSystem>(&object.AddComponent<SharkKilledParticleSystem>());
 }
 
@@ -174,22 +167,20 @@ std::vector<engine::Handle<CardOption>> CardTemplates(engine::World& world, cons
         if (maker == std::end(cardKinds)) throw LayoutError(layout.FileName() + ": there is no card kind \"" + kind + "\"");
         cards.push_back(maker->second(world, layout, row));
     }
-    // The hand leaves the pump card out once it has been picked by dropping the first entry.
-    if (table.empty() || table.front().at("kind") != "UnlockPumpCard")
-        throw LayoutError(layout.FileName() + ": the card table must start with UnlockPumpCard");
     return cards;
 }
 
 }  // namespace
 
-RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds, const SceneLayout& cards) {
+RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds, const SceneLayouts& layouts) {
+    const RoundTemplateData& looks = layouts.roundTemplates;
     RoundTemplates templates;
-    for (const char* skin : SelectSharkType::SharkNames) templates.sharks.push_back(SharkTemplate(world, skin, sounds));
-    templates.missile = MissileTemplate(world, sounds);
-    templates.gun = GunTemplate(world, sounds);
-    templates.tapBurst = TapBurstTemplate(world);
-    templates.killBurst = KillBurstTemplate(world);
-    templates.cards = CardTemplates(world, cards);
+    for (const std::string& skin : SelectSharkType::SharkNames()) templates.sharks.push_back(SharkTemplate(world, skin, sounds, looks.shark));
+    templates.missile = MissileTemplate(world, sounds, looks);
+    templates.gun = GunTemplate(world, sounds, looks.gun);
+    templates.tapBurst = TapBurstTemplate(world, looks);
+    templates.killBurst = KillBurstTemplate(world, looks);
+    templates.cards = CardTemplates(world, layouts.cards);
     return templates;
 }
 

@@ -16,7 +16,7 @@ class GunScript;
 class Missile;
 class Shark;
 class SharkKilledParticleSystem;
-class SceneLayout;
+struct SceneLayouts;
 class SoundBank;
 
 // The templates of the round scene: pooled sharks of every skin, the missile with its explosion,
@@ -26,13 +26,14 @@ struct RoundTemplates {
     std::vector<engine::Handle<Shark>> sharks;
     engine::Handle<Missile> missile;
     engine::Handle<GunScript> gun;
-    // One per row of the card table, the pump card first.
+    // One per row of the card table, in its order.
     std::vector<engine::Handle<CardOption>> cards;
     engine::Handle<ClickParticle> tapBurst;
     engine::Handle<SharkKilledParticleSystem> killBurst;
 
-    // The cards come from the card layout's table, in its order.
-    static RoundTemplates Build(engine::World& world, const SoundBank& sounds, const SceneLayout& cards);
+    // The looks come from the layouts' template data, the cards from the card layout's table, in
+    // its order.
+    static RoundTemplates Build(engine::World& world, const SoundBank& sounds, const SceneLayouts& layouts);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 #include "embedded_layouts.h"
@@ -32,6 +33,21 @@ public:
         LayoutElement element;
         element.name = String("name", true);
         where_ = "element \"" + element.name + "\"";
+        return ReadFields(element);
+    }
+
+    // A named style: the keys of an element, less its name and parent, checked as strictly.
+    void ReadStyle(const std::string& name) {
+        where_ = "style \"" + name + "\"";
+        if (!json_.is_object()) Fail("a style is not an object");
+        for (const char* key : {"name", "parent", "style"})
+            if (json_.contains(key)) Fail(std::string("\"") + key + "\" belongs to an element, not to a style");
+        LayoutElement element;
+        ReadFields(element);
+    }
+
+private:
+    LayoutElement ReadFields(LayoutElement& element) {
         element.parent = String("parent", false);
         if (Has("anchor")) element.anchorMin = element.anchorMax = Pair("anchor");
         if (Has("anchorMin")) element.anchorMin = Pair("anchorMin");
@@ -84,7 +100,6 @@ public:
         return element;
     }
 
-private:
     [[noreturn]] void Fail(const std::string& why) const { throw LayoutError(fileName_ + ": " + where_ + ": " + why); }
 
     bool Has(const char* key) {
@@ -158,12 +173,62 @@ private:
     std::set<std::string> used_;
 };
 
-std::vector<LayoutElement> ReadElements(const std::string& fileName, const Json& list, const std::string& where) {
+using Styles = std::map<std::string, Json, std::less<>>;
+
+// The named styles of a file ("styles": {"Name": {keys of an element}}), each checked on its own so
+// that a fault in a style is reported once, under the style's name.
+Styles ReadStyles(const std::string& fileName, const Json& value) {
+    if (!value.is_object()) throw LayoutError(fileName + ": \"styles\" must map names to sets of element keys");
+    Styles styles;
+    for (const auto& [name, style] : value.items()) {
+        ElementReader(fileName, style).ReadStyle(name);
+        styles.emplace(name, style);
+    }
+    return styles;
+}
+
+// The styles every layout may use (styles.json), then the file's own; a name is given once.
+Styles StylesFor(const std::string& fileName, const Json& file) {
+    const std::string sharedName = "styles.json";
+    Json shared;
+    try {
+        shared = engine::platform::ParseJson(SceneLayouts::EmbeddedText(sharedName), true);
+    } catch (const Json::parse_error& error) {
+        throw LayoutError(sharedName + ": not JSON: " + error.what());
+    }
+    if (!shared.is_object() || !shared.contains("styles") || shared.size() != 1)
+        throw LayoutError(sharedName + ": the file must hold {\"styles\": {...}} and nothing else");
+    Styles styles = ReadStyles(sharedName, shared.at("styles"));
+    if (file.contains("styles"))
+        for (auto& [name, style] : ReadStyles(fileName, file.at("styles")))
+            if (!styles.emplace(name, std::move(style)).second)
+                throw LayoutError(fileName + ": style \"" + name + "\" is already one of " + sharedName);
+    return styles;
+}
+
+// An element with its style's keys under its own: a key the element gives itself wins.
+Json WithStyle(const std::string& fileName, const Json& entry, const Styles& styles) {
+    if (!entry.is_object() || !entry.contains("style")) return entry;
+    const Json& named = entry.at("style");
+    const std::string element = entry.contains("name") && entry.at("name").is_string() ? entry.at("name").get<std::string>() : "";
+    if (!named.is_string()) throw LayoutError(fileName + ": element \"" + element + "\": \"style\" must be a style's name");
+    const auto style = styles.find(named.get<std::string>());
+    if (style == styles.end())
+        throw LayoutError(fileName + ": element \"" + element + "\": there is no style \"" + named.get<std::string>() +
+                          "\" under \"styles\"");
+    Json merged = style->second;
+    for (const auto& [key, value] : entry.items())
+        if (key != "style") merged[key] = value;
+    return merged;
+}
+
+std::vector<LayoutElement> ReadElements(const std::string& fileName, const Json& list, const std::string& where,
+                                        const Styles& styles) {
     if (!list.is_array()) throw LayoutError(fileName + ": " + where + " must be a list of elements");
     std::vector<LayoutElement> elements;
     std::set<std::string, std::less<>> names;
     for (const Json& entry : list) {
-        LayoutElement element = ElementReader(fileName, entry).Read();
+        LayoutElement element = ElementReader(fileName, WithStyle(fileName, entry, styles)).Read();
         if (!element.parent.empty() && !names.contains(element.parent))
             throw LayoutError(fileName + ": element \"" + element.name + "\" names the parent \"" + element.parent +
                               "\", which is not an element before it");
@@ -217,7 +282,7 @@ engine::SceneObject& BuildOne(const LayoutElement& element, engine::World& world
     if (element.text) {
         auto& label = object->AddComponent<engine::Label>();
         label.text = *element.text;
-        label.color = scene_ui::Cream;
+        label.color = scene_ui::PaletteColour("cream");
         styleLabel(label);
     }
     if (element.button && element.caption) {
@@ -264,13 +329,15 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
         throw LayoutError(fileName + ": not JSON: " + error.what());
     }
     if (!json.is_object()) throw LayoutError(fileName + ": the file must hold an object");
+    // The styles come first, whatever the order of the file's keys: the elements name them.
+    const Styles styles = StylesFor(fileName, json);
     for (const auto& [key, value] : json.items()) {
         if (key == "elements") {
-            layout.elements_ = ReadElements(fileName, value, "\"elements\"");
+            layout.elements_ = ReadElements(fileName, value, "\"elements\"", styles);
         } else if (key == "prototypes") {
             if (!value.is_object()) throw LayoutError(fileName + ": \"prototypes\" must map names to element lists");
             for (const auto& [name, list] : value.items()) {
-                std::vector<LayoutElement> elements = ReadElements(fileName, list, "prototype \"" + name + "\"");
+                std::vector<LayoutElement> elements = ReadElements(fileName, list, "prototype \"" + name + "\"", styles);
                 if (elements.empty() || !elements.front().parent.empty())
                     throw LayoutError(fileName + ": prototype \"" + name + "\" must start with its root element");
                 for (std::size_t index = 1; index < elements.size(); ++index)
@@ -294,7 +361,13 @@ SceneLayout SceneLayout::Parse(std::string fileName, std::string_view text) {
                     }
                 }
             }
-        } else if (key != "comment") {
+        } else if (key == "numbers") {
+            if (!value.is_object()) throw LayoutError(fileName + ": \"numbers\" must map names to numbers");
+            for (const auto& [name, number] : value.items()) {
+                if (!number.is_number()) throw LayoutError(fileName + ": number \"" + name + "\" must be a number");
+                layout.numbers_.emplace(name, number.get<float>());
+            }
+        } else if (key != "comment" && key != "styles") {
             throw LayoutError(fileName + ": unknown key \"" + key + "\"");
         }
     }
@@ -310,6 +383,11 @@ const LayoutElement& SceneLayout::Element(std::string_view name) const {
 const std::vector<SceneLayout::Row>& SceneLayout::Table(std::string_view name) const {
     if (auto found = tables_.find(name); found != tables_.end()) return found->second;
     throw LayoutError(fileName_ + ": the scene needs a table \"" + std::string(name) + "\" under \"tables\"");
+}
+
+float SceneLayout::Number(std::string_view name) const {
+    if (auto found = numbers_.find(name); found != numbers_.end()) return found->second;
+    throw LayoutError(fileName_ + ": the scene needs a number \"" + std::string(name) + "\" under \"numbers\"");
 }
 
 LayoutObjects SceneLayout::BuildElements(const std::vector<LayoutElement>& elements, engine::World& world,
@@ -352,12 +430,22 @@ std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
     if (fileName == "round.json") return embedded::roundLayout;
     if (fileName == "post_round.json") return embedded::postRoundLayout;
     if (fileName == "cards.json") return embedded::cardsLayout;
+    if (fileName == "advert.json") return embedded::advertLayout;
+    if (fileName == "styles.json") return embedded::layoutStyles;
+    if (fileName == "palette.json") return embedded::palette;
+    if (fileName == "cosmetics.json") return embedded::cosmetics;
+    if (fileName == "round_templates.json") return embedded::roundTemplateData;
     return {};
 }
 
 SceneLayouts SceneLayouts::Embedded() {
     auto read = [](const char* fileName) { return SceneLayout::Parse(fileName, EmbeddedText(fileName)); };
-    return {read("menu.json"), read("round.json"), read("post_round.json"), read("cards.json")};
+    return {read("menu.json"),
+            read("round.json"),
+            read("post_round.json"),
+            read("cards.json"),
+            read("advert.json"),
+            RoundTemplateData::Parse("round_templates.json", EmbeddedText("round_templates.json"))};
 }
 
 }  // namespace game

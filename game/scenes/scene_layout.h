@@ -12,6 +12,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "engine/ui/label.h"
+#include "game/scenes/round_template_data.h"
 
 namespace engine {
 class World;
@@ -101,11 +102,13 @@ private:
 // A scene's interface as data: its elements in drawing order, and prototypes (groups of elements
 // that the wiring builds once per entry of a list, such as the panels of a selection grid).
 //
-// A file is {"elements": [...], "prototypes": {"Name": [...]}, "tables": {"name": [rows]}}; an
-// element is {"name", "parent" (an earlier element), "anchor" | "anchorMin"/"anchorMax" |
-// "stretch", "pivot", "position", "size", "coversScreen", "active", "picture", "fill", "tint",
-// "text", "button", "caption", "fontSize", "color", "align", "rows", "outline": {"width", "color"},
-// "grid": {"cell", "spacing", "columns", "centred"}, "mask"}. Unknown keys are errors.
+// A file is {"elements": [...], "prototypes": {"Name": [...]}, "tables": {"name": [rows]},
+// "styles": {"Name": {keys}}, "numbers": {"name": number}}; an element is {"name", "parent" (an earlier element), "style",
+// "anchor" | "anchorMin"/"anchorMax" | "stretch", "pivot", "position", "size", "coversScreen",
+// "active", "picture", "fill", "tint", "text", "button", "caption", "fontSize", "color", "align",
+// "rows", "outline": {"width", "color"}, "grid": {"cell", "spacing", "columns", "centred"}, "mask"}.
+// A style is a named set of element keys that an element takes by naming it, its own keys winning;
+// the styles of styles.json serve every file. Unknown keys are errors.
 class SceneLayout {
 public:
     // Reads a layout file's text; anything unknown or malformed is a LayoutError naming the file.
@@ -117,6 +120,8 @@ public:
     // A table of rows of texts ("tables" in the file), such as the card kinds with their captions.
     using Row = std::map<std::string, std::string, std::less<>>;
     const std::vector<Row>& Table(std::string_view name) const;
+    // A named number of the scene's wiring ("numbers" in the file), such as a rate or a speed.
+    float Number(std::string_view name) const;
 
     // Builds every element, parents before children, the top-level ones under `root`.
     LayoutObjects Build(engine::World& world, engine::SceneObject& root) const;
@@ -135,14 +140,19 @@ private:
     std::vector<LayoutElement> elements_;
     std::map<std::string, std::vector<LayoutElement>, std::less<>> prototypes_;
     std::map<std::string, std::vector<Row>, std::less<>> tables_;
+    std::map<std::string, float, std::less<>> numbers_;
 };
 
-// The layouts compiled into the build from game/scenes/layout/.
+// The layouts compiled into the build from game/scenes/layout/, and the looks of the round's
+// templates beside them.
 struct SceneLayouts {
     SceneLayout menu;
     SceneLayout round;
     SceneLayout postRound;
     SceneLayout cards;
+    // The built-in advert service's screen.
+    SceneLayout advert;
+    RoundTemplateData roundTemplates;
 
     static SceneLayouts Embedded();
     // The text of an embedded file by its name ("menu.json"); empty for an unknown name.

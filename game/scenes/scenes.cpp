@@ -44,7 +44,7 @@ engine::SceneObject& Background(engine::World& world) {
     sprite.height = 13.4f;
     sprite.drawOrder = -1000;
     auto& display = background.AddComponent<DisplayActiveBackground>();
-    display.Backgrounds.assign(cosmetics::Backgrounds.begin(), cosmetics::Backgrounds.end());
+    display.Backgrounds = cosmetics::Backgrounds();
     return background;
 }
 

@@ -1,21 +1,22 @@
 #include "game/scenes/ui_factory.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/scenes/data_object.h"
+#include "game/scenes/scene_layout.h"
 
 namespace game::scene_ui {
 
-std::optional<engine::Color> NamedColour(std::string_view text) {
-    static constexpr std::pair<std::string_view, engine::Color> names[] = {
-        {"ink", Ink},     {"cream", Cream}, {"sun", Sun},     {"coral", Coral},
-        {"sea", Sea},     {"white", engine::Color::White()},  {"black", engine::Color::Black()},
-        {"clear", engine::Color::Clear()},
-    };
-    for (const auto& [name, colour] : names)
-        if (name == text) return colour;
+namespace {
+
+constexpr const char* paletteFile = "palette.json";
+
+// "#rrggbb" or "#rrggbbaa"; empty if the text is neither.
+std::optional<engine::Color> HexColour(std::string_view text) {
     if (text.size() != 7 && text.size() != 9) return std::nullopt;
     if (text[0] != '#') return std::nullopt;
     int bytes[4] = {0, 0, 0, 255};
@@ -31,6 +32,46 @@ std::optional<engine::Color> NamedColour(std::string_view text) {
         bytes[index] = value;
     }
     return engine::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+using Palette = std::vector<std::pair<std::string, engine::Color>>;
+
+Palette ReadPalette() {
+    DataObject file = DataObject::ParseFile(paletteFile, SceneLayouts::EmbeddedText(paletteFile));
+    DataObject colours = file.Object("colours");
+    Palette palette;
+    for (const std::string& name : colours.Keys()) {
+        const std::string text = colours.Text(name.c_str());
+        const std::optional<engine::Color> colour = HexColour(text);
+        if (!colour) colours.Fail(name, "must be #rrggbb or #rrggbbaa, not \"" + text + "\"");
+        palette.emplace_back(name, *colour);
+    }
+    colours.Finish();
+    file.Finish();
+    return palette;
+}
+
+// The palette is read from the embedded file once and never changes after.
+const Palette& ShippedPalette() {
+    static const Palette palette = ReadPalette();
+    return palette;
+}
+
+}  // namespace
+
+engine::Color PaletteColour(std::string_view name) {
+    for (const auto& [known, colour] : ShippedPalette())
+        if (known == name) return colour;
+    throw LayoutError(std::string(paletteFile) + ": the interface needs the colour \"" + std::string(name) + "\"");
+}
+
+std::optional<engine::Color> NamedColour(std::string_view text) {
+    for (const auto& [name, colour] : ShippedPalette())
+        if (name == text) return colour;
+    if (text == "white") return engine::Color::White();
+    if (text == "black") return engine::Color::Black();
+    if (text == "clear") return engine::Color::Clear();
+    return HexColour(text);
 }
 
 Placement At(float anchorX, float anchorY, float x, float y, float width, float height) {
@@ -72,7 +113,7 @@ engine::Button& PressButton(engine::World& world, engine::SceneObject* parent, s
                             const Placement& placement, std::string sprite, std::string caption, float fontSize) {
     engine::Image& face = Picture(world, parent, std::move(name), placement, std::move(sprite));
     auto& button = face.Object().AddComponent<engine::Button>();
-    if (!caption.empty()) Text(world, &face.Object(), "Caption", FullScreen(), std::move(caption), fontSize, Ink);
+    if (!caption.empty()) Text(world, &face.Object(), "Caption", FullScreen(), std::move(caption), fontSize, PaletteColour("ink"));
     return button;
 }
 

@@ -17,15 +17,12 @@ class World;
 
 namespace game::scene_ui {
 
-// Colours of the interface, after the art's palette.
-inline constexpr engine::Color Ink = engine::Color::FromBytes(20, 32, 56);
-inline constexpr engine::Color Cream = engine::Color::FromBytes(255, 246, 222);
-inline constexpr engine::Color Sun = engine::Color::FromBytes(255, 204, 51);
-inline constexpr engine::Color Coral = engine::Color::FromBytes(255, 99, 86);
-inline constexpr engine::Color Sea = engine::Color::FromBytes(18, 84, 140);
+// A colour of the interface's palette (game/scenes/layout/palette.json) by its name ("ink",
+// "cream", ...); a name the palette lacks is a LayoutError naming the file.
+engine::Color PaletteColour(std::string_view name);
 
-// A colour as the layout files write it: one of the names above in lower case ("ink", "cream",
-// "sun", "coral", "sea"), "white", "black", "clear", or "#rrggbb" / "#rrggbbaa". Empty if it is none.
+// A colour as the layout and data files write it: a name of the palette, "white", "black", "clear",
+// or "#rrggbb" / "#rrggbbaa". Empty if it is none.
 std::optional<engine::Color> NamedColour(std::string_view text);
 
 // Where an interface rectangle sits: anchors as fractions of its parent, position and size in the
@@ -44,7 +41,7 @@ Placement FullScreen();
 
 engine::SceneObject& Rect(engine::World& world, engine::SceneObject* parent, std::string name, const Placement& placement);
 engine::Label& Text(engine::World& world, engine::SceneObject* parent, std::string name, const Placement& placement,
-                    std::string text, float fontSize, engine::Color color = Cream,
+                    std::string text, float fontSize, engine::Color color = PaletteColour("cream"),
                     engine::TextAlignment alignment = engine::TextAlignment::Center);
 engine::Image& Picture(engine::World& world, engine::SceneObject* parent, std::string name,
                        const Placement& placement, std::string sprite, engine::Color color = engine::Color::White());

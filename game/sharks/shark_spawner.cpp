@@ -18,7 +18,6 @@ namespace game {
 
 namespace {
 constexpr const char* activeSharkKey = "ActiveShark";
-constexpr const char* defaultSkin = cosmetics::Skins[0].name;
 constexpr const char* pumpSkin = "PumpShark";
 // Sharks start this many pixels beyond the screen edge, and at least this far from its top and
 // bottom.
@@ -77,7 +76,7 @@ Shark* SharkSpawner::GetActiveShark() {
     // Read on every spawn, so that a change of skin takes effect with the next shark.
     const std::string activeShark = preferences.GetString(activeSharkKey);
     if (activeShark.empty()) {
-        preferences.SetString(activeSharkKey, defaultSkin);
+        preferences.SetString(activeSharkKey, cosmetics::Skins().front().name);
         if (templates.empty()) {
             world.GetLog().Error("The shark spawner has no shark templates");
             return nullptr;

@@ -105,10 +105,11 @@ public:
         services.KeepAcrossScenes();
         adverts = &services.AddComponent<engine::LocalAdvertService>();
         services.AddComponent<engine::HttpService>().client = board;
+        const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
 #ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
-        game::BuildAdvertScreen(test.world, *adverts);
+        game::BuildAdvertScreen(test.world, *adverts, settings.layouts->advert);
 #endif
-        game::RegisterScenes(test.world, game::SceneSettings::Embedded(test.GetLog()));
+        game::RegisterScenes(test.world, settings);
         test.world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();
         test.world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFor(2);
@@ -327,7 +328,7 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsAndReads) {
         settings.smallestTarget = 44;
         settings.targetSpacing = 8;
     }
-    settings.seas.assign(game::SelectBackgroundType::BackgroundNames.begin(), game::SelectBackgroundType::BackgroundNames.end());
+    settings.seas = game::SelectBackgroundType::BackgroundNames();
     int checked = 0;
     for (const Screen& screen : Screens()) {
         const std::string key = screen.name + " @ " + shape.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/ui/panel_group.h"
 #include "game/adverts/ads_manager.h"
 #include "game/cards/card_option.h"
+#include "game/cards/unlock_pump_card.h"
 #include "game/flow/game_manager.h"
 #include "tests/game/adverts/scripted_advert_service.h"
 #include "tests/support/test_world.h"
@@ -47,7 +49,9 @@ protected:
             engine::SceneObject& card = test.world.CreateTemplate(name);
             card.AddComponent<engine::Animator>();
             card.AddComponent<engine::Button>();
-            handler->allCards.emplace_back(&card.AddComponent<CardOption>());
+            CardOption& option = std::string_view(name) == "UnlockPumpCard" ? card.AddComponent<game::UnlockPumpCard>()
+                                                                            : card.AddComponent<CardOption>();
+            handler->allCards.emplace_back(&option);
         }
     }
 
@@ -99,6 +103,8 @@ TEST_F(CardHandlerTest, CardsComeOneASecondAndTheAdvertPanelAfterFourSeconds) {
 struct PumpCase {
     int unlockedPump;
     bool pumpMayBeDealt;
+    // The pump card is known by its kind, not by its place in the table.
+    bool pumpLast = false;
 };
 
 class CardHandlerDrawTest : public CardHandlerTest, public ::testing::WithParamInterface<PumpCase> {};
@@ -106,6 +112,7 @@ class CardHandlerDrawTest : public CardHandlerTest, public ::testing::WithParamI
 TEST_P(CardHandlerDrawTest, DealsNeverRepeatACardAndSkipThePumpCardOnceUnlocked) {
     test.world.Prefs().SetInt("UnlockedPump", GetParam().unlockedPump);
     const CardOption* pump = handler->allCards.front().Get();
+    if (GetParam().pumpLast) std::rotate(handler->allCards.begin(), handler->allCards.begin() + 1, handler->allCards.end());
     StartDeal();
     bool pumpDealt = false;
     for (int deal = 0; deal < 200; ++deal) {
@@ -120,7 +127,7 @@ TEST_P(CardHandlerDrawTest, DealsNeverRepeatACardAndSkipThePumpCardOnceUnlocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnlockedPump, CardHandlerDrawTest,
-                         ::testing::Values(PumpCase{0, true}, PumpCase{1, false}, PumpCase{2, true}));
+                         ::testing::Values(PumpCase{0, true}, PumpCase{1, false}, PumpCase{2, true}, PumpCase{1, false, true}));
 
 TEST_F(CardHandlerTest, AWatchedAdvertDealsAgainOnceAndTheAdvertPanelLeaves) {
     StartDeal();

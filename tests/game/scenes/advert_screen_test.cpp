@@ -36,8 +36,9 @@ protected:
         engine::SceneObject& services = world.CreateObject("Platform Services");
         services.KeepAcrossScenes();
         service = &services.AddComponent<engine::LocalAdvertService>();
-        game::BuildAdvertScreen(world, *service);
-        game::RegisterScenes(world, game::SceneSettings::Embedded(test.GetLog()));
+        const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
+        game::BuildAdvertScreen(world, *service, settings.layouts->advert);
+        game::RegisterScenes(world, settings);
         // The menu makes the game manager, which fades each scene in.
         world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFrames(2);

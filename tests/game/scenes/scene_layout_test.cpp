@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -22,6 +23,7 @@
 #include "game/scenes/card_text.h"
 #include "game/scenes/round_templates.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_factory.h"
 #include "game/sharks/pool.h"
 #include "support/test_world.h"
 
@@ -60,6 +62,16 @@ TEST(SceneLayout, AMalformedFileIsAnErrorThatNamesTheFileTheElementAndTheFault) 
         {"a caption without a button", R"({"elements": [{"name": "Sign", "caption": "Hi"}]})",
          "element \"Sign\": a caption belongs to a button"},
         {"an unknown top-level key", R"({"element": []})", "test.json: unknown key \"element\""},
+        {"a number that is a text", R"({"numbers": {"menuSharkSpeed": "3"}})",
+         "test.json: number \"menuSharkSpeed\" must be a number"},
+        {"a style nobody defined", R"({"elements": [{"name": "Back", "style": "Buton"}]})",
+         "test.json: element \"Back\": there is no style \"Buton\""},
+        {"a misspelt key in a style", R"({"styles": {"Plate": {"fil": "ink"}}, "elements": []})",
+         "test.json: style \"Plate\": unknown key \"fil\""},
+        {"a style that names its element", R"({"styles": {"Plate": {"name": "Plate"}}})",
+         "style \"Plate\": \"name\" belongs to an element, not to a style"},
+        {"a style of the file with a shared style's name", R"({"styles": {"Button": {"fill": "ink"}}})",
+         "test.json: style \"Button\" is already one of styles.json"},
     };
     for (const Case& each : cases) {
         const std::string message = ErrorOf(each.json);
@@ -94,6 +106,30 @@ TEST(SceneLayout, BuildsElementsUnderTheirParentsWithTheirLook) {
     EXPECT_EQ(built.Get<engine::Image>("Back").sprite, "ui/button");
 }
 
+// An element takes its style's keys and overrides any of them; the shared styles serve every file,
+// and a file may add its own.
+TEST(SceneLayout, AnElementTakesItsStylesKeysAndItsOwnWin) {
+    testing_support::TestWorld test;
+    const SceneLayout layout = SceneLayout::Parse("test.json", R"({
+        "styles": {"Warning": {"text": "", "fontSize": 30, "color": "coral", "outline": {"width": 5, "color": "ink"}}},
+        "elements": [
+            {"name": "Back", "style": "Button", "caption": "Back"},
+            {"name": "Quit", "style": "Button", "caption": "Quit", "fontSize": 40, "color": "coral"},
+            {"name": "Problem", "style": "Warning", "text": "Too long"}
+        ]})");
+    const game::LayoutObjects built = layout.Build(test.world, test.world.CreateObject("Canvas"));
+
+    EXPECT_EQ(built.Get<engine::Image>("Back").sprite, "ui/button");
+    EXPECT_EQ(built.Caption("Back").fontSize, 64);
+    EXPECT_EQ(built.Caption("Back").color, game::scene_ui::PaletteColour("ink"));
+    EXPECT_EQ(built.Caption("Quit").fontSize, 40);
+    EXPECT_EQ(built.Caption("Quit").color, game::scene_ui::PaletteColour("coral"));
+    const engine::Label& problem = built.Get<engine::Label>("Problem");
+    EXPECT_EQ(problem.text, "Too long");
+    EXPECT_EQ(problem.outlineWidth, 5);
+    EXPECT_EQ(problem.color, game::scene_ui::PaletteColour("coral"));
+}
+
 TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
     testing_support::TestWorld test;
     const SceneLayout layout = SceneLayout::Parse("menu.json", R"({"elements": [{"name": "Plya", "button": true}]})");
@@ -105,12 +141,14 @@ TEST(SceneLayout, ANameTheSceneAsksForThatTheFileLacksIsAnErrorNamingBoth) {
         EXPECT_STREQ(error.what(), "menu.json: the scene needs an element \"Play\", which the file does not hold");
     }
     EXPECT_THROW(built.Get<engine::Label>("Plya"), LayoutError);
+    EXPECT_THROW(layout.Number("menuSharkSpeed"), LayoutError);
 }
 
 // The layouts are compiled in without their comments and spacing: the game reads the same values,
 // in the same order, as the files hold, and no comment is carried.
 TEST(SceneLayout, TheEmbeddedLayoutsHoldTheFilesValues) {
-    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json"}) {
+    for (const char* file : {"menu.json", "round.json", "post_round.json", "cards.json", "advert.json", "styles.json", "palette.json",
+                             "round_templates.json", "cosmetics.json"}) {
         const std::optional<std::string> source = engine::ReadWholeFile(std::string(CHOMPSTOP_SOURCE_DIRECTORY "/game/scenes/layout/") + file);
         ASSERT_TRUE(source) << file;
         nlohmann::ordered_json expected = nlohmann::ordered_json::parse(*source);
@@ -164,14 +202,16 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
     }
 }
 
-// The shipped card table: every card kind once, the pump card first, each description with its
+// The shipped card table: every card kind once, the pump card among them, each description with its
 // numbers filled in from the card itself.
 TEST(CardText, TheRoundsCardsDescribeTheirOwnNumbers) {
     testing_support::TestWorld test;
     const game::SceneLayouts layouts = game::SceneLayouts::Embedded();
-    const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts.cards);
+    const game::RoundTemplates templates = game::RoundTemplates::Build(test.world, game::SoundBank(), layouts);
     ASSERT_EQ(templates.cards.size(), 9u);
-    EXPECT_NE(dynamic_cast<const game::UnlockPumpCard*>(templates.cards.front().Get()), nullptr);
+    EXPECT_EQ(std::count_if(templates.cards.begin(), templates.cards.end(),
+                            [](const auto& card) { return dynamic_cast<const game::UnlockPumpCard*>(card.Get()) != nullptr; }),
+              1);
     for (const auto& handle : templates.cards) {
         const game::CardOption& card = *handle.Get();
         const engine::Label* description = nullptr;
