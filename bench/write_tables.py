@@ -114,6 +114,21 @@ for label, pattern, kind in (("Leaderboard read, SQLite", "SQLite read board", "
         yardstick, figure_ratio = f"the target, {add_target:,.0f} adds/s", ratio(float(rate), add_target)
     server_rows.append((label, f"{float(rate):,.0f} {kind}/s, p99 {p99} ms", yardstick, figure_ratio,
                         f"p50 {p50} ms, {failures} failures, server CPU {cpu} µs/request"))
+# Many connections: the medians of five turns each, the service and nginx taking turns.
+many = re.search(r"^SQLite read board, (\d+) conns\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)", server, re.M)
+many_nginx = re.search(r"^nginx static file, \d+ conns\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)", server, re.M)
+many_load = re.search(r"^read rate / nginx rate at .*; load average (.*)$", server, re.M)
+if many and many_nginx:
+    count, rate, p50, p99, failures, cpu = many.groups()
+    n_rate, n_p50, n_p99, n_failures, n_cpu = many_nginx.groups()
+    server_rows.append((f"Leaderboard read, SQLite, {int(count):,} connections", f"{float(rate):,.0f} reads/s, p99 {p99} ms",
+                        f"nginx serving a file of the board's size: {float(n_rate):,.0f} reads/s, p99 {n_p99} ms",
+                        f"{float(rate) / float(n_rate):.2f} (p99 {ratio(float(p99), float(n_p99))}, CPU per read "
+                        f"{ratio(float(cpu), float(n_cpu))})",
+                        f"medians of 5 turns each, in alternation; p50 {p50} / {n_p50} ms, {failures} / {n_failures} failures, "
+                        f"CPU {cpu} / {n_cpu} µs/request" + (f"; load average {many_load.group(1)}" if many_load else "")))
+else:
+    server_rows.append(("Leaderboard read, SQLite, 10,000 connections", "not run", "–", "–", "bench/server/run.sh gave no figure"))
 server_rows.append(game_rows[-1])
 
 attack_lines = []

@@ -53,7 +53,10 @@ public:
     Connection(asio::io_context& context, const Plan& plan, int number, std::atomic<std::uint64_t>& budget,
                Clock::time_point deadline, chompstop::bench::LoadReport& report, std::vector<std::string>& outcomes)
         : socket_(context), plan_(plan), number_(number), budget_(budget), deadline_(deadline), report_(report),
-          outcomes_(outcomes) {}
+          outcomes_(outcomes) {
+        // Room for a whole board's answer, so that it is read in one go.
+        buffer_.reserve(16 * 1024);
+    }
 
     void Start(const asio::ip::tcp::endpoint& endpoint) {
         if (!plan_.source.empty()) {
@@ -92,6 +95,17 @@ private:
     }
 
     void Receive() {
+        // The answer is read once the reactor reports it, never at once: a connection whose
+        // answer happens to be there already would otherwise be served again and again ahead
+        // of those waiting their turn in the reactor, and with thousands of connections the
+        // client's own unfairness (seconds, against any server) would be measured as latency.
+        socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](beast::error_code error) {
+            if (error) return self->Fail(error);
+            self->ReadAnswer();
+        });
+    }
+
+    void ReadAnswer() {
         parser_.emplace();
         parser_->body_limit(16 * 1024 * 1024);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {

@@ -2,11 +2,14 @@
 # Load test of the leaderboard service over loopback, 64 keep-alive connections:
 #   1. SQLite: reads of a 100-line board, then adds (each answered after its commit);
 #   2. nginx serving a static file of the same size, for the read-rate ratio;
-#   3. the same reads and adds with PostgreSQL (a throw-away cluster, fsync on).
+#   3. the same reads against nginx with 10,000 keep-alive connections, the two taking turns
+#      five times (medians of rate and p99);
+#   4. the same reads and adds with PostgreSQL (a throw-away cluster, fsync on).
 # Every phase is bounded by a request count and a time limit. Prints a table at the end.
 #
 #   bench/server/run.sh [BUILD_DIR]        (default: build; built here when missing)
-# Environment: BENCH_SECONDS (5), BENCH_CONNECTIONS (64), SERVER_THREADS (2), CLIENT_THREADS (2).
+# Environment: BENCH_SECONDS (5), BENCH_CONNECTIONS (64), BENCH_MANY_CONNECTIONS (10000),
+# SERVER_THREADS (2), CLIENT_THREADS (2).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # shellcheck source=tools/scripts/service.sh
@@ -14,6 +17,7 @@ source "$root/tools/scripts/service.sh"
 build="${1:-$root/build}"
 seconds="${BENCH_SECONDS:-5}"
 connections="${BENCH_CONNECTIONS:-64}"
+many_connections="${BENCH_MANY_CONNECTIONS:-10000}"
 server_threads="${SERVER_THREADS:-2}"
 client_threads="${CLIENT_THREADS:-2}"
 max_requests=3000000
@@ -35,6 +39,9 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# 10,000 connections need more descriptors than a common default; the client and nginx inherit this.
+ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/chompstop-bench-XXXXXX")"
 chmod 755 "$work"
@@ -61,7 +68,8 @@ measured() {
   local pids=() result before after
   while [[ "$1" != "--" ]]; do pids+=("$1"); shift; done; shift
   before="$(cpu_ticks "${pids[@]}")"
-  result="$(load "$@")"
+  # A run with failures still gives its figures; its row shows them.
+  result="$(load "$@" || true)"
   after="$(cpu_ticks "${pids[@]}")"
   echo "$result cpu_us=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v n="$(field requests "$result")" \
     'BEGIN { printf "%.1f", (n > 0 ? t * 1e6 / hz / n : 0) }')"
@@ -71,7 +79,7 @@ field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 start_server() {  # start_server LOG ARGS...
   local log="$1"; shift
   start_service "$log" -- "$build/chompstop-server" --config "$work/empty.conf" --port 0 --threads "$server_threads" \
-    --rate-limit-per-second 0 --access-log off --max-connections 4096 --max-connections-per-address 0 "$@" || return 1
+    --rate-limit-per-second 0 --access-log off --max-connections $((many_connections + 1000)) --max-connections-per-address 0 "$@" || return 1
   server_pid="$service_pid"; port="$service_port"
 }
 
@@ -87,6 +95,15 @@ best_of() {  # best_of RESULT... : the result with the highest rate
   echo "$best"
 }
 
+median_of() {  # median_of RESULT... : the median of each figure, as one result
+  local name values out=""
+  for name in requests per_second p50_ms p99_ms failures cpu_us; do
+    values=(); for result in "$@"; do values+=("$(field "$name" "$result")"); done
+    out+="$name=$(printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }') "
+  done
+  echo "${out% }"
+}
+
 # SQLite: seed a full board and keep a copy of its answer for nginx.
 start_server "$work/sqlite.log" --data-dir "$work/sqlite"
 load --port "$port" --connections 4 --add --max-requests 200 >/dev/null
@@ -99,11 +116,12 @@ cp "$work/board.txt" "$work/www/board.txt"
 nginx_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || echo $((20000 + RANDOM % 40000)))"
 cat >"$work/nginx.conf" <<NGINX
 worker_processes $server_threads;
+worker_rlimit_nofile 20000;
 daemon off;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
 $( [[ $(id -u) -eq 0 ]] && echo "user root;" )
-events { worker_connections 4096; }
+events { worker_connections $((many_connections + 1000)); }
 http {
   access_log off;
   client_body_temp_path $work/nginx-body;
@@ -112,7 +130,7 @@ http {
   uwsgi_temp_path $work/nginx-uwsgi;
   scgi_temp_path $work/nginx-scgi;
   keepalive_requests 100000000;
-  server { listen 127.0.0.1:$nginx_port; root $work/www; default_type text/plain; }
+  server { listen 127.0.0.1:$nginx_port backlog=4096; root $work/www; default_type text/plain; }
 }
 NGINX
 nginx -c "$work/nginx.conf" &
@@ -129,6 +147,18 @@ for round in 1 2 3; do
 done
 sqlite_read="$(best_of "${ours[@]}")"
 nginx_read="$(best_of "${theirs[@]}")"
+
+# Many connections at once: each side's rate and p99 are the medians of five turns, taken in
+# alternation so that both see the same machine.
+many_load_start="$(cut -d' ' -f1 /proc/loadavg)"
+ours=(); theirs=()
+for round in 1 2 3 4 5; do
+  ours+=("$(measured "$server_pid" -- --port "$port" --connections "$many_connections" --target "/lb/$CHOMPSTOP_READ_CODE/pipe/")")
+  theirs+=("$(measured $(pgrep -P "$nginx_pid") -- --port "$nginx_port" --connections "$many_connections" --target /board.txt)")
+done
+many_read="$(median_of "${ours[@]}")"
+many_nginx_read="$(median_of "${theirs[@]}")"
+many_load="$many_load_start at its start, $(cut -d' ' -f1 /proc/loadavg) at its end"
 kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 sqlite_add="$(measured "$server_pid" -- --port "$port" --connections "$connections" --add)"
 stop_server
@@ -156,11 +186,15 @@ printf '%-34s %12s %10s %10s %10s %14s\n' "phase" "requests/s" "p50 ms" "p99 ms"
 row "SQLite read board" "$sqlite_read"
 row "SQLite add score (committed)" "$sqlite_add"
 row "nginx static file, same size" "$nginx_read"
+row "SQLite read board, $many_connections conns" "$many_read"
+row "nginx static file, $many_connections conns" "$many_nginx_read"
 row "PostgreSQL read board" "$postgres_read"
 row "PostgreSQL add score (committed)" "$postgres_add"
 ratio="$(awk -v ours="$(field per_second "$sqlite_read")" -v theirs="$(field per_second "$nginx_read")" \
   'BEGIN { printf "%.2f", ours / theirs }')"
 echo "read rate / nginx rate (SQLite): $ratio"
+echo "read rate / nginx rate at $many_connections connections (medians of 5): $(awk -v ours="$(field per_second "$many_read")" \
+  -v theirs="$(field per_second "$many_nginx_read")" 'BEGIN { printf "%.2f", ours / theirs }'), p99 $(field p99_ms "$many_read") / $(field p99_ms "$many_nginx_read") ms; load average $many_load"
 echo "server CPU per read / nginx CPU per read: $(awk -v ours="$(field cpu_us "$sqlite_read")" -v theirs="$(field cpu_us "$nginx_read")" 'BEGIN { printf "%.2f", ours / theirs }')"
 
 verdict() {  # verdict LABEL RESULT MIN_RATE [MAX_P99]
@@ -178,6 +212,8 @@ verdict() {  # verdict LABEL RESULT MIN_RATE [MAX_P99]
 missed=0
 verdict "SQLite reads" "$sqlite_read" 20000 10
 verdict "SQLite adds" "$sqlite_add" 5000
+verdict "SQLite reads, $many_connections connections (nginx's rate and p99)" "$many_read" "$(field per_second "$many_nginx_read")" \
+  "$(awk -v p="$(field p99_ms "$many_nginx_read")" 'BEGIN { print p + 0.001 }')"
 verdict "PostgreSQL reads" "$postgres_read" 20000 10
 verdict "PostgreSQL adds" "$postgres_add" 5000
 exit "$missed"

@@ -34,8 +34,12 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, const RequestRouter& rout
       logSlot_(logSlot),
       limits_(limits),
       bodyBudget_(std::move(bodyBudget)),
-      onClosed_(std::move(onClosed)) {
+      onClosed_(std::move(onClosed)),
+      idleTimer_(stream_.get_executor()) {
     beast::error_code error;
+    // Reads between requests and writes of the board are tried at once and fall back to waiting
+    // only when the socket is not ready.
+    stream_.socket().non_blocking(true, error);
     const auto endpoint = stream_.socket().remote_endpoint(error);
     if (!error) {
         peer_ = ClientAddress::Plain(endpoint.address());
@@ -94,16 +98,57 @@ void HttpSession::ReadRequest(bool freshConnection) {
     // Idle between requests: the keep-alive wait runs until the next request's first byte,
     // then the head has its own, shorter deadline. A client that dribbles a byte now and then
     // is cut off like one that sends nothing.
-    stream_.expires_after(limits_.keepAliveTimeout);
-    stream_.async_read_some(buffer_.prepare(readSize),
-                            [self = shared_from_this()](beast::error_code error, std::size_t count) {
-                                self->buffer_.commit(count);
-                                if (error) {
-                                    self->OnHead(error);
-                                    return;
-                                }
-                                self->ReadHead();
-                            });
+    idle_ = true;
+    idleSince_ = std::chrono::steady_clock::now();
+    if (!idleTimerArmed_) ArmIdleTimer(idleSince_ + limits_.keepAliveTimeout);
+    WaitForRequest();
+}
+
+void HttpSession::WaitForRequest() {
+    // Reading at once would often find the next request already there, and such a connection
+    // would be served again and again ahead of those the reactor reports, a few at a time:
+    // with thousands of connections some waited seconds. Waiting for the reactor serves every
+    // connection in turn.
+    stream_.socket().async_wait(asio::ip::tcp::socket::wait_read,
+                                [self = shared_from_this()](beast::error_code error) { self->OnReadable(error); });
+}
+
+void HttpSession::OnReadable(beast::error_code error) {
+    if (!error && !closed_) {
+        const std::size_t count = stream_.socket().read_some(buffer_.prepare(readSize), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            WaitForRequest();
+            return;
+        }
+        buffer_.commit(count);
+    }
+    idle_ = false;
+    if (error || closed_) {
+        OnHead(error ? error : asio::error::operation_aborted);
+        return;
+    }
+    ReadHead();
+}
+
+void HttpSession::ArmIdleTimer(std::chrono::steady_clock::time_point at) {
+    idleTimerArmed_ = true;
+    idleTimer_.expires_at(at);
+    idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        self->idleTimerArmed_ = false;
+        if (!error) self->OnIdleTimer();
+    });
+}
+
+void HttpSession::OnIdleTimer() {
+    // A connection busy with a request has no keep-alive deadline; the next wait sets one.
+    if (closed_ || !idle_) return;
+    const auto due = idleSince_ + limits_.keepAliveTimeout;
+    if (std::chrono::steady_clock::now() >= due) {
+        Close();
+        return;
+    }
+    // It was armed for an earlier wait, and the connection has been busy since.
+    ArmIdleTimer(due);
 }
 
 void HttpSession::ReadHead() {
@@ -396,8 +441,24 @@ void HttpSession::Send(Reply reply, bool keepAlive, bool headRequest, unsigned v
 
 void HttpSession::SendBoard(std::shared_ptr<const RenderedBoard> board, bool keepAlive) {
     const std::string& bytes = keepAlive ? board->keepAliveResponse : board->closingResponse;
+    // The board is small and the socket's buffer nearly always takes it whole at once, with no
+    // deadline to set; only what it did not take is waited for.
+    beast::error_code error;
+    const std::size_t sent = stream_.socket().write_some(asio::buffer(bytes), error);
+    if (error != asio::error::would_block && error != asio::error::try_again && (error || sent == bytes.size())) {
+        if (buffer_.size() == 0 || error) {
+            OnWritten(error, keepAlive);
+        } else {
+            // The client sent more requests at once; they are answered from a fresh handler so
+            // that a long run of them does not deepen the stack.
+            asio::post(stream_.get_executor(),
+                       [self = shared_from_this(), keepAlive] { self->OnWritten({}, keepAlive); });
+        }
+        return;
+    }
+    const std::size_t done = error ? 0 : sent;
     stream_.expires_after(limits_.requestTimeout);
-    boost::asio::async_write(stream_, asio::buffer(bytes),
+    boost::asio::async_write(stream_, asio::buffer(bytes) + done,
                              [self = shared_from_this(), board = std::move(board), keepAlive](
                                  beast::error_code error, std::size_t) { self->OnWritten(error, keepAlive); });
 }
@@ -455,6 +516,7 @@ void HttpSession::LogRequest(unsigned status, std::uint64_t bytes) {
 
 void HttpSession::Close() {
     closed_ = true;
+    idleTimer_.cancel();
     beast::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -70,6 +71,14 @@ private:
     using FileResponse = boost::beast::http::response<boost::beast::http::file_body>;
 
     void ReadRequest(bool freshConnection);
+    // Between requests a connection waits for the reactor to say it is readable, never reading
+    // ahead of it: every waiting connection is then served in the order its request came.
+    void WaitForRequest();
+    void OnReadable(boost::beast::error_code error);
+    // The keep-alive deadline has a timer of its own, set once per deadline rather than once
+    // per request.
+    void ArmIdleTimer(std::chrono::steady_clock::time_point at);
+    void OnIdleTimer();
     void ReadHead();
     void ReadHeadPart();
     void OnHead(boost::beast::error_code error);
@@ -118,6 +127,11 @@ private:
     std::chrono::steady_clock::time_point readStarted_;
     std::uint64_t bytesRead_ = 0;
     bool waitingForRequest_ = false;
+    // Idle between requests since idleSince_; the idle timer is armed.
+    boost::asio::steady_timer idleTimer_;
+    std::chrono::steady_clock::time_point idleSince_;
+    bool idle_ = false;
+    bool idleTimerArmed_ = false;
     // The answer refuses a body that was left unread; the connection lingers before it closes.
     bool unreadBody_ = false;
     std::uint64_t lingeredBytes_ = 0;

@@ -156,6 +156,58 @@ TEST_F(RequestRulesHttpTest, AnUnfinishedHeadHasAShorterDeadlineThanAnIdleConnec
     EXPECT_EQ(std::string(buffer, count).rfind("HTTP/1.1 200", 0), 0u) << error.message();
 }
 
+TEST_F(RequestRulesHttpTest, ReadsSentTogetherAreAllAnsweredInTheirOrder) {
+    Restart();
+    // Far more requests than one read of the server takes, so that answers written at once
+    // and answers that wait for the next read both occur; the last one closes.
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string add = "GET /lb/" + writeCode_ + "/add/Ann/3 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string requests;
+    for (int index = 0; index < 300; ++index) requests += read + "\r\n";
+    requests += add + read + "Connection: close\r\n\r\n";
+    const std::string answer = Client().Raw(requests);
+    std::size_t answers = 0;
+    for (std::size_t at = answer.find("HTTP/1.1 200 OK\r\n"); at != std::string::npos;
+         at = answer.find("HTTP/1.1 200 OK\r\n", at + 1)) {
+        ++answers;
+    }
+    EXPECT_EQ(answers, 302u);
+    // The read after the add is answered after it, and sees it.
+    EXPECT_NE(answer.rfind("\r\n\r\nAnn|3\n"), std::string::npos);
+    EXPECT_EQ(answer.find("Ann|3\n"), answer.rfind("Ann|3\n"));
+}
+
+TEST_F(RequestRulesHttpTest, AnIdleConnectionIsClosedAtItsKeepAliveDeadlineAndABusyOneIsNot) {
+    Restart({"--keep-alive-timeout-seconds", "2"});
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket idle(context), busy(context);
+    Client().Connect(idle);
+    Client().Connect(busy);
+    // A hang would be a failure, not a stuck suite.
+    const timeval bound{30, 0};
+    ::setsockopt(idle.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    ::setsockopt(busy.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    const std::string read = "GET /lb/" + readCode_ + "/pipe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    char buffer[4096];
+    const auto ask = [&](boost::asio::ip::tcp::socket& socket) {
+        boost::asio::write(socket, boost::asio::buffer(read));
+        boost::system::error_code error;
+        const std::size_t count = socket.read_some(boost::asio::buffer(buffer), error);
+        return error ? error.message() : StatusLine(std::string(buffer, count));
+    };
+    ASSERT_EQ(ask(idle), "HTTP/1.1 200 OK");
+    // The busy connection asks again well within the deadline, past the moment at which the
+    // deadline of its first wait would have come.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_EQ(ask(busy), "HTTP/1.1 200 OK");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    boost::system::error_code error;
+    EXPECT_EQ(idle.read_some(boost::asio::buffer(buffer), error), 0u);
+    EXPECT_EQ(error, boost::asio::error::eof);
+}
+
 TEST_F(RequestRulesHttpTest, OutOfFileDescriptorsNewcomersGet503AndTheServerRecovers) {
 #if defined(__SANITIZE_ADDRESS__)
     // UndefinedBehaviorSanitizer checks a pointer's target through a pipe of its own; with every
