@@ -203,11 +203,23 @@ bool FontFace::BakeWhole(Bake& bake) const {
     return true;
 }
 
-bool FontFace::BakeSpare(int glyphCount) {
+bool FontFace::BakeSpare(int glyphCount) { return BakeRun(glyphCount, false); }
+
+bool FontFace::BakeWanted(int glyphCount) { return BakeRun(glyphCount, true); }
+
+bool FontFace::BakeRun(int glyphCount, bool wantedOnly) {
     if (!baker_) return false;
     Baker& baker = *baker_;
+    if (baker.drawing && wantedOnly && !bakes_[*baker.drawing].wanted) {
+        // A spare size half drawn makes way for a wanted one; it is begun again later.
+        bakes_[*baker.drawing].alpha.clear();
+        baker.Abandon();
+    }
     if (!baker.drawing) {
-        const auto spare = std::find_if(bakes_.begin(), bakes_.end(), [](const Bake& bake) { return !bake.ready; });
+        auto unbaked = [](const Bake& bake) { return !bake.ready; };
+        auto wanted = [](const Bake& bake) { return !bake.ready && bake.wanted; };
+        auto spare = std::find_if(bakes_.begin(), bakes_.end(), wanted);
+        if (spare == bakes_.end() && !wantedOnly) spare = std::find_if(bakes_.begin(), bakes_.end(), unbaked);
         if (spare == bakes_.end()) return false;
         // The first run packs the size too.
         if (!baker.Begin(*spare, static_cast<std::size_t>(spare - bakes_.begin()))) return true;
@@ -226,6 +238,10 @@ const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
             picked = &bake;
             break;
         }
+    }
+    if (baker_ && holdBakes_ && !picked->ready) {
+        picked->wanted = true;
+        return *picked;
     }
     if (baker_) BakeWhole(*picked);
     if (!picked->texture && onUntextured) onUntextured(*picked);
