@@ -4,7 +4,9 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "engine/storage/atomic_file.h"
@@ -65,7 +67,12 @@ bool FontFace::Baker::Pack(Bake& bake) {
         const int count = stbtt_PackFontRangesGatherRects(&context, &info, ranges, 2, boxes.data());
         stbtt_PackFontRangesPackRects(&context, boxes.data(), count);
         if (std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; })) {
-            bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
+            // Copied in from one zeroed block: the size-optimised web build inlines nothing, and
+            // filling the vector with zeros made a call per byte there (45 ms at 4× CPU for
+            // the largest size); a copy of bytes is one memcpy.
+            const std::size_t bytes = static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height);
+            const auto zeros = std::make_unique<std::uint8_t[]>(bytes);
+            bake.alpha.assign(zeros.get(), zeros.get() + bytes);
             context.pixels = bake.alpha.data();
             return true;
         }

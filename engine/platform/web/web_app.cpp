@@ -456,6 +456,8 @@ void ListenToThePage() {
 // lasts (over 100 ms on a busy machine).
 Routine MakeSound() {
     WebState& page = *state;
+    // Not in the first frame's own task, which uploads its pictures.
+    co_await WaitFrame{};
     std::string error;
     page.soundMaker = PageSoundMaker::Start(page.options.soundDirectory, error);
     for (;;) {
@@ -480,7 +482,9 @@ Routine MakeSound() {
 // pictures are in within two seconds.
 Routine LoadPicturesAhead() {
     WebState& page = *state;
-    // The list takes a frame of its own: reading the art's folders takes 5 to 8 ms.
+    // The list takes a frame of its own, after the one that starts the sound maker: reading the
+    // art's folders and sorting their names takes 5 to 8 ms (over 30 ms at 4× CPU).
+    co_await WaitFrame{};
     co_await WaitFrame{};
     const std::vector<std::string> names = EveryPictureName(page.options.presentation.assetDirectory + "/art");
     for (const std::string& name : names) {
@@ -563,6 +567,9 @@ Routine StartUp() {
         co_return;
     }
     emscripten_webgl_make_context_current(page.context);
+    // The renderer and the textures in the next task: on a slow phone the context alone takes a
+    // task's worth (30 ms and more at 4× CPU, with the collection of garbage it sets off).
+    co_await WaitFrame{};
     presentation.FitSurface();
     if (!MakeGraphics()) co_return;
     presentation.UploadFontsWhenPicked();
