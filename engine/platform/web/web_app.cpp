@@ -521,7 +521,8 @@ Routine PrepareTheRest() {
 
 // The page's start, in the order the work happens. The first frame needs the menu's pictures,
 // the two font sizes it draws and the world's first step; nothing else comes before it, and
-// what does is cut into tasks short enough that a tap on the loading screen is never held.
+// what does is cut into tasks of its own, so that the browser paints and takes input between
+// them rather than after one long one.
 Routine StartUp() {
     WebState& page = *state;
     Presentation& presentation = *page.presentation;
