@@ -6,6 +6,9 @@
 //                medians of runs, and the median of the run-by-run ratios
 //   second visit a new start of the same browser profile: the game from its worker's cache, the
 //                trivial page from the browser's
+//   floor        the same two visits of a page that only compiles the game's program as it
+//                streams and then draws the trivial page's frame: the browser's own share of the
+//                game's start, which no change to the game can take away
 //   frame gaps   the longest wait between two drawn frames after the first, until 10 s after
 //                navigation (the browser's drawing included), and the longest step of the game's
 //                own frame, as the pages report them
@@ -15,8 +18,9 @@
 //                work, medians of its runs, and the audits that fail
 //
 // usage: node bench/web/measure.js SERVER CONFIG SITE_DIR DATA_DIR [RUNS [REPORT_FILE [LIGHTHOUSE [LIGHTHOUSE_RUNS]]]]
-//   SITE_DIR is the published build (tools/web/build.sh) with bench/web/trivial.html and
-//   bench/web/blank.html beside it as bench-trivial.html and bench-blank.html. REPORT_FILE gets
+//   SITE_DIR is the published build (tools/web/build.sh) with bench/web/trivial.html,
+//   bench/web/floor.html and bench/web/blank.html beside it as bench-trivial.html,
+//   bench-floor.html and bench-blank.html. REPORT_FILE gets
 //   the figures as a Markdown fragment. LIGHTHOUSE is the lighthouse command to run, if any.
 // Benchmarks report; nothing here fails on a figure.
 'use strict';
@@ -94,7 +98,8 @@ async function waitForKeptBuild(tab) {
 // One run at one throttle: each page's first visit on a fresh profile, then its second visit on
 // that profile in a new browser start.
 async function measureRun(base, throttle) {
-  const profiles = [0, 1].map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-')));
+  const floorPage = '/bench-floor.html?wasm=' + fs.readdirSync(dist).find((name) => /^chompstop\.[0-9a-f]{16}\.wasm$/.test(name));
+  const profiles = [0, 1, 2].map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-')));
   const figures = { throttle };
   try {
     let browser = await start(base, profiles[0], throttle);
@@ -102,6 +107,12 @@ async function measureRun(base, throttle) {
       figures.trivial = await visit(browser.tab, base + '/bench-trivial.html', trivialReady);
       await waitForWindow(browser.tab);
       figures.trivialGap = await browser.tab.evaluate(() => window.longestFrameMs);
+    } finally {
+      await browser.close();
+    }
+    browser = await start(base, profiles[2], throttle);
+    try {
+      figures.floor = await visit(browser.tab, base + floorPage, trivialReady);
     } finally {
       await browser.close();
     }
@@ -121,7 +132,7 @@ async function measureRun(base, throttle) {
       await browser.close();
     }
     for (const [index, page, ready, key] of [[0, '/bench-trivial.html', trivialReady, 'trivialSecond'],
-      [1, '/index.html', gameReady, 'gameSecond']]) {
+      [2, floorPage, trivialReady, 'floorSecond'], [1, '/index.html', gameReady, 'gameSecond']]) {
       browser = await start(base, profiles[index], throttle);
       try {
         figures[key] = await visit(browser.tab, base + page, ready);
@@ -222,6 +233,7 @@ async function main() {
     for (const throttle of throttles) {
       const at = byThrottle.get(throttle);
       results[throttle] = { first: figure(at, 'game', 'trivial'), second: figure(at, 'gameSecond', 'trivialSecond'),
+        floorFirst: figure(at, 'game', 'floor'), floorSecond: figure(at, 'gameSecond', 'floorSecond'),
         gap: figure(at, 'gameGap', 'trivialGap'), step: median(at.map((run) => run.gameStep)),
         stepMax: Math.max(...at.map((run) => run.gameStep)),
         stepFrames: at.map((run) => run.gameStepFrame), gapFrames: at.map((run) => run.gameGapFrame) };
@@ -230,6 +242,13 @@ async function main() {
         `${ratio(r.first.ratio)} (${ratio(r.first.pairs)})`]);
       rows.push([`First frame, second visit, ${throttle}× CPU`, ms(r.second.game), ms(r.second.trivial),
         `${ratio(r.second.ratio)} (${ratio(r.second.pairs)})`]);
+    }
+    for (const throttle of throttles) {
+      const r = results[throttle];
+      for (const [visitName, key] of [['first', 'floorFirst'], ['second', 'floorSecond']]) {
+        rows.push([`First frame, ${visitName} visit, ${throttle}× CPU, against the floor`, ms(r[key].game),
+          `the program compiled, one frame: ${ms(r[key].trivial)}`, `${ratio(r[key].ratio)} (${ratio(r[key].pairs)})`]);
+      }
     }
     for (const throttle of throttles) {
       const r = results[throttle];
@@ -249,7 +268,9 @@ async function main() {
       `headless Chromium with software GL as a phone (405×720, 2 device pixels per CSS pixel), Chromium's CPU throttle ` +
       `for 4×. Each figure is the median of ${runs} browser starts, the trivial WebGL page's beside it from the same ` +
       'run; the ratio is of the medians, and in brackets the median of the run-by-run ratios. The second visit is a ' +
-      'new start of the same browser profile: the game from its worker\'s cache, the trivial page from the browser\'s.');
+      'new start of the same browser profile: the game from its worker\'s cache, the trivial page from the browser\'s. ' +
+      'The floor is a page that compiles the game\'s program as it streams (from the browser\'s cache on the second ' +
+      'visit) and then draws the trivial page\'s frame.');
     lines.push('');
     lines.push('| Figure | Game | Trivial page | Ratio |');
     lines.push('|---|---|---|---|');

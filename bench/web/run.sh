@@ -37,5 +37,6 @@ mkdir "$work/site" "$work/data"
 cp "$web"/dist/* "$work/site/"
 cp "$root/bench/web/trivial.html" "$work/site/bench-trivial.html"
 cp "$root/bench/web/blank.html" "$work/site/bench-blank.html"
+cp "$root/bench/web/floor.html" "$work/site/bench-floor.html"
 node "$root/bench/web/measure.js" "$native/chompstop-server" "$root/config/leaderboard.conf" "$work/site" "$work/data" \
   "$runs" "$report" "$lighthouse_command"

@@ -225,6 +225,34 @@ TEST_F(ShippedFontTest, SizesBakedLaterOrInRunsMatchABakeAtOnce) {
     EXPECT_FALSE(later.BakeSpare(7));
 }
 
+// The web start-up builds its first frame with bakes held to learn which sizes that frame needs,
+// then bakes just those in runs: the spare sizes stay for later, and a half-drawn spare size
+// makes way.
+TEST_F(ShippedFontTest, HeldBakesMarkThePickedSizesWantedAndBakeThemFirst) {
+    const std::string path = std::string(CHOMPSTOP_SOURCE_DIR) + "/assets/fonts/Dosis-ExtraBold.otf";
+    FontFace later;
+    std::string error;
+    ASSERT_TRUE(later.Load(path, {48, 96, 160}, error, FontFace::Baking::asPicked)) << error;
+    ASSERT_TRUE(later.BakeSpare(7));  // the 48 px size begun as spare time allows
+
+    later.HoldBakes(true);
+    const FontFace::Bake& held = later.PickBake(150);
+    EXPECT_FALSE(held.ready);
+    EXPECT_TRUE(held.alpha.empty());
+    EXPECT_EQ(FontFace::GlyphOf(held, 'A').advance, 0);
+    later.HoldBakes(false);
+
+    while (later.BakeWanted(7)) {
+    }
+    ExpectSameBake(later.Bakes()[2], face.Bakes()[2]);
+    EXPECT_FALSE(later.Bakes()[0].ready);
+    EXPECT_FALSE(later.Bakes()[1].ready);
+    while (later.BakeSpare(7)) {
+    }
+    ExpectSameBake(later.Bakes()[0], face.Bakes()[0]);
+    ExpectSameBake(later.Bakes()[1], face.Bakes()[1]);
+}
+
 TEST(FontFace, AFileThatIsNoFontIsRefused) {
     FontFace face;
     std::string error;

@@ -33,6 +33,13 @@ public:
     // Draws a run of glyphs of a size not baked yet (a run keeps a frame short even at the
     // largest size); false once every size of both faces is baked.
     bool BakeSpare();
+    // While held, text picks its sizes without baking them (see FontFace::HoldBakes); BakeWanted
+    // then draws a run of glyphs of those sizes, false once they are baked.
+    void HoldBakes(bool hold) {
+        display_.HoldBakes(hold);
+        text_.HoldBakes(hold);
+    }
+    bool BakeWanted() { return display_.BakeWanted(glyphsPerSpareRun) || text_.BakeWanted(glyphsPerSpareRun); }
     InterfaceFonts Fonts() const { return {&display_, &text_, smallBelow}; }
     const FontFace& Display() const { return display_; }
     const FontFace& Text() const { return text_; }

@@ -4,7 +4,9 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "engine/storage/atomic_file.h"
@@ -65,7 +67,12 @@ bool FontFace::Baker::Pack(Bake& bake) {
         const int count = stbtt_PackFontRangesGatherRects(&context, &info, ranges, 2, boxes.data());
         stbtt_PackFontRangesPackRects(&context, boxes.data(), count);
         if (std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; })) {
-            bake.alpha.assign(static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height), 0);
+            // Copied in from one zeroed block: the size-optimised web build inlines nothing, and
+            // filling the vector with zeros made a call per byte there (45 ms at 4× CPU for
+            // the largest size); a copy of bytes is one memcpy.
+            const std::size_t bytes = static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height);
+            const auto zeros = std::make_unique<std::uint8_t[]>(bytes);
+            bake.alpha.assign(zeros.get(), zeros.get() + bytes);
             context.pixels = bake.alpha.data();
             return true;
         }
@@ -203,11 +210,23 @@ bool FontFace::BakeWhole(Bake& bake) const {
     return true;
 }
 
-bool FontFace::BakeSpare(int glyphCount) {
+bool FontFace::BakeSpare(int glyphCount) { return BakeRun(glyphCount, false); }
+
+bool FontFace::BakeWanted(int glyphCount) { return BakeRun(glyphCount, true); }
+
+bool FontFace::BakeRun(int glyphCount, bool wantedOnly) {
     if (!baker_) return false;
     Baker& baker = *baker_;
+    if (baker.drawing && wantedOnly && !bakes_[*baker.drawing].wanted) {
+        // A spare size half drawn makes way for a wanted one; it is begun again later.
+        bakes_[*baker.drawing].alpha.clear();
+        baker.Abandon();
+    }
     if (!baker.drawing) {
-        const auto spare = std::find_if(bakes_.begin(), bakes_.end(), [](const Bake& bake) { return !bake.ready; });
+        auto unbaked = [](const Bake& bake) { return !bake.ready; };
+        auto wanted = [](const Bake& bake) { return !bake.ready && bake.wanted; };
+        auto spare = std::find_if(bakes_.begin(), bakes_.end(), wanted);
+        if (spare == bakes_.end() && !wantedOnly) spare = std::find_if(bakes_.begin(), bakes_.end(), unbaked);
         if (spare == bakes_.end()) return false;
         // The first run packs the size too.
         if (!baker.Begin(*spare, static_cast<std::size_t>(spare - bakes_.begin()))) return true;
@@ -226,6 +245,10 @@ const FontFace::Bake& FontFace::PickBake(float pixelSize) const {
             picked = &bake;
             break;
         }
+    }
+    if (baker_ && holdBakes_ && !picked->ready) {
+        picked->wanted = true;
+        return *picked;
     }
     if (baker_) BakeWhole(*picked);
     if (!picked->texture && onUntextured) onUntextured(*picked);

@@ -43,6 +43,8 @@ public:
         // The bitmap and the glyphs are drawn, or could not be (then the bitmap is empty); see
         // Baking::asPicked.
         bool ready = false;
+        // Text picked this size while bakes were held (HoldBakes): it is baked before the others.
+        bool wanted = false;
         // Set by the renderer once the bitmap is a texture.
         TextureId texture;
     };
@@ -60,8 +62,15 @@ public:
     // file is missing or not a font stb_truetype reads.
     bool Load(const std::string& path, const std::vector<int>& pixelSizes, std::string& error,
               Baking baking = Baking::now);
-    // Draws up to `glyphCount` glyphs of a size that is not baked yet; false once every size is.
+    // Draws up to `glyphCount` glyphs of a size that is not baked yet, the wanted sizes first;
+    // false once every size is.
     bool BakeSpare(int glyphCount);
+    // The same for the wanted sizes only; false once those are baked.
+    bool BakeWanted(int glyphCount);
+    // While held, text that picks a size not baked yet gets it as it is (no glyphs drawn, every
+    // advance 0) and the size is marked wanted, to be baked later in runs: a platform learns
+    // which sizes a frame needs by building it once without spending the time on them.
+    void HoldBakes(bool hold) { holdBakes_ = hold; }
     // For a platform that makes the textures as text needs them: called when text picks a bake
     // that is no texture yet (it sets `texture`).
     std::function<void(Bake&)> onUntextured;
@@ -81,12 +90,14 @@ private:
 
     // Bakes the whole of a size not yet baked; false (the size then left empty) when it cannot be.
     bool BakeWhole(Bake& bake) const;
+    bool BakeRun(int glyphCount, bool wantedOnly);
 
     std::vector<unsigned char> file_;
     std::unique_ptr<Baker> baker_;
     float emPerPixelHeight_ = 1;
     // PickBake is a lookup for its callers; making a texture on the way is not their concern.
     mutable std::vector<Bake> bakes_;
+    bool holdBakes_ = false;
 };
 
 // Reads one UTF-8 character at `index` and moves past it; malformed bytes read as '?'.

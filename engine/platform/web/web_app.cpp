@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/routine.h"
+#include "engine/core/routine_runner.h"
 #include "engine/core/world.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/presentation/presentation.h"
@@ -122,6 +124,17 @@ EM_JS(int, chompstop_page_has_keyboard, (), {
     return active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA") ? 1 : 0;
 });
 
+// The next task of the page's start-up at once: a message to the page itself, which the browser
+// takes after painting and input, where a zero timer would wait 4 ms once a few are nested.
+EM_JS(void, chompstop_next_task, (), {
+    var turns = Module["chompstopTurns"];
+    if (!turns) {
+        turns = Module["chompstopTurns"] = new MessageChannel();
+        turns.port1.onmessage = function() { Module["_chompstop_page_task"](); };
+    }
+    turns.port2.postMessage(0);
+});
+
 EM_JS(void, chompstop_loading_done, (), {
     var loading = document.getElementById("loading");
     if (loading) loading.remove();
@@ -208,28 +221,24 @@ struct WebState {
     // The WebGL context is gone (a phone reclaims it from pages in the background) until the
     // browser restores it; the world holds still meanwhile.
     bool contextLost = false;
+    // The player has touched, clicked or typed: browsers let sound start from then on.
+    bool gestured = false;
     // When the last frame was drawn (milliseconds), 0 after a pause; and the longest wait so far.
     double lastDrawnMilliseconds = 0;
     double longestFrameMilliseconds = 0;
     double longestFrameWorkMilliseconds = 0;
-    // The world has stepped for the frame not shown yet (the first, until its pictures are in).
-    bool stepped = false;
     long frames = 0;
     std::unique_ptr<PageNameField> nameField;
 
-    bool fontsBaked = false;
-    bool effectsReady = false;
-    bool fontsUploaded = false;
+    // The start-up and what follows the first frame (StartUp below), on the page's own turns:
+    // tasks of their own until the animation frames begin, then one turn after each frame.
+    RoutineRunner routines;
+    bool animationFrames = false;
+    // The first frame is on the screen: from then on every animation frame steps the world.
+    bool playing = false;
+    // Making the sounds, until every clip is in (the spare glyphs wait for it).
     std::unique_ptr<PageSoundMaker> soundMaker;
-    bool soundsMade = false;
-    // The pictures asked for ahead of time, a few a frame, and the next of them to ask for.
-    std::vector<std::string> picturesAhead;
-    std::size_t nextPictureAhead = 0;
-    bool soundStarted = false;
-    // The player has touched, clicked or typed: browsers let sound start from then on.
-    bool gestured = false;
 };
-
 WebState* state = nullptr;
 
 // A press; the primary pointer (the mouse, the first finger) also moves there.
@@ -335,56 +344,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-// The sound comes second: the page's sound maker (a worker) is started once the first frame is on
-// the screen, and the clips it sends are written as they come. The audio output opens after the
-// player's first gesture: browsers keep sound off until then anyway, and making the Web Audio
-// context holds up the page for longer than a frame lasts (over 100 ms on a busy machine).
-// The colour-fringe pass is only ever drawn in a round, seconds after the page starts at the
-// soonest: its shaders are set going once the first frames are past (linking them holds up the
-// GPU side of a software renderer by about 10 ms), and asked whether they linked once every
-// picture and font is uploaded. The question waits for all the uploads before it on the GPU
-// side (49 ms on two busy cores when asked half a second later); a round that needs the pass
-// sooner makes it there and then.
-constexpr long effectsStartedAtFrame = 40;
-
-void ContinueSound() {
-    World& world = *state->world;
-    std::string error;
-    if (!state->soundsMade) {
-        if (!state->soundMaker) state->soundMaker = PageSoundMaker::Start(state->options.soundDirectory, error);
-        const PageSoundMaker::Progress progress =
-            state->soundMaker ? state->soundMaker->Take(error) : PageSoundMaker::Progress::Failed;
-        if (progress == PageSoundMaker::Progress::Failed) {
-            world.GetLog().Info("Playing without sound: " + error);
-            state->soundMaker.reset();
-            state->soundStarted = true;
-            return;
-        }
-        if (progress == PageSoundMaker::Progress::Making) return;
-        state->soundsMade = true;
-        state->soundMaker.reset();
-    }
-    if (!state->gestured) return;
-    state->soundStarted = true;
-    state->presentation->OpenAudio(state->options.soundDirectory);
-}
-
-// One picture a frame: asking for one reads its size from its file and makes its texture, and the
-// browser's side of a texture upload (the copy and its mipmaps) holds up the next frame; four a
-// frame made waits of 70 to 110 ms between frames here, one a frame keeps them near 20 ms, and
-// the 110 pictures are in within two seconds.
-void LoadPicturesAhead() {
-    constexpr std::size_t picturesPerFrame = 1;
-    for (std::size_t count = 0; count < picturesPerFrame && state->nextPictureAhead < state->picturesAhead.size(); ++count)
-        LoadPictureAhead(*state->presentation->Catalog(), state->picturesAhead[state->nextPictureAhead++]);
-}
-
-// After the first frames, the textures of the font sizes no text has picked yet, one per frame,
-// so that the first text at a new size does not hold up its frame.
-void UploadSpareFontSize() {
-    if (!state->fontsUploaded && !state->presentation->UploadOneSpareFont()) state->fontsUploaded = true;
-}
-
 void Step() {
     World& world = *state->world;
     state->nameField->TakeTyping(world.FindFirst<InterfaceInput>());
@@ -392,40 +351,9 @@ void Step() {
     state->nameField->Follow(world.FindFirst<InterfaceInput>());
 }
 
-void FrameStep();
-
-void Frame() {
-    const double start = emscripten_get_now();
-    const long framesBefore = state->frames;
-    FrameStep();
-    const double work = emscripten_get_now() - start;
-    if (framesBefore >= 1 && work > state->longestFrameWorkMilliseconds) {
-        state->longestFrameWorkMilliseconds = work;
-        chompstop_longest_frame_work(work, static_cast<int>(framesBefore + 1));
-    }
-}
-
-// One animation frame, at the display's time for it; the loop never ends.
-EM_BOOL FrameAt(double milliseconds, void*) {
-    state->backend.frameMilliseconds = milliseconds;
-    Frame();
-    return EM_TRUE;
-}
-
-void FrameStep() {
-    if (state->held || state->contextLost) {
-        state->lastDrawnMilliseconds = 0;
-        return;
-    }
+// Draws the frame built last, and keeps the figures of the page's pace.
+void Show() {
     Presentation& presentation = *state->presentation;
-    presentation.FitSurface();
-    if (!state->stepped) Step();
-    presentation.Build();
-    // The first frame shows once the pictures it draws are in their textures (the menu, not a
-    // half-drawn one); until then the world waits after its first step.
-    state->stepped = state->frames == 0 && PicturesPending();
-    if (state->stepped) return;
-    if (state->frames == 0) presentation.Steps().CountFrom(state->backend.Seconds());
     presentation.Render();
     presentation.KeepCaptures();
     // Files the frame wrote go to IndexedDB now.
@@ -440,35 +368,52 @@ void FrameStep() {
         chompstop_longest_frame(state->longestFrameMilliseconds, static_cast<int>(state->frames));
     }
     state->lastDrawnMilliseconds = drawn;
-    if (state->frames == 1) {
-        chompstop_loading_done();
-        chompstop_first_frame_drawn();
+}
+
+// One animation frame: the world's step and its drawing once the game is on the screen, then
+// whatever the start-up has left for this frame.
+void FrameStep() {
+    if (state->held || state->contextLost) {
+        state->lastDrawnMilliseconds = 0;
+        return;
     }
-    const bool sound = state->options.presentation.sound;
-    // Settled once the clips are made: the spare glyphs are baked after that, while the sound maker
-    // no longer shares the phone's cores with them.
-    const bool settled = state->soundStarted || !sound || state->soundsMade;
-    if (state->frames >= 2 && sound && !state->soundStarted) ContinueSound();
-    // The sound starts in the second frame, the list of pictures comes in the third (reading the
-    // art's folders takes 5 to 8 ms) and the pictures follow from the fourth: together they made
-    // the second frame's step the longest of all.
-    if (state->frames == 3) state->picturesAhead = EveryPictureName(state->options.presentation.assetDirectory + "/art");
-    // Where the browser can say whether a link is done without waiting for it, a round that
-    // starts before the question below has been asked draws its first fringes a few frames late
-    // rather than holding its first frame up.
-    if (state->frames == effectsStartedAtFrame)
-        presentation.StartEffects(emscripten_webgl_enable_extension(state->context, "KHR_parallel_shader_compile") == EM_TRUE);
-    if (state->frames >= 4) LoadPicturesAhead();
-    // The spare font sizes last, when the sounds and the pictures are in, one every few frames:
-    // each is a large texture that holds up the frame that uploads it.
-    if (state->fontsUploaded && !state->effectsReady) {
-        state->effectsReady = true;
-        presentation.PrepareEffects();
+    if (state->playing) {
+        Presentation& presentation = *state->presentation;
+        presentation.FitSurface();
+        Step();
+        presentation.Build();
+        Show();
     }
-    // Before that, the font sizes no text has picked yet are baked, a run of glyphs a frame.
-    if (settled && !state->fontsBaked) state->fontsBaked = !state->presentation->BakeSpareFont();
-    if (settled && state->fontsBaked && state->nextPictureAhead == state->picturesAhead.size() && state->frames % 8 == 0)
-        UploadSpareFontSize();
+    state->routines.Turn(emscripten_get_now() / 1000.0);
+}
+
+// One animation frame, at the display's time for it; the loop never ends.
+EM_BOOL FrameAt(double milliseconds, void*) {
+    state->backend.frameMilliseconds = milliseconds;
+    const double start = emscripten_get_now();
+    const bool measured = state->frames >= 1;
+    FrameStep();
+    const double work = emscripten_get_now() - start;
+    if (measured && work > state->longestFrameWorkMilliseconds) {
+        state->longestFrameWorkMilliseconds = work;
+        chompstop_longest_frame_work(work, static_cast<int>(state->frames));
+    }
+    return EM_TRUE;
+}
+
+// Until the animation frames begin, each turn of the start-up is a task of the page's own: the
+// browser paints the loading screen and takes input between them. A routine that waits for the
+// next frame gets the next task at once, one that waits for a time gets a timer.
+void PageTask() {
+    state->routines.Turn(emscripten_get_now() / 1000.0);
+    if (state->animationFrames) return;
+    const std::optional<double> next = state->routines.SecondsToNextTurn();
+    if (!next) return;
+    if (*next <= 0) {
+        chompstop_next_task();
+    } else {
+        emscripten_async_call([](void*) { PageTask(); }, nullptr, static_cast<int>(std::ceil(*next * 1000)));
+    }
 }
 
 bool Fail(const std::string& message) {
@@ -477,48 +422,188 @@ bool Fail(const std::string& message) {
     return false;
 }
 
-// The work that needs no WebGL comes first: a page's first WebGL context waits for the browser's
-// GPU side to start, and meanwhile the fonts bake and the browser draws the pictures of the first
-// frame into bitmaps. Only the font sizes that frame draws are baked now and their textures made
-// as it picks them (the menu uses two of the five); the rest follow after the first frames
-// (BakeSpareFont, UploadSpareFontSize).
-bool Prepare(World& world, const WebOptions& options) {
-    state = new WebState;
-    state->world = &world;
-    state->options = options;
-    state->options.presentation.fontsAsPicked = true;
-    state->options.presentation.effectsAfterFirstFrame = true;
-    state->presentation = std::make_unique<Presentation>(world, state->backend, state->options.presentation);
-    state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
-    Presentation& presentation = *state->presentation;
-    presentation.FitSurface();
-
-    const std::string& assets = options.presentation.assetDirectory;
-    if (std::string error; !presentation.Prepare(error)) return Fail(error);
-    chompstop_load_page_fonts(PresentationFonts::DisplayPath(assets).c_str(), options.displayFontFamily.c_str(),
-                              PresentationFonts::TextPath(assets).c_str(), options.textFontFamily.c_str());
-    // The first step too: the early pictures are those of the first frame as it will be drawn.
-    Step();
-    state->stepped = true;
-    DrawPicturesEarly(world, assets + "/art", presentation.Fonts().Fonts(), &presentation.Motions(), presentation.Flipbooks());
-    return true;
-}
-
 // Everything that lives in the WebGL context: the renderer's shaders and buffers, the pictures'
 // textures (the catalog asks the browser to draw each again as it is first used) and the fonts'.
 bool MakeGraphics() {
     if (std::string error; !state->presentation->MakeGraphics(error)) return Fail(error);
-    // Once the game runs, the rest of the pictures follow again, as after the first frames.
-    state->nextPictureAhead = 0;
     return true;
+}
+
+EM_BOOL OnContextLost(int, const void*, void*);
+EM_BOOL OnContextRestored(int, const void*, void*);
+
+// The page's events go to the game once it can draw what they do.
+void ListenToThePage() {
+    emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_webglcontextlost_callback(canvasTarget, nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvasTarget, nullptr, EM_TRUE, OnContextRestored);
+    state->world->PauseChanged.Subscribe(PauseChanged, "web page pause");
+    state->turned = chompstop_page_is_turned() != 0;
+    UpdateHold();
+}
+
+// The sound: the page's sound maker (a worker) makes the clips and they are written as they
+// come; the audio output opens after the player's first gesture, since browsers keep sound off
+// until then anyway and making the Web Audio context holds up the page for longer than a frame
+// lasts (over 100 ms on a busy machine).
+Routine MakeSound() {
+    WebState& page = *state;
+    // Not in the first frame's own task, which uploads its pictures.
+    co_await WaitFrame{};
+    std::string error;
+    page.soundMaker = PageSoundMaker::Start(page.options.soundDirectory, error);
+    for (;;) {
+        const PageSoundMaker::Progress progress = page.soundMaker ? page.soundMaker->Take(error) : PageSoundMaker::Progress::Failed;
+        if (progress == PageSoundMaker::Progress::Failed) {
+            page.world->GetLog().Info("Playing without sound: " + error);
+            page.soundMaker.reset();
+            co_return;
+        }
+        if (progress == PageSoundMaker::Progress::Done) break;
+        co_await WaitFrame{};
+    }
+    page.soundMaker.reset();
+    while (!page.gestured) co_await WaitFrame{};
+    page.presentation->OpenAudio(page.options.soundDirectory);
+}
+
+// Every other picture, loaded ahead so that none is missing when it first shows: one a frame,
+// since asking for one reads its size from its file and makes its texture, and the browser's side
+// of a texture upload (the copy and its mipmaps) holds up the next frame. Four a frame made
+// waits of 70 to 110 ms between frames here; one a frame keeps them near 20 ms, and the 110
+// pictures are in within two seconds.
+Routine LoadPicturesAhead() {
+    WebState& page = *state;
+    // The list takes a frame of its own, after the one that starts the sound maker: reading the
+    // art's folders and sorting their names takes 5 to 8 ms (over 30 ms at 4× CPU).
+    co_await WaitFrame{};
+    co_await WaitFrame{};
+    const std::vector<std::string> names = EveryPictureName(page.options.presentation.assetDirectory + "/art");
+    for (const std::string& name : names) {
+        co_await WaitFrame{};
+        if (SpriteCatalog* catalog = page.presentation->Catalog()) LoadPictureAhead(*catalog, name);
+    }
+}
+
+// The colour-fringe pass and the spare font sizes, which nothing on the menu draws.
+Routine PrepareTheRest() {
+    WebState& page = *state;
+    Presentation& presentation = *page.presentation;
+    // The pass is only ever drawn in a round, seconds after the page starts at the soonest. Its
+    // shaders are set going once the menu's first frames are past: linking them holds up the GPU
+    // side of a software renderer by about 10 ms. Where the browser can say whether a link is
+    // done without waiting for it, a round that starts before the question below draws its first
+    // fringes a few frames late rather than holding its first frame up; elsewhere it makes the
+    // pass there and then.
+    co_await WaitSeconds{0.7};
+    presentation.StartEffects(emscripten_webgl_enable_extension(page.context, "KHR_parallel_shader_compile") == EM_TRUE);
+    // The font sizes no text has picked yet, a run of glyphs a frame, once the sounds are made:
+    // the sound maker no longer shares the phone's cores with them.
+    while (page.soundMaker) co_await WaitFrame{};
+    while (presentation.BakeSpareFont()) co_await WaitFrame{};
+    // Their textures once the pictures are in, one every eighth frame: each is a large texture
+    // that holds up the frame that uploads it.
+    while (page.routines.IsRunning("pictures ahead")) co_await WaitFrame{};
+    while (presentation.UploadOneSpareFont())
+        for (int frame = 0; frame < 8; ++frame) co_await WaitFrame{};
+    // Whether the fringes' shaders linked, asked last: the question waits for every upload before
+    // it on the GPU side (49 ms on two busy cores when it was asked half a second in).
+    presentation.PrepareEffects();
+}
+
+// The page's start, in the order the work happens. The first frame needs the menu's pictures,
+// the two font sizes it draws and the world's first step; nothing else comes before it, and
+// what does is cut into tasks of its own, so that the browser paints and takes input between
+// them rather than after one long one.
+Routine StartUp() {
+    WebState& page = *state;
+    Presentation& presentation = *page.presentation;
+    const std::string& assets = page.options.presentation.assetDirectory;
+
+    // The world's first step (the menu's scene made) in a task of its own, after main's.
+    co_await WaitFrame{};
+    Step();
+
+    // Which pictures and font sizes the first frame draws: building it once, against a catalog
+    // that only notes names, sets the browser drawing those pictures into bitmaps and marks the
+    // sizes without baking them.
+    co_await WaitFrame{};
+    presentation.Fonts().HoldBakes(true);
+    DrawPicturesEarly(*page.world, assets + "/art", presentation.Fonts().Fonts(), &presentation.Motions(), presentation.Flipbooks());
+    presentation.Fonts().HoldBakes(false);
+
+    // Those sizes baked, a few milliseconds of glyphs a task, while the browser draws the pictures.
+    constexpr double bakeMillisecondsPerTask = 8;
+    for (bool baking = true; baking;) {
+        co_await WaitFrame{};
+        const double until = emscripten_get_now() + bakeMillisecondsPerTask;
+        while ((baking = presentation.Fonts().BakeWanted()) && emscripten_get_now() < until) {
+        }
+    }
+
+    // The WebGL context once the pictures are drawn: a page's first context waits for the
+    // browser's GPU side to start whatever the page does meanwhile, and asking for it before the
+    // pictures were drawn made the first frame later (the pictures then took 400 ms after it).
+    // The bitmaps are the browser's work, not this page's, so the wait is a timer's.
+    while (EarlyPicturesPending()) co_await WaitSeconds{0.002};
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    page.context = emscripten_webgl_create_context(canvasTarget, &attributes);
+    if (page.context <= 0) {
+        Fail("This browser cannot show the game: WebGL is not available.");
+        co_return;
+    }
+    emscripten_webgl_make_context_current(page.context);
+    // The renderer and the textures in the next task: on a slow phone the context alone takes a
+    // task's worth (30 ms and more at 4× CPU, with the collection of garbage it sets off).
+    co_await WaitFrame{};
+    presentation.FitSurface();
+    if (!MakeGraphics()) co_return;
+    presentation.UploadFontsWhenPicked();
+    ListenToThePage();
+
+    // From here on the turns are the browser's animation frames, which only begin once its GPU
+    // side is up; the page keeps the runtime alive.
+    page.animationFrames = true;
+    emscripten_request_animation_frame_loop(FrameAt, nullptr);
+
+    // The first frame shows once the pictures it draws are in their textures (the menu, not a
+    // half-drawn one); until then the world waits after its first step.
+    for (;;) {
+        co_await WaitFrame{};
+        presentation.FitSurface();
+        presentation.Build();
+        if (!PicturesPending()) break;
+    }
+    presentation.Steps().CountFrom(page.backend.Seconds());
+    Show();
+    chompstop_loading_done();
+    chompstop_first_frame_drawn();
+    page.playing = true;
+
+    // The rest after it, a little a frame, the sound first.
+    if (page.options.presentation.sound) page.routines.Start("sound", MakeSound());
+    page.routines.Start("pictures ahead", LoadPicturesAhead());
+    page.routines.Start("the rest", PrepareTheRest());
 }
 
 // The lost context took every texture and buffer with it; what refers to them goes (its GL calls
 // do nothing on a lost context) and the fonts are uploaded again as text picks them.
-void DropGraphics() {
-    state->presentation->DropGraphics();
-    state->fontsUploaded = false;
-}
+void DropGraphics() { state->presentation->DropGraphics(); }
 
 // The round holds still from the loss to the restore; the browser restores the context only
 // because the loss's default is prevented.
@@ -541,53 +626,14 @@ EM_BOOL OnContextRestored(int, const void*, void*) {
     state->contextLost = false;
     state->presentation->Steps().Restart();
     state->world->Input().DropQueued();
+    // Once the game runs, the other pictures and the spare font sizes follow again, as after the
+    // first frame; a start not that far yet goes on by itself.
+    if (state->playing) {
+        state->routines.Start("pictures ahead", LoadPicturesAhead());
+        state->routines.Start("the rest", PrepareTheRest());
+    }
     state->world->GetLog().Info("The WebGL context is back; every texture is uploaded again");
     return EM_TRUE;
-}
-
-bool Start() {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.majorVersion = 1;
-    attributes.enableExtensionsByDefault = EM_FALSE;
-    state->context = emscripten_webgl_create_context(canvasTarget, &attributes);
-    if (state->context <= 0) return Fail("This browser cannot show the game: WebGL is not available.");
-    emscripten_webgl_make_context_current(state->context);
-    state->presentation->FitSurface();
-
-    if (!MakeGraphics()) return false;
-    state->presentation->UploadFontsWhenPicked();
-
-    emscripten_set_touchstart_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(canvasTarget, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_webglcontextlost_callback(canvasTarget, nullptr, EM_TRUE, OnContextLost);
-    emscripten_set_webglcontextrestored_callback(canvasTarget, nullptr, EM_TRUE, OnContextRestored);
-    state->world->PauseChanged.Subscribe(PauseChanged, "web page pause");
-    state->turned = chompstop_page_is_turned() != 0;
-    UpdateHold();
-    return true;
-}
-
-// Once the pictures of the first frame are drawn (Prepare), on a timer: the browser's animation
-// frames only begin once its GPU side is up, and the WebGL context is best asked for before.
-void StartWhenDrawn(void*) {
-    if (EarlyPicturesPending()) {
-        emscripten_async_call(StartWhenDrawn, nullptr, 2);
-        return;
-    }
-    // Then on the browser's animation frames; the page keeps the runtime alive.
-    if (Start()) emscripten_request_animation_frame_loop(FrameAt, nullptr);
 }
 
 // The page tells the game when its turn-your-phone notice comes and goes (web/page.js).
@@ -603,11 +649,33 @@ void PageTurned(bool turned) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void chompstop_page_turned(int turned) { engine::platform::PageTurned(turned != 0); }
 
+// The page's next task for the start-up (chompstop_next_task).
+extern "C" EMSCRIPTEN_KEEPALIVE void chompstop_page_task() { engine::platform::PageTask(); }
+
 namespace engine::platform {
 
+// What needs no time comes now, while main runs: the presentation over the world, the fonts'
+// files (no size baked yet) and the interface motions, so that a font that cannot be read ends
+// the start at once. The rest is the start-up routine's, in tasks of its own.
 int RunWeb(World& world, const WebOptions& options) {
-    if (!Prepare(world, options)) return 1;
-    emscripten_async_call(StartWhenDrawn, nullptr, 0);
+    state = new WebState;
+    state->world = &world;
+    state->options = options;
+    state->options.presentation.fontsAsPicked = true;
+    state->options.presentation.effectsAfterFirstFrame = true;
+    state->presentation = std::make_unique<Presentation>(world, state->backend, state->options.presentation);
+    state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
+    Presentation& presentation = *state->presentation;
+    presentation.FitSurface();
+    const std::string& assets = options.presentation.assetDirectory;
+    if (std::string error; !presentation.Prepare(error)) {
+        Fail(error);
+        return 1;
+    }
+    chompstop_load_page_fonts(PresentationFonts::DisplayPath(assets).c_str(), options.displayFontFamily.c_str(),
+                              PresentationFonts::TextPath(assets).c_str(), options.textFontFamily.c_str());
+    state->routines.Start("start-up", StartUp());
+    chompstop_next_task();
     return 0;
 }
 

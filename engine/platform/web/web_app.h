@@ -64,10 +64,12 @@ struct WebOptions {
     std::string displayFontFamily, textFontFamily;
 };
 
-// Bakes the fonts and has the browser draw the first frame's pictures, then returns; the WebGL
-// context and the frame loop on the page's animation frames follow once those are drawn. The
-// world must outlive the page (it is never destroyed). Returns 1 on a failure to read the fonts,
-// with a message on standard error and on the page (as for no WebGL, later).
+// Reads the fonts' files and the interface motions and starts the page's start-up, then returns;
+// the start-up goes on in tasks of the page's own (the world's first step, the first frame's
+// pictures drawn by the browser and its font sizes baked, the WebGL context) and then on the
+// page's animation frames. The world must outlive the page (it is never destroyed). Returns 1 on
+// a failure to read the fonts, with a message on standard error and on the page (as for no
+// WebGL, later).
 int RunWeb(World& world, const WebOptions& options);
 
 // The page's query value for `key` ("?autoplay=7" gives "7"), empty when it is absent.
