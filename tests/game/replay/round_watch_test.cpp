@@ -242,6 +242,20 @@ TEST(RoundWatch, ABrokenOrForeignRecordGivesANoticeAndNothingElse) {
     EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
     session.test.RunFor(game::UIWatchNotice::ShownSeconds);
     EXPECT_FALSE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+    // A round the board kept from before a change to the game: the player is told so.
+    const std::pair<std::uint32_t, const char*> versions[] = {
+        {game::RoundRecord::SimulationVersion - 1, "That round is from an older version."},
+        {game::RoundRecord::SimulationVersion + 1, "Update the game to watch that round."}};
+    for (const auto& [version, notice] : versions) {
+        game::RoundRecord record;
+        record.simulationVersion = version;
+        const std::string id = "round-version-" + std::to_string(version);
+        session.http->Answer("/replay/" + id, 200, game::RoundRecord::Encode(record));
+        session.Watch().WatchBoardRound(id, game::RoundWatch::Return::Home);
+        session.test.RunFor(0.5);
+        EXPECT_FALSE(session.Watch().Watching());
+        EXPECT_EQ(session.Watch().Notice(), notice);
+    }
     // An id the board could not have given is not even asked for.
     const std::size_t requests = session.http->Urls().size();
     session.Watch().WatchBoardRound("../../pipe", game::RoundWatch::Return::Home);
