@@ -191,7 +191,8 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     Session session;
     const game::RoundRecord round = session.PlayOneRound();
     session.http->Answer("/pipe/", 200, "AAA|500\nBBB|400\nCCC|300\n");
-    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111\nBBB|400|\nCCC|300|round-cccc-3333\n");
+    // As the board lists them: each stored round with the simulation version that played it.
+    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111|1\nBBB|400|\nCCC|300|round-cccc-3333|2\n");
     session.http->Answer("/replay/round-aaaa-1111", 404, "no replay");
     session.http->Answer("/replay/round-cccc-3333", 200, game::RoundRecord::Encode(round));
     const Files before = FilesIn(session.directory.Path());
