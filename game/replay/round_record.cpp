@@ -152,11 +152,11 @@ Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& dama
     game.watchedVideo = (*flags & 16) != 0;
     record.gunActive = (*flags & 32) != 0;
     record.reducedMotion = (*flags & 64) != 0;
-    // A slow kill is worth less than nothing, so a score can be below zero as well.
     if (!ReadInRange(reader, game.hitSpree, 0, RoundRecord::MaxHitSpree)) {
         damaged = "a hit spree out of its range";
         return Refusal::Damaged;
     }
+    // A slow kill is worth less than nothing, so a score can be below zero as well.
     if (!ReadInRange(reader, game.localScore, -RoundRecord::MaxScore, RoundRecord::MaxScore)) {
         damaged = "a score out of its range";
         return Refusal::Damaged;
