@@ -1,4 +1,5 @@
-// A round's record as it may be found on a device or sent by anyone: any bytes at all.
+// A round's record as it may be found on a device or sent by anyone: any bytes at all, mutated
+// inside a sound frame (record_mutator.cpp) so that the fields themselves are reached.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto record = game::RoundRecord::Decode(bytes);
     FUZZ_CHECK(record.has_value() == game::RoundRecord::Problem(bytes).empty());
+    // Another version's record is never also a sound one, and a sound record's head names its version.
+    FUZZ_CHECK(!(record && game::RoundRecord::OfAnotherVersion(bytes)));
+    if (const auto version = game::RoundRecord::SimulationVersionOf(bytes))
+        FUZZ_CHECK(game::RoundRecord::SimulationVersionInHead(bytes.substr(0, game::RoundRecord::HeadBytes)) == version);
     if (record) {
         FUZZ_CHECK(record->FrameCount() <= game::RoundRecord::MaxFrames);
         // Several fingers can land in one frame, up to what a frame takes.

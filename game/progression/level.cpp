@@ -58,7 +58,8 @@ int Level::AmountOfLevels(engine::World& world, int expAmount) {
     // The running sum equals ExpToLevels(level, level + k) for each k.
     std::int64_t cost = 0;
     for (int k = 1; k <= MaxLevelsCounted; ++k) {
-        cost += ExpToLevel(level + k);
+        // No level past the highest an int holds: its cost stands for the ones beyond it.
+        cost += ExpToLevel(static_cast<int>(std::min<std::int64_t>(std::int64_t{level} + k, std::numeric_limits<int>::max())));
         if (cost > expAmount) return k - 1;
     }
     return MaxLevelsCounted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "game/progression/level_info.h"
@@ -22,7 +23,9 @@ public:
     static int CurrentLevel(engine::World& world) { return GetLevelInfo(world).Level; }
     static int CurrentExperience(engine::World& world) { return GetLevelInfo(world).Experience; }
     // The cost of the next level, with the level read from the file.
-    static int ExpToNextLevel(engine::World& world) { return ExpToLevel(CurrentLevel(world) + 1); }
+    static int ExpToNextLevel(engine::World& world) { return ExpToLevel(NextLevel(CurrentLevel(world))); }
+    // The level after `level`; the highest an int holds has no other after it, so it is its own.
+    static int NextLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
 
     // The cost of reaching `startLevel` from the level below it: 5 × startLevel², rounded down.
     static int ExpToLevel(int startLevel);

@@ -28,7 +28,8 @@ void UISetLevelDisplay::OnFirstFrame() {
     if (engine::Label* label = levelText.Get()) label->text = std::to_string(record.Level);
     if (engine::Label* label = levelRankText.Get()) label->text = RankName(record.Level);
     if (engine::Image* bar = levelFlashFill.Get())
-        bar->SetFillAmount(static_cast<float>(record.Experience) / static_cast<float>(Level::ExpToLevel(record.Level + 1)));
+        bar->SetFillAmount(static_cast<float>(record.Experience) /
+                           static_cast<float>(Level::ExpToLevel(Level::NextLevel(record.Level))));
 }
 
 }  // namespace game

@@ -114,8 +114,13 @@ Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& dama
         damaged = "a start time out of its range";
         return Refusal::Damaged;
     }
+    // Frames are counted as ticks are, and no game has run as many frames as the latest clock has ticks.
     const auto frameIndex = reader.ReadVarint();
     if (!frameIndex) return Refusal::Damaged;
+    if (*frameIndex > static_cast<std::uint64_t>(RoundRecord::MaxStartTicks)) {
+        damaged = "a frame number out of its range";
+        return Refusal::Damaged;
+    }
     record.startFrameIndex = *frameIndex;
     for (std::uint32_t& word : record.random) {
         const auto read = reader.ReadUint32();
@@ -131,9 +136,9 @@ Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& dama
         damaged = "a level out of its range";
         return Refusal::Damaged;
     }
-    if (!ReadInRange(reader, record.experience, intMin, intMax) ||
-        !ReadInRange(reader, record.unlockedPump, intMin, intMax) || !ReadName(reader, record.skin) ||
-        !ReadName(reader, record.background))
+    // The pump card sets its unlock to 1; until then it is unset, 0.
+    if (!ReadInRange(reader, record.experience, intMin, intMax) || !ReadInRange(reader, record.unlockedPump, 0, 1) ||
+        !ReadName(reader, record.skin) || !ReadName(reader, record.background))
         return Refusal::Damaged;
 
     const auto flags = reader.ReadVarint();
@@ -147,8 +152,15 @@ Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& dama
     game.watchedVideo = (*flags & 16) != 0;
     record.gunActive = (*flags & 32) != 0;
     record.reducedMotion = (*flags & 64) != 0;
-    if (!ReadInRange(reader, game.hitSpree, intMin, intMax) || !ReadInRange(reader, game.localScore, intMin, intMax))
+    if (!ReadInRange(reader, game.hitSpree, 0, RoundRecord::MaxHitSpree)) {
+        damaged = "a hit spree out of its range";
         return Refusal::Damaged;
+    }
+    // A slow kill is worth less than nothing, so a score can be below zero as well.
+    if (!ReadInRange(reader, game.localScore, -RoundRecord::MaxScore, RoundRecord::MaxScore)) {
+        damaged = "a score out of its range";
+        return Refusal::Damaged;
+    }
     for (float* value : {&game.difficultyMultiplier, &game.scoreMult, &game.extraDifficulty}) {
         const auto bits = reader.ReadUint32();
         if (!bits) return Refusal::Damaged;
@@ -275,7 +287,10 @@ Refusal Read(std::string_view bytes, RoundRecord& record, std::string_view& dama
     } else {
         record.advertFills.reset();
     }
-    if (!ReadInRange(reader, record.score, intMin, intMax)) return Refusal::Damaged;
+    if (!ReadInRange(reader, record.score, -RoundRecord::MaxScore, RoundRecord::MaxScore)) {
+        damaged = "a score out of its range";
+        return Refusal::Damaged;
+    }
     const auto endHash = reader.ReadUint64();
     if (!endHash) return Refusal::Damaged;
     record.endHash = *endHash;
@@ -388,6 +403,32 @@ std::optional<std::uint32_t> RoundRecord::SimulationVersionOf(std::string_view b
     const auto version = reader.ReadVarint();
     if (!version || *version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(*version);
+}
+
+std::optional<std::uint32_t> RoundRecord::SimulationVersionInHead(std::string_view head) {
+    // Tag, format version and payload length, then the simulation version as the payload's first number.
+    constexpr std::size_t frameHead = 4 + 2 + 4;
+    if (head.size() <= frameHead || head.substr(0, recordTag.size()) != recordTag) return std::nullopt;
+    const auto byte = [&](std::size_t index) { return static_cast<std::uint64_t>(static_cast<unsigned char>(head[index])); };
+    const std::uint64_t format = byte(4) | (byte(5) << 8);
+    if (format < oldestFormatVersion || format > formatVersion) return std::nullopt;
+    // Read as RecordReader reads a variable-length integer: at most ten bytes, which HeadBytes holds.
+    std::uint64_t version = 0;
+    for (std::size_t index = frameHead, shift = 0; index < head.size() && shift < 64; ++index, shift += 7) {
+        if (shift == 63 && byte(index) > 1) return std::nullopt;
+        version |= (byte(index) & 0x7F) << shift;
+        if ((byte(index) & 0x80) == 0) {
+            if (version > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+            return static_cast<std::uint32_t>(version);
+        }
+    }
+    return std::nullopt;
+}
+
+bool RoundRecord::OfAnotherVersion(std::string_view bytes) {
+    RoundRecord record;
+    std::string_view damaged;
+    return Read(bytes, record, damaged) == Refusal::OtherVersion;
 }
 
 bool RoundRecord::operator==(const RoundRecord& other) const {

@@ -26,7 +26,8 @@ namespace game {
 // press.
 struct RoundRecord {
     // Changes whenever the game's rules change what a record plays to, so that an old record is
-    // refused instead of played to a different end. 2: a press an interface control takes is no
+    // refused instead of played to a different end; the golden records (tests/game/replay/
+    // golden_records/) fail the suite when it does not, and are made again after it did. 2: a press an interface control takes is no
     // longer also a punch, the play field's buttons are hit only by a press on them, and an
     // advert's screen steps aside while the world is paused.
     static constexpr std::uint32_t SimulationVersion = 2;
@@ -41,6 +42,10 @@ struct RoundRecord {
     static constexpr int MaxLevel = 1'000'000;
     static constexpr float MaxDifficulty = 1e6f;
     static constexpr float MaxScoreMultiplier = 10.0f;
+    // A spree grows by a few a kill; the best scores of a tireless perfect bot are tens of
+    // millions after hours. Both stay far below these, and far from the limits of an int.
+    static constexpr int MaxHitSpree = 10'000'000;
+    static constexpr int MaxScore = 1'000'000'000;
 
     struct SafeArea {
         int left = 0, bottom = 0, right = 0, top = 0;
@@ -127,6 +132,14 @@ struct RoundRecord {
     // The simulation version a sound record was made by, whichever it is; nothing when the bytes
     // are not a record of this format. Tells a record of another game version from a damaged one.
     static std::optional<std::uint32_t> SimulationVersionOf(std::string_view bytes);
+    // The same from a record's first HeadBytes bytes alone, its checksum unchecked: for a record
+    // that was read whole when it was stored, where only its head is at hand (the board's list).
+    static constexpr std::size_t HeadBytes = 20;
+    static std::optional<std::uint32_t> SimulationVersionInHead(std::string_view head);
+    // Whether Decode refused the bytes only for being another version's: a whole, sound record
+    // of another format, or of this format and another simulation version (any, 2^32 and beyond
+    // included). Such a record is not damaged; this version of the game cannot play it.
+    static bool OfAnotherVersion(std::string_view bytes);
 
     bool operator==(const RoundRecord& other) const;
 };

@@ -89,6 +89,16 @@ bool RoundWatch::IsRoundId(std::string_view text) {
     return true;
 }
 
+std::string RoundWatch::CannotPlayNotice(std::string_view bytes, std::string_view otherwise) {
+    if (!RoundRecord::OfAnotherVersion(bytes)) return std::string(otherwise);
+    // A record of another format has no version this build can read: the game it came from is
+    // older or newer, either way not this one. One short line, as the notice's plate holds.
+    const std::optional<std::uint32_t> version = RoundRecord::SimulationVersionOf(bytes);
+    if (!version) return "That round is from another version.";
+    if (*version > RoundRecord::SimulationVersion) return "Update the game to watch that round.";
+    return "That round is from an older version.";
+}
+
 void RoundWatch::Tell(std::string notice) {
     GetWorld().GetLog().Info("Watch: " + notice);
     notice_ = std::move(notice);
@@ -106,7 +116,7 @@ bool RoundWatch::WatchBestRound(Return back) {
     std::optional<RoundRecord> record = RoundRecord::Decode(*bytes);
     if (!record) {
         world.GetLog().Error("The best round cannot be played back: " + RoundRecord::Problem(*bytes));
-        Tell("Your best round can't be played back.");
+        Tell(CannotPlayNotice(*bytes, "Your best round can't be played back."));
         return false;
     }
     return Watch(std::move(*record), back);
@@ -147,7 +157,7 @@ engine::Routine RoundWatch::FetchRound(std::string roundId, Return back) {
     std::optional<RoundRecord> record = RoundRecord::Decode(request->ResponseText());
     if (!record) {
         world.GetLog().Error("The round " + roundId + " cannot be played back: " + RoundRecord::Problem(request->ResponseText()));
-        Tell("That round can't be played back.");
+        Tell(CannotPlayNotice(request->ResponseText(), "That round can't be played back."));
         co_return;
     }
     Watch(std::move(*record), back);

@@ -87,6 +87,9 @@ public:
     static bool HasBestRound(engine::World& world);
     // 8 to 64 of A-Z a-z 0-9 - _, as the board's round ids are.
     static bool IsRoundId(std::string_view text);
+    // What the player is told when `bytes` cannot be played: plainly that the round came from
+    // another version of the game when it did, else `otherwise`.
+    static std::string CannotPlayNotice(std::string_view bytes, std::string_view otherwise);
 
 protected:
     void OnCreate() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,9 @@ struct BoardEntry {
     std::int32_t score = 0;
     // The round id of the entry's score when the service stored that round's replay; else empty.
     std::string replayRoundId;
+    // The simulation version that replay was played by, which it keeps whatever version the
+    // service plays now; nothing without a replay.
+    std::optional<std::uint32_t> replayVersion;
 
     bool operator==(const BoardEntry&) const = default;
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include "game/replay/round_record.h"
+
 namespace chompstop::server {
 namespace {
 
@@ -54,9 +56,12 @@ constexpr const char* upsertBestSql =
     "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
     "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
     "WHERE EXCLUDED.score > best_scores.score";
+// The replay's head says which simulation version played it (RoundRecord::HeadBytes).
+static_assert(game::RoundRecord::HeadBytes == 20);
 constexpr const char* selectBestSql =
     "SELECT best_scores.name, best_scores.score, "
-    "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
+    "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
+    "encode(substring(submissions.replay from 1 for 20), 'hex') "
     "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
     "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT $1::integer";
 
@@ -371,6 +376,11 @@ std::vector<BoardEntry> PostgresBoardStore::Best(std::size_t limit) {
                            score,
                            std::string(PQgetvalue(result.get(), row, 2),
                                        static_cast<std::size_t>(PQgetlength(result.get(), row, 2)))});
+        if (!PQgetisnull(result.get(), row, 3) && !entries.back().replayRoundId.empty()) {
+            const auto head = BytesOfHex(std::string_view(PQgetvalue(result.get(), row, 3),
+                                                          static_cast<std::size_t>(PQgetlength(result.get(), row, 3))));
+            if (head) entries.back().replayVersion = game::RoundRecord::SimulationVersionInHead(*head);
+        }
     }
     return entries;
 }

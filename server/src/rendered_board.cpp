@@ -28,6 +28,10 @@ RenderedBoard::RenderedBoard(const std::vector<BoardEntry>& entries) {
         replaysBody += std::to_string(entry.score);
         replaysBody += '|';
         replaysBody += entry.replayRoundId;
+        if (entry.replayVersion) {
+            replaysBody += '|';
+            replaysBody += std::to_string(*entry.replayVersion);
+        }
         replaysBody += '\n';
     }
     entryCount = entries.size();

@@ -16,8 +16,8 @@ struct RenderedBoard {
     std::string body;
     std::string keepAliveResponse;
     std::string closingResponse;
-    // The same entries for watching: "name|score|round id" lines, the id empty for an entry
-    // without a stored replay.
+    // The same entries for watching: "name|score|round id|simulation version" lines, the id
+    // empty and no version for an entry without a stored replay.
     std::string replaysBody;
     std::size_t entryCount = 0;
     std::int32_t lowestScore = 0;  // of the last entry, when there is one

@@ -112,10 +112,12 @@ Reply ReplayVerifier::Check(const Request& request) {
     if (bytes.size() > game::RoundRecord::MaxBytes) {
         return Answer(http::status::payload_too_large, "replay refused: larger than any round's record");
     }
-    if (const std::optional<std::uint32_t> version = game::RoundRecord::SimulationVersionOf(bytes);
-        version && *version != game::RoundRecord::SimulationVersion) {
+    // Another version's record is not damaged: the game is told which version this board plays.
+    if (game::RoundRecord::OfAnotherVersion(bytes)) {
+        const std::optional<std::uint32_t> version = game::RoundRecord::SimulationVersionOf(bytes);
         return Answer(http::status::unprocessable_entity,
-                      "replay refused: recorded by game version " + std::to_string(*version) +
+                      "replay refused: recorded by " +
+                          (version ? "game version " + std::to_string(*version) : std::string("another version of the game")) +
                           "; this server plays version " + std::to_string(game::RoundRecord::SimulationVersion));
     }
     const std::optional<game::RoundRecord> decoded = game::RoundRecord::Decode(bytes);

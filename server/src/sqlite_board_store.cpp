@@ -7,6 +7,8 @@
 #include <numeric>
 #include <thread>
 
+#include "game/replay/round_record.h"
+
 namespace chompstop::server {
 namespace {
 
@@ -92,9 +94,12 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
             "WHERE excluded.score > best_scores.score");
+        // The replay's head says which simulation version played it (RoundRecord::HeadBytes).
+        static_assert(game::RoundRecord::HeadBytes == 20);
         selectBest_ = Prepare(
             "SELECT best_scores.name, best_scores.score, "
-            "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END "
+            "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
+            "substr(submissions.replay, 1, 20) "
             "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
             "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
         selectRound_ = Prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
@@ -229,6 +234,10 @@ std::vector<BoardEntry> SqliteBoardStore::Best(std::size_t limit) {
         entries.push_back({std::string(text ? text : "", static_cast<std::size_t>(length)),
                            sqlite3_column_int(statement, 1),
                            std::string(round ? round : "", static_cast<std::size_t>(roundLength))});
+        const auto* head = static_cast<const char*>(sqlite3_column_blob(statement, 3));
+        if (head && !entries.back().replayRoundId.empty())
+            entries.back().replayVersion = game::RoundRecord::SimulationVersionInHead(
+                std::string_view(head, static_cast<std::size_t>(sqlite3_column_bytes(statement, 3))));
     }
     sqlite3_reset(statement);
     if (result != SQLITE_DONE) Fail("select");

@@ -126,7 +126,7 @@ if $verified; then
 
   # The verified round (no name was set: "N/A", with its stored record's id) is on both
   # processes' boards, each read on its own port.
-  round_on() { curl -sS "http://127.0.0.1:$1/lb/$CHOMPSTOP_READ_CODE/replays/" 2>/dev/null | grep -qx "N/A|$score|[0-9a-f]\+"; }
+  round_on() { curl -sS "http://127.0.0.1:$1/lb/$CHOMPSTOP_READ_CODE/replays/" 2>/dev/null | grep -qx "N/A|$score|[0-9a-f]\+|[0-9]\+"; }
   for port in "${ports[@]}"; do
     wait_until "the round on the process on port $port" "" -- round_on "$port" ||
       fail "the process on port $port does not show the round (score $score)"

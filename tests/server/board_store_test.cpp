@@ -9,6 +9,7 @@
 #include <future>
 
 #include "board_store.h"
+#include "game/replay/round_record.h"
 #include "group_commit_writer.h"
 #include "settings.h"
 #include "temporary_directory.h"
@@ -67,6 +68,27 @@ TEST(BoardStoreTest, ARoundIdIsStoredOnceWithinAndAcrossBatches) {
     store->AddAll({Submission("Ann", 5, "round-one"), Submission("Bob", 9, "round-one"), Submission("Cy", 1)});
     store->AddAll({Submission("Dee", 9, "round-one"), Submission("Cy", 2), Submission("Eve", 3, "round-two")});
     EXPECT_EQ(store->Best(10), (std::vector<BoardEntry>{{"Ann", 5}, {"Eve", 3}, {"Cy", 2}}));
+}
+
+// Rounds stored by an earlier version of the service keep their scores, their records and the
+// simulation version those were played by, whichever version plays new rounds.
+TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    const auto store = OpenStore(database);
+    const auto recordOf = [](std::uint32_t version) {
+        game::RoundRecord record;
+        record.simulationVersion = version;
+        return game::RoundRecord::Encode(record);
+    };
+    const std::string older = recordOf(1), current = recordOf(game::RoundRecord::SimulationVersion);
+    store->AddAll({Submission("Ann", 50, "round-older", older, "fingerprint-older"),
+                   Submission("Bob", 40, "round-current", current, "fingerprint-current"), Submission("Cy", 30)});
+    std::vector<BoardEntry> expected = {{"Ann", 50, "round-older"}, {"Bob", 40, "round-current"}, {"Cy", 30}};
+    expected[0].replayVersion = 1;
+    expected[1].replayVersion = game::RoundRecord::SimulationVersion;
+    EXPECT_EQ(store->Best(10), expected);
+    EXPECT_EQ(store->Replay("round-older"), older);
 }
 
 // Runs SQL on the test's board directly, as an older server would have left it.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/storage/binary_record.h"
 
 #include "game/replay/round_record.h"
 
@@ -18,6 +22,26 @@ std::string Edited(const std::string& bytes, Change change) {
     game::RoundRecord record = *game::RoundRecord::Decode(bytes);
     change(record);
     return game::RoundRecord::Encode(record);
+}
+
+// A record framed again, checksum and all, as format version `format`, its simulation version
+// (the payload's first number) replaced by the variable-length integer `version` when one is given.
+inline std::string Reframed(const std::string& bytes, std::uint16_t format, std::string_view version) {
+    constexpr std::size_t header = 10, checksum = 4;
+    std::string payload = bytes.substr(header, bytes.size() - header - checksum);
+    if (!version.empty()) {
+        std::size_t length = 1;
+        while (static_cast<unsigned char>(payload[length - 1]) & 0x80) ++length;
+        payload.replace(0, length, version);
+    }
+    std::string framed = bytes.substr(0, 4);
+    framed += static_cast<char>(format & 0xFF);
+    framed += static_cast<char>(format >> 8);
+    for (int shift = 0; shift < 32; shift += 8) framed += static_cast<char>((payload.size() >> shift) & 0xFF);
+    framed += payload;
+    const std::uint32_t sum = engine::RecordWriter::Checksum(framed);
+    for (int shift = 0; shift < 32; shift += 8) framed += static_cast<char>((sum >> shift) & 0xFF);
+    return framed;
 }
 
 // The game's assets directory in the source tree, for the interface motions.

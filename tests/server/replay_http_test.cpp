@@ -61,7 +61,7 @@ TEST_F(ReplayHttpTest, AVerifiedRoundIsStoredWithItsRecordAndAPlainAddIsRefused)
     EXPECT_EQ(sent.status, 200u) << sent.body;
     EXPECT_EQ(sent.body, "OK\n");
     EXPECT_EQ(ReadBoard().body, "Ann|" + score + "\n");
-    EXPECT_EQ(Watched("replays/").body, "Ann|" + score + "|first-round\n");
+    EXPECT_EQ(Watched("replays/").body, "Ann|" + score + "|first-round|" + std::to_string(game::RoundRecord::SimulationVersion) + "\n");
     const HttpAnswer stored = Watched("replay/first-round");
     EXPECT_EQ(stored.status, 200u);
     EXPECT_EQ(stored.contentType, "application/octet-stream");
@@ -84,7 +84,8 @@ TEST_F(ReplayHttpTest, AnOpenBoardTakesBothAddsAndReplays) {
     EXPECT_EQ(SendReplay("Bob", "round=second-round", round).status, 200u);
     const std::string score = std::to_string(ScoreOf(round));
     EXPECT_EQ(ReadBoard().body, "Bob|" + score + "\nAnn|5\n");
-    EXPECT_EQ(Watched("replays/").body, "Bob|" + score + "|second-round\nAnn|5|\n");
+    EXPECT_EQ(Watched("replays/").body,
+              "Bob|" + score + "|second-round|" + std::to_string(game::RoundRecord::SimulationVersion) + "\nAnn|5|\n");
 }
 
 // Every way a replay can lie or be out of bounds, each refused with its reason and nothing stored.
@@ -139,6 +140,11 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
          Edited(round, [](game::RoundRecord& record) { record.simulationVersion += 1; }), 422,
          "replay refused: recorded by game version " + std::to_string(game::RoundRecord::SimulationVersion + 1) +
              "; this server plays version " + std::to_string(game::RoundRecord::SimulationVersion)},
+        {"a version of 2^32", "round=huge-version-round", Reframed(round, 3, "\x80\x80\x80\x80\x10"), 422,
+         "replay refused: recorded by another version of the game; this server plays version " +
+             std::to_string(game::RoundRecord::SimulationVersion)},
+        {"another format", "round=format-round", Reframed(round, 9, {}), 422,
+         "replay refused: recorded by another version of the game"},
     };
     for (const Case& sent : cases) {
         const HttpAnswer answer = SendReplay("Eve", sent.query, sent.bytes);

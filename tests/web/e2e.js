@@ -511,9 +511,11 @@ async function main() {
     const replays = await get(`${baseUrl}/lb/${readCode}/replays/`);
     const bestRound = rounds.reduce((a, b) => (b.score > a.score ? b : a));
     assert.strictEqual(replays.status, 200, 'the service lists no replays: ' + replays.body);
-    // One line: both rounds went under the player's name, and the board keeps a name's best.
+    // One line: both rounds went under the player's name, and the board keeps a name's best,
+    // with the simulation version that played it.
     const lines = replays.body.trim().split('\n');
-    assert(lines.length === 1 && lines[0].endsWith(`|${bestRound.score}|${bestRound.round}`),
+    assert(lines.length === 1 && /\|\d+$/.test(lines[0]) &&
+             lines[0].replace(/\|\d+$/, '').endsWith(`|${bestRound.score}|${bestRound.round}`),
            `the board does not hold the best round ${bestRound.round} with the score ${bestRound.score}:\n${replays.body}`);
 
     await watchRounds(context);

@@ -89,6 +89,18 @@ TEST_F(LevelTest, AmountOfLevelsCountsWhatAnAmountWouldBuyFromTheCurrentLevel) {
     EXPECT_EQ(Level::AmountOfLevels(world, 100), 1);
 }
 
+// The highest level an int holds, in an edited level file: every query about the levels after
+// it answers without running past it.
+TEST_F(LevelTest, TheHighestLevelHasNoLevelAfterIt) {
+    constexpr int highest = std::numeric_limits<int>::max();
+    Store({highest, 0});
+    EXPECT_EQ(Level::NextLevel(highest), highest);
+    EXPECT_EQ(Level::ExpToNextLevel(world), std::numeric_limits<int>::max());
+    EXPECT_EQ(Level::AmountOfLevels(world, 2'000'000'000), 0);
+    Level::AddExperience(world, 1000);
+    EXPECT_EQ(Stored(), LevelInfo(highest, 1000));
+}
+
 TEST_F(LevelTest, EveryQueryReadsTheFile) {
     EXPECT_EQ(Level::CurrentLevel(world), 0);
     Store({7, 12});

@@ -164,6 +164,9 @@ TEST(RoundRecord, RefusesWhatIsNotAWholeSoundRecordOfThisVersion) {
     for (const auto& test : cases) {
         EXPECT_FALSE(RoundRecord::Decode(test.bytes)) << test.what;
         EXPECT_EQ(RoundRecord::Problem(test.bytes), test.problem) << test.what;
+        // Another version's record, and only that, is told from a damaged one.
+        EXPECT_EQ(RoundRecord::OfAnotherVersion(test.bytes), test.problem == "recorded by another version of the game")
+            << test.what;
     }
 }
 
@@ -214,6 +217,16 @@ TEST(RoundRecord, RefusesStartsNoGameProducesAndSaysWhich) {
         {"an advert shown at minus infinity",
          edited([](RoundRecord& r) { r.advert.shownAt = -std::numeric_limits<double>::infinity(); }), advert},
         {"an advert shown at 10^300 s", edited([](RoundRecord& r) { r.advert.shownAt = 1e300; }), advert},
+        {"a hit spree of INT_MAX", edited([](RoundRecord& r) { r.game.hitSpree = std::numeric_limits<int>::max(); }),
+         "damaged (a hit spree out of its range)"},
+        {"a negative hit spree", edited([](RoundRecord& r) { r.game.hitSpree = -1; }), "damaged (a hit spree out of its range)"},
+        {"a carried score of 2 x 10^9", edited([](RoundRecord& r) { r.game.localScore = 2'000'000'000; }),
+         "damaged (a score out of its range)"},
+        {"a final score of INT_MIN", edited([](RoundRecord& r) { r.score = std::numeric_limits<int>::min(); }),
+         "damaged (a score out of its range)"},
+        {"a frame number of 2^62", edited([](RoundRecord& r) { r.startFrameIndex = std::uint64_t{1} << 62; }),
+         "damaged (a frame number out of its range)"},
+        {"the pump unlocked as 7", edited([](RoundRecord& r) { r.unlockedPump = 7; }), "damaged (a value out of its range)"},
     };
     for (const auto& test : cases) {
         EXPECT_FALSE(RoundRecord::Decode(test.bytes)) << test.what;

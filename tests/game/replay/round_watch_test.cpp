@@ -190,7 +190,8 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     Session session;
     const game::RoundRecord round = session.PlayOneRound();
     session.http->Answer("/pipe/", 200, "AAA|500\nBBB|400\nCCC|300\n");
-    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111\nBBB|400|\nCCC|300|round-cccc-3333\n");
+    // As the board lists them: each stored round with the simulation version that played it.
+    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111|1\nBBB|400|\nCCC|300|round-cccc-3333|2\n");
     session.http->Answer("/replay/round-aaaa-1111", 404, "no replay");
     session.http->Answer("/replay/round-cccc-3333", 200, game::RoundRecord::Encode(round));
     const Files before = FilesIn(session.directory.Path());
@@ -241,6 +242,20 @@ TEST(RoundWatch, ABrokenOrForeignRecordGivesANoticeAndNothingElse) {
     EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
     session.test.RunFor(game::UIWatchNotice::ShownSeconds);
     EXPECT_FALSE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
+    // A round the board kept from before a change to the game: the player is told so.
+    const std::pair<std::uint32_t, const char*> versions[] = {
+        {game::RoundRecord::SimulationVersion - 1, "That round is from an older version."},
+        {game::RoundRecord::SimulationVersion + 1, "Update the game to watch that round."}};
+    for (const auto& [version, notice] : versions) {
+        game::RoundRecord record;
+        record.simulationVersion = version;
+        const std::string id = "round-version-" + std::to_string(version);
+        session.http->Answer("/replay/" + id, 200, game::RoundRecord::Encode(record));
+        session.Watch().WatchBoardRound(id, game::RoundWatch::Return::Home);
+        session.test.RunFor(0.5);
+        EXPECT_FALSE(session.Watch().Watching());
+        EXPECT_EQ(session.Watch().Notice(), notice);
+    }
     // An id the board could not have given is not even asked for.
     const std::size_t requests = session.http->Urls().size();
     session.Watch().WatchBoardRound("../../pipe", game::RoundWatch::Return::Home);
