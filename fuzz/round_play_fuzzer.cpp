@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "engine/platform/render/presentation_file.h"
+#include "engine/ui/interface_motion_file.h"
 #include "fuzz/fuzz_check.h"
 #include "game/replay/round_record.h"
 #include "round_replayer.h"
@@ -26,10 +26,8 @@ constexpr std::uint32_t playedFrames = 3600;
 const engine::InterfaceMotions& Motions() {
     static const engine::InterfaceMotions motions = [] {
         engine::InterfaceMotions read;
-        std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        if (!engine::platform::LoadPresentation(CHOMPSTOP_FUZZ_ASSETS "/animation/interface_motion.json", read,
-                                                flipbooks, error)) {
+        if (!engine::LoadInterfaceMotions(CHOMPSTOP_FUZZ_ASSETS "/animation/interface_motion.json", read, error)) {
             std::fprintf(stderr, "the interface motions: %s\n", error.c_str());
             std::abort();
         }

@@ -22,6 +22,8 @@
 #include "engine/storage/preferences.h"
 #include "engine/ui/interface_motion.h"
 #include "game/autoplay/autoplay_player.h"
+#include "engine/ui/interface_motion_file.h"
+#include "game/replay/playback_world.h"
 #include "game/replay/round_playback.h"
 #include "game/replay/round_record.h"
 #include "game/replay/round_recorder.h"
@@ -29,9 +31,6 @@
 #include "game/scenes/scene_settings.h"
 #include "game/scenes/scenes.h"
 #include "support/temporary_data_directory.h"
-#ifdef CHOMPSTOP_TESTS_READ_MOTIONS
-#include "engine/platform/render/presentation_file.h"
-#endif
 
 namespace {
 
@@ -52,13 +51,10 @@ bool Making() {
 const engine::InterfaceMotions& Motions() {
     static const engine::InterfaceMotions motions = [] {
         engine::InterfaceMotions read;
-#ifdef CHOMPSTOP_TESTS_READ_MOTIONS
-        std::vector<engine::platform::Flipbook> flipbooks;
         std::string error;
-        if (!engine::platform::LoadPresentation(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
-                                                read, flipbooks, error))
+        if (!engine::LoadInterfaceMotions(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
+                                          read, error))
             ADD_FAILURE() << "the interface's motions: " << error;
-#endif
         return read;
     }();
     return motions;
@@ -95,14 +91,14 @@ struct PlayedBack {
     std::uint64_t startHash = 0, endHash = 0;
 };
 
+// Played as every record is played: in a world of its own.
 PlayedBack PlayBack(const RoundRecord& record) {
-    RoundSession session(record.screenWidth, record.screenHeight, record.seed);
-    game::RoundPlayback playback(record);
+    game::PlaybackWorld playback(record, {.motions = &Motions(), .scratchParent = {}, .logEcho = engine::Log::Echo::Silent});
     std::string error;
-    EXPECT_TRUE(playback.Begin(session.world, *session.recorder, error)) << error;
-    while (const std::optional<std::int64_t> ticks = playback.NextFrame(session.world)) session.world.RunFrameTicks(*ticks);
-    const RoundRecord& again = session.recorder->Record();
-    return {!session.recorder->InRound(), again.score, again.startHash, again.endHash};
+    EXPECT_TRUE(playback.Begin(error)) << error;
+    playback.RunToEnd();
+    const RoundRecord& again = playback.Replayed();
+    return {playback.Ended(), again.score, again.startHash, again.endHash};
 }
 
 struct Golden {
