@@ -46,8 +46,10 @@ public:
 
     // The session's seed, for the reports.
     std::uint64_t seed = 0;
-    // The seed was given (--seed, the page's ?autoplay=SEED) to play a known game: its rounds
-    // play on it, and no ticket is asked for or used, so a ticket's seed never replaces it.
+    // The seed was given (--seed, the page's ?autoplay=SEED) to play a known game: no ticket is
+    // asked for or used, and each round is dealt from the seed as the board deals one from a
+    // ticket's (the first round from the seed itself, each next one from the seed plus the rounds
+    // before it), so that a known round's start is known to the board as well.
     bool seedGiven = false;
     bool keepFiles = true;
     // When set, every round is also written to this directory as round-N.replay.
@@ -109,6 +111,10 @@ private:
     bool inRound_ = false;
     bool unkept_ = false;
     int roundsBegun_ = 0;
+    // The last press that killed a shark, until the next one (or the end) adds it to the report.
+    bool killPressPending_ = false;
+    std::uint64_t killPressFrame_ = 0;
+    double killPressSeconds_ = 0;
     bool playStarted_ = false;
     double playStartedAt_ = 0;
     engine::Handle<CameraFlash> flash_;

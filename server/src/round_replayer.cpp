@@ -83,6 +83,12 @@ RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record, std:
             outcome.end = Outcome::End::TimedOut;
             return outcome;
         }
+        // Nothing after the round's end is played: a record padded with idle frames costs no more
+        // than its round.
+        if (!recorder.InRound()) {
+            outcome.end = Outcome::End::FramesAfterEnd;
+            return outcome;
+        }
         world.RunFrameTicks(*ticks);
     }
     const game::RoundRecord& again = recorder.Record();
@@ -91,6 +97,7 @@ RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record, std:
     outcome.startHash = again.startHash;
     outcome.endHash = again.endHash;
     outcome.frames = again.FrameCount();
+    outcome.report = recorder.Report();
     return outcome;
 }
 
