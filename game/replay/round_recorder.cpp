@@ -44,6 +44,20 @@ bool RoundRecorder::WantsTicket() const { return !seedGiven && (!ticket_ || !tic
 
 void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
 
+SpareTickets& RoundRecorder::Spares() {
+    if (!sparesLoaded_) {
+        spares_.Load(GetWorld().DataDirectory());
+        sparesLoaded_ = true;
+    }
+    return spares_;
+}
+
+bool RoundRecorder::WantsSpareTicket() { return !seedGiven && Spares().WantsMore(wallClock()); }
+
+void RoundRecorder::TakeSpareTicket(RoundTicket ticket) { Spares().Add(std::move(ticket)); }
+
+std::size_t RoundRecorder::SpareTicketCount() { return Spares().Count(); }
+
 void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
@@ -84,6 +98,15 @@ void RoundRecorder::BeginRound() {
             roundTicketReceived_ = ticket_->received;
         }
         ticket_.reset();
+    }
+    if (!start && !seedGiven && roundTicketId_.empty()) {
+        // Offline, or the ticket for the next round is too old: a spare one deals the round, so
+        // that it still ranks once it reaches the board.
+        if (const std::optional<RoundTicket> spare = Spares().Take(wallClock())) {
+            world.GetRandom().Seed(spare->seed);
+            roundTicketId_ = spare->id;
+            roundTicketReceived_ = spare->received;
+        }
     }
     if (!start && seedGiven) world.GetRandom().Seed(seed + static_cast<std::uint64_t>(roundsBegun_));
     if (!start) ++roundsBegun_;

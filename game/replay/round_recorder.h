@@ -10,6 +10,7 @@
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
 #include "game/replay/round_ticket.h"
+#include "game/replay/spare_tickets.h"
 
 namespace game {
 
@@ -64,6 +65,10 @@ public:
     bool WantsTicket() const;
     // Keeps a ticket for the next round, in place of any held before.
     void TakeTicket(RoundTicket ticket);
+    // Spare tickets (SpareTickets), for rounds begun without a fresh ticket for the next one.
+    bool WantsSpareTicket();
+    void TakeSpareTicket(RoundTicket ticket);
+    std::size_t SpareTicketCount();
     // The id of the ticket the round being recorded (or the last one) started from; empty when it
     // played on the session's random source.
     const std::string& RoundTicketId() const { return roundTicketId_; }
@@ -102,6 +107,9 @@ private:
 
     std::optional<RoundRecord> playBack_;
     std::optional<RoundTicket> ticket_;
+    SpareTickets spares_;
+    bool sparesLoaded_ = false;
+    SpareTickets& Spares();
     std::string roundTicketId_;
     RoundTicket::Clock::time_point roundTicketReceived_;
     // The round being recorded is a played-back one.
