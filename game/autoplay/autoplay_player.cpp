@@ -315,18 +315,20 @@ Shark* AutoplayPlayer::PickTarget() {
 }
 
 bool AutoplayPlayer::Noticed(const Shark& shark) {
+    const float onScreen = shark.SecondsOnScreen();
+    if (onScreen < 0) return false;
     auto sighting = std::find_if(sightings_.begin(), sightings_.end(),
                                  [&](const Sighting& known) { return known.shark == &shark; });
     if (sighting == sightings_.end()) {
-        sightings_.push_back({&shark, shark.killTimer, 0});
+        sightings_.push_back({&shark, onScreen, 0});
         sighting = sightings_.end() - 1;
         sighting->noticeDelay = Choices().Range(shortestNoticeSeconds, longestNoticeSeconds);
-    } else if (shark.killTimer < sighting->lastSeenTimer) {
+    } else if (onScreen < sighting->lastSeenTimer) {
         // Back from the pool: a new shark to the player.
         sighting->noticeDelay = Choices().Range(shortestNoticeSeconds, longestNoticeSeconds);
     }
-    sighting->lastSeenTimer = shark.killTimer;
-    return shark.killTimer >= sighting->noticeDelay;
+    sighting->lastSeenTimer = onScreen;
+    return onScreen >= sighting->noticeDelay;
 }
 
 bool AutoplayPlayer::OnScreen(engine::Vector3 point) const {

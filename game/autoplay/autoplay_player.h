@@ -108,8 +108,8 @@ private:
     void ShowNextSkin();
     void PutBackSkin();
 
-    // How long after appearing each shark is noticed: drawn once per shark per appearance (a
-    // pooled shark that comes back has a killTimer smaller than when last looked at).
+    // How long after coming on screen each shark is noticed: drawn once per shark per appearance
+    // (a pooled shark that comes back has been on screen less long than when last looked at).
     struct Sighting {
         const Shark* shark = nullptr;
         float lastSeenTimer = 0;

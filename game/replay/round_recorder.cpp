@@ -235,12 +235,15 @@ void RoundRecorder::OnFrame() {
     lastGunActive_ = gunActive;
 }
 
-void RoundRecorder::KillHeard(float timeToKill, bool clicked) {
+void RoundRecorder::KillHeard(float, bool clicked) {
     if (!inRound_) return;
     ++report_.kills;
     // A tap's kill comes in the frame of its press; a bite turned into a kill or a missile has none.
     engine::World& world = GetWorld();
     if (!clicked || !world.Input().PressedThisFrame()) return;
+    const GameManager* manager = GameManager::Instance();
+    if (!manager) return;
+    const float timeToKill = manager->lastKillSecondsOnScreen;
     const std::uint64_t frame = world.GetClock().FrameIndex();
     if (killPressPending_ && killPressFrame_ == frame) {
         // The same press killed another shark: the press counts once, for the one seen longest.
