@@ -237,10 +237,22 @@ Reply ReplayVerifier::Check(const Request& request) {
         }
     }
 
+    // A playback gets no longer than the sender's budget holds: a record made to be costly is
+    // stopped when the address's share is spent, not at the time limit. The budget counts CPU
+    // time and the deadline wall time, which on a busy machine only stops it sooner.
+    const double budgetLeft = budget_.Remaining(request.address);
+    const double timeLimit = std::chrono::duration<double>(limits_.timeLimit).count();
+    const bool budgetBinds = budgetLeft < timeLimit;
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(budgetBinds ? std::max(0.0, budgetLeft) : timeLimit));
     const double cpuBefore = ThreadCpuSeconds();
-    const RoundReplayer::Outcome played =
-        replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit, &abandon_);
+    const RoundReplayer::Outcome played = replayer_.Play(record, deadline, &abandon_);
     budget_.Charge(request.address, ThreadCpuSeconds() - cpuBefore);
+    if (played.end == RoundReplayer::Outcome::End::TimedOut && budgetBinds) {
+        if (std::optional<Reply> refused = OverBudget(request.address)) return std::move(*refused);
+    }
     switch (played.end) {
     case RoundReplayer::Outcome::End::Abandoned:
         return Stopping();

@@ -72,7 +72,7 @@ public:
     // Verification CPU time per client address: refilled per second, and the most held; 0 a
     // second turns the budget off.
     double verificationCpuMillisecondsPerSecond = 20;
-    double verificationCpuBurstMilliseconds = 1000;
+    double verificationCpuBurstMilliseconds = 250;
     // The game's assets, for the interface motions a round is played with. Empty: the "assets"
     // directory beside the program (where the build puts the game's), else ./assets.
     std::filesystem::path assetsDirectory;

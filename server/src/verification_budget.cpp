@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chompstop::server {
 
@@ -31,6 +32,12 @@ void VerificationBudget::Charge(const std::string& address, double cpuSeconds, C
     if (!Enabled()) return;
     const std::lock_guard lock(mutex_);
     Refilled(address, now).seconds -= cpuSeconds;
+}
+
+double VerificationBudget::Remaining(const std::string& address, Clock::time_point now) {
+    if (!Enabled()) return std::numeric_limits<double>::infinity();
+    const std::lock_guard lock(mutex_);
+    return Refilled(address, now).seconds;
 }
 
 void VerificationBudget::Prune(Clock::time_point now) {

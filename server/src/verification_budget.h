@@ -9,8 +9,8 @@ namespace chompstop::server {
 
 // The CPU time each client address may spend on verifying its rounds: a bucket of CPU seconds
 // per address, `burst` full, refilled at `perSecond` CPU seconds a second. A playback is started
-// only while the address's bucket holds something, and what it cost is taken out afterwards
-// (so one long record may leave the bucket in debt, which then takes longer to refill). An
+// only while the address's bucket holds something, is given no longer than what the bucket
+// holds, and what it cost is taken out afterwards. An
 // honest player sends a round every few minutes at a few milliseconds each and never notices;
 // an address sending the costliest records it can make is held to its share. Buckets that have
 // filled again are forgotten once many addresses are tracked.
@@ -29,6 +29,8 @@ public:
     };
     Permission MayStart(const std::string& address, Clock::time_point now = Clock::now());
     void Charge(const std::string& address, double cpuSeconds, Clock::time_point now = Clock::now());
+    // The CPU seconds the address has left now (at most the burst); infinite with the budget off.
+    double Remaining(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
     struct Bucket {
