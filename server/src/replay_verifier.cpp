@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -134,15 +135,23 @@ Reply ReplayVerifier::Verify(const Request& request) {
     }
 }
 
-std::optional<Reply> ReplayVerifier::OverBudget(const std::string& address) {
-    const VerificationBudget::Permission permission = budget_.MayStart(address);
-    if (permission.granted) return std::nullopt;
+namespace {
+
+Reply BudgetSpent(std::chrono::seconds retryAfter) {
     Reply reply = Answer(http::status::too_many_requests,
                          "replay refused: this address has used its share of verification time "
                          "(verification_cpu_ms_per_second); send the round again in " +
-                             std::to_string(permission.retryAfter.count()) + " s");
-    reply.headers.emplace_back(http::field::retry_after, std::to_string(permission.retryAfter.count()));
+                             std::to_string(retryAfter.count()) + " s");
+    reply.headers.emplace_back(http::field::retry_after, std::to_string(retryAfter.count()));
     return reply;
+}
+
+}  // namespace
+
+std::optional<Reply> ReplayVerifier::OverBudget(const std::string& address) {
+    const VerificationBudget::Permission permission = budget_.MayStart(address);
+    if (permission.granted) return std::nullopt;
+    return BudgetSpent(permission.retryAfter);
 }
 
 std::optional<TicketBook::ClaimResult> ReplayVerifier::ClaimOnStore(const Request& request) {
@@ -251,7 +260,12 @@ Reply ReplayVerifier::Check(const Request& request) {
     const RoundReplayer::Outcome played = replayer_.Play(record, deadline, &abandon_);
     budget_.Charge(request.address, ThreadCpuSeconds() - cpuBefore);
     if (played.end == RoundReplayer::Outcome::End::TimedOut && budgetBinds) {
-        if (std::optional<Reply> refused = OverBudget(request.address)) return std::move(*refused);
+        // Stopped for the budget, which may hold a crumb still (CPU time runs a little behind
+        // the wall clock): the sender waits for a bucket as full as this playback wanted.
+        budget_.Charge(request.address, std::max(0.0, budget_.Remaining(request.address)));
+        const double perSecond = limits_.cpuSecondsPerSecond;
+        return BudgetSpent(std::chrono::seconds(
+            static_cast<long long>(std::ceil(std::max(limits_.cpuBurstSeconds, budgetLeft) / perSecond))));
     }
     switch (played.end) {
     case RoundReplayer::Outcome::End::Abandoned:

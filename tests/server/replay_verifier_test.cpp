@@ -94,6 +94,25 @@ TEST(ReplayRulesTest, SharksTappedDeadSoonerThanAPersonReactsAreCountedOnlyOnceT
     EXPECT_EQ(edge.KillPressesSoonerThan(160), 40);
 }
 
+TEST(VerificationBudgetTest, AnAddressSpendsItsShareOfCpuAndWaitsForItToRefill) {
+    VerificationBudget budget(0.02, 0.25);
+    const VerificationBudget::Clock::time_point start{};
+    EXPECT_TRUE(budget.MayStart("192.0.2.1", start).granted);
+    EXPECT_DOUBLE_EQ(budget.Remaining("192.0.2.1", start), 0.25);
+    // One costly playback leaves the bucket in debt: 50 ms, 2.5 s of refill, and a second more.
+    budget.Charge("192.0.2.1", 0.3, start);
+    const VerificationBudget::Permission refused = budget.MayStart("192.0.2.1", start + 1s);
+    EXPECT_FALSE(refused.granted);
+    EXPECT_EQ(refused.retryAfter, 3s);
+    EXPECT_TRUE(budget.MayStart("192.0.2.2", start + 1s).granted) << "other addresses are not held up";
+    EXPECT_TRUE(budget.MayStart("192.0.2.1", start + 3s).granted);
+    EXPECT_NEAR(budget.Remaining("192.0.2.1", start + 1h), 0.25, 1e-9) << "refilled no fuller than the burst";
+
+    VerificationBudget off(0, 0);
+    off.Charge("192.0.2.1", 100, start);
+    EXPECT_TRUE(off.MayStart("192.0.2.1", start).granted);
+}
+
 class ReplayVerifierTest : public ::testing::Test {
 protected:
     ReplayVerifierTest()
@@ -259,6 +278,30 @@ TEST_F(ReplayVerifierTest, APlaybackRunsNoFramePastItsDeadlineNorOnceAbandoned) 
     game::RoundRecord padded = whole;
     padded.frames.push_back({whole.frames.front().ticks, 100000});
     EXPECT_EQ(replayer_.Play(padded, later).end, RoundReplayer::Outcome::End::FramesAfterEnd);
+}
+
+TEST_F(ReplayVerifierTest, ACostlyRecordIsStoppedWhenItsSendersBudgetIsSpent) {
+    ReplayVerifier verifier({.timeLimit = 3600000ms, .cpuSecondsPerSecond = 0.001, .cpuBurstSeconds = 0.05},
+                            ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
+    // Paused from outside for good after a few seconds, with a record's most frames: it would
+    // play for seconds.
+    ReplayVerifier::Request costly = Request("costly-round");
+    costly.bytes = Edited(costly.bytes, [](game::RoundRecord& record) {
+        record.pauses.push_back({200, true});
+        std::erase_if(record.presses, [](const auto& press) { return press.frame >= 200; });
+        std::erase_if(record.controlPresses, [](const auto& press) { return press.frame >= 200; });
+        record.frames.push_back({engine::Clock::TicksPerSecond / 500, game::RoundRecord::MaxFrames - record.FrameCount()});
+    });
+    const Reply stopped = verifier.Verify(costly);
+    EXPECT_EQ(stopped.status, boost::beast::http::status::too_many_requests) << stopped.body;
+    EXPECT_EQ(stopped.body.rfind("replay refused: this address has used its share of verification time", 0), 0u);
+    // The next from that address is not played at all; another address is not held up.
+    std::promise<Reply> next;
+    verifier.Submit(Request("next-round"), [&next](Reply reply) { next.set_value(std::move(reply)); });
+    EXPECT_EQ(next.get_future().get().status, boost::beast::http::status::too_many_requests);
+    ReplayVerifier::Request elsewhere = Request("elsewhere-round");
+    elsewhere.address = "192.0.2.9";
+    EXPECT_EQ(verifier.Verify(elsewhere).body, "OK\n");
 }
 
 TEST_F(ReplayVerifierTest, StoppingWaitsForNoPlayback) {
