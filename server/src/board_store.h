@@ -55,7 +55,9 @@ public:
     };
 
     // Keeps a ticket just issued to `address`. Tickets expired by `nowMilliseconds` are forgotten,
-    // and so are the oldest unused ones of the address beyond `keepPerAddress`.
+    // and so are the oldest unused ones of the address and of the ticket's kind (spare or not)
+    // beyond `keepPerAddress`: a game asking for fresh tickets while its menu shows does not push
+    // out the spare ones it keeps.
     virtual void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
                            std::int64_t nowMilliseconds) = 0;
 

@@ -61,8 +61,8 @@ constexpr const char* claimTicketSql =
     "UPDATE tickets SET used_by = $2::text WHERE code = $1::text AND expires_at > $3::bigint "
     "AND (used_by IS NULL OR used_by = $2::text) RETURNING seed, issued_at, expires_at, spare";
 constexpr const char* forgetSurplusTicketsSql =
-    "DELETE FROM tickets WHERE address = $1::text AND used_by IS NULL AND code NOT IN ("
-    "SELECT code FROM tickets WHERE address = $1::text AND used_by IS NULL "
+    "DELETE FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL AND code NOT IN ("
+    "SELECT code FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL "
     "ORDER BY issued_at DESC, code DESC LIMIT $2::bigint)";
 
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
@@ -458,7 +458,7 @@ void PostgresBoardStore::AddTicket(const StoredTicket& ticket, const std::string
          nullptr,
          {ticket.code, std::to_string(ticket.seed), std::to_string(ticket.issuedAtMilliseconds),
           std::to_string(ticket.expiresAtMilliseconds), address, ticket.spare ? "true" : "false"}},
-        {"forget_surplus_tickets", nullptr, {address, std::to_string(keepPerAddress)}},
+        {"forget_surplus_tickets", nullptr, {address, std::to_string(keepPerAddress), ticket.spare ? "true" : "false"}},
         {nullptr, "COMMIT", {}},
     };
     // A ticket is worth one more try on a fresh connection, never two: the player asks again.

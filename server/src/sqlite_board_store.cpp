@@ -116,8 +116,8 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         insertTicket_ = Prepare(
             "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         forgetSurplusTickets_ = Prepare(
-            "DELETE FROM tickets WHERE address = ?1 AND used_by IS NULL AND code NOT IN ("
-            "SELECT code FROM tickets WHERE address = ?1 AND used_by IS NULL "
+            "DELETE FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL AND code NOT IN ("
+            "SELECT code FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL "
             "ORDER BY issued_at DESC, rowid DESC LIMIT ?2)");
         claimTicket_ = Prepare(
             "UPDATE tickets SET used_by = ?2 WHERE code = ?1 AND expires_at > ?3 AND (used_by IS NULL OR used_by = ?2) "
@@ -306,6 +306,7 @@ void SqliteBoardStore::AddTicket(const StoredTicket& ticket, const std::string& 
         sqlite3_stmt* surplus = forgetSurplusTickets_.get();
         sqlite3_bind_text(surplus, 1, address.data(), static_cast<int>(address.size()), SQLITE_STATIC);
         sqlite3_bind_int64(surplus, 2, static_cast<sqlite3_int64>(keepPerAddress));
+        sqlite3_bind_int(surplus, 3, ticket.spare ? 1 : 0);
         StepDone(surplus);
         StepDone(commit_.get());
     } catch (...) {

@@ -57,7 +57,8 @@ TicketBook::Ticket TicketBook::Issue(BoardStore& store, const std::string& addre
     stored.spare = kind == Kind::Spare;
     stored.expiresAtMilliseconds = MillisecondsOf(now + (stored.spare ? limits_.spareLifetime : limits_.lifetime));
     // A player who starts many rounds and sends none loses the oldest tickets first.
-    store.AddTicket(stored, address, limits_.maxTicketsPerAddress, stored.issuedAtMilliseconds);
+    store.AddTicket(stored, address, stored.spare ? limits_.maxSpareTicketsPerAddress : limits_.maxTicketsPerAddress,
+                    stored.issuedAtMilliseconds);
     return {stored.code, stored.seed, TimeOf(stored.issuedAtMilliseconds), stored.spare};
 }
 

@@ -15,8 +15,8 @@ namespace chompstop::server {
 // by the player) and how long it took in real time. A ticket is used by one round only. Tickets
 // are kept in the board's store, so that any process sharing it checks a ticket another issued.
 // A ticket for the next round lives a day; a spare one, fetched ahead for a round played
-// offline, lives `spareLifetime`. An address keeps at most so many unused tickets, the oldest
-// going first.
+// offline, lives `spareLifetime`. An address keeps at most so many unused tickets of each kind,
+// the oldest going first.
 //
 // Issue and Claim run on the store's own thread (the group-commit writer's).
 class TicketBook {
@@ -28,6 +28,7 @@ public:
 
     struct Limits {
         std::size_t maxTicketsPerAddress = 64;
+        std::size_t maxSpareTicketsPerAddress = 16;
         std::chrono::seconds lifetime = std::chrono::hours(24);
         std::chrono::seconds spareLifetime = std::chrono::hours(24 * 7);
     };

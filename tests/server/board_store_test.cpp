@@ -72,8 +72,12 @@ TEST(BoardStoreTest, ATicketIsUsedOnceByAnyProcessUntilItExpiresAndTheOldestOfAn
     issuing->AddTicket(ticket("c", 210), "192.0.2.2", 2, 210);
     issuing->AddTicket(ticket("d", 220), "192.0.2.3", 2, 220);
     issuing->AddTicket(ticket("e", 230), "192.0.2.2", 2, 230);
+    // Spare tickets are counted apart: fresh tickets asked for do not push them out.
+    issuing->AddTicket(ticket("s", 205, true), "192.0.2.2", 2, 205);
+    issuing->AddTicket(ticket("f", 235), "192.0.2.2", 2, 235);
     EXPECT_EQ(claiming->ClaimTicket("b", "round-d", 240).claim, BoardStore::TicketClaim::Unknown);
-    for (const char* kept : {"c", "d", "e"}) {
+    EXPECT_EQ(claiming->ClaimTicket("c", "round-d", 240).claim, BoardStore::TicketClaim::Unknown);
+    for (const char* kept : {"s", "d", "e", "f"}) {
         EXPECT_EQ(claiming->ClaimTicket(kept, std::string("round-") + kept, 240).claim, BoardStore::TicketClaim::Granted)
             << kept;
     }
