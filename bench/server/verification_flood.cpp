@@ -1,8 +1,8 @@
 // chompstop-verification-flood: how long an honest round waits for its verification while four
 // client addresses flood the verifier with the costliest records they can make, with the
 // per-address CPU budget on and off. A timed run, in the process: the verifier, the store
-// (SQLite in a scratch directory) and the tickets are the service's own; only the clock the
-// tickets are read with is the benchmark's, so that tickets "issued hours ago" need no waiting.
+// (SQLite in a scratch directory) and the tickets are the service's own; the tickets are put in
+// the store as if issued hours ago, so that the flood needs no waiting for them.
 //
 // The costliest record a sender can make on a board that deals every round: one on a real
 // ticket, dealt from its seed, whose round never ends (paused from outside after a few seconds)
