@@ -299,9 +299,17 @@ TEST_F(ReplayVerifierTest, ACostlyRecordIsStoppedWhenItsSendersBudgetIsSpent) {
     std::promise<Reply> next;
     verifier.Submit(Request("next-round"), [&next](Reply reply) { next.set_value(std::move(reply)); });
     EXPECT_EQ(next.get_future().get().status, boost::beast::http::status::too_many_requests);
+    // (The round's first hundred frames: played within the smallest budget by any build.)
     ReplayVerifier::Request elsewhere = Request("elsewhere-round");
     elsewhere.address = "192.0.2.9";
-    EXPECT_EQ(verifier.Verify(elsewhere).body, "OK\n");
+    elsewhere.bytes = Edited(elsewhere.bytes, [](game::RoundRecord& record) {
+        const std::int64_t ticks = record.frames.front().ticks;
+        record.frames = {{ticks, 100}};
+        std::erase_if(record.presses, [](const auto& press) { return press.frame >= 100; });
+        std::erase_if(record.controlPresses, [](const auto& press) { return press.frame >= 100; });
+        std::erase_if(record.pauses, [](const auto& change) { return change.frame >= 100; });
+    });
+    EXPECT_EQ(verifier.Verify(elsewhere).body, "replay refused: the round does not end where the record does\n");
 }
 
 TEST_F(ReplayVerifierTest, StoppingWaitsForNoPlayback) {
