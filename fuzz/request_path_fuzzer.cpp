@@ -40,6 +40,8 @@ public:
     std::vector<server::BoardEntry> Best(std::size_t) override { return {}; }
     ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
     std::optional<std::string> Replay(const std::string&) override { return std::nullopt; }
+    void AddTicket(const StoredTicket&, const std::string&, std::size_t, std::int64_t) override {}
+    TicketClaimResult ClaimTicket(const std::string&, const std::string&, std::int64_t) override { return {}; }
 };
 
 struct Service {

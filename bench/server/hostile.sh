@@ -12,7 +12,7 @@
 #   5. request smuggling with Transfer-Encoding: every one refused with 400, nothing stored;
 #   6. PostgreSQL restarted under a load of adds: every add answered OK is stored (once), and
 #      at most the adds in flight (one per connection) got 503;
-#   7. a flood of replays on a verified board (40 real rounds and 200 bodies of 1 MiB of noise
+#   7. a flood of replays on an open board (40 real rounds and 200 bodies of 1 MiB of noise
 #      from 64 connections at once, 2 verifier threads, 16 waiting at most): every real round
 #      verified or answered 503, the noise refused, the readers from 127.0.0.3 unharmed.
 #
@@ -200,12 +200,16 @@ else
   row "PostgreSQL restarted under 64 connections of adds" "not run (PostgreSQL 15 missing)"
 fi
 
-# 7. A flood of replays: real rounds to verify and noise, all at once.
+# 7. A flood of replays: real rounds to verify and noise, all at once. The rounds are the
+# autoplay's, played faster than real time on no ticket, so the board is an open one (which plays
+# and verifies every replay just the same), and the flood comes from one address, so the
+# per-address verification budget is lifted (chompstop-verification-flood measures that budget).
 mkdir -p "$work/rounds"
 "$build/chompstop" --headless --autoplay --rounds 40 --seed 3 --data-dir "$work/autoplay" --keep-rounds "$work/rounds" \
   --assets "$root/assets" >/dev/null
-start_server "$work/replays.log" --access-log off --data-dir "$work/replay-data" --board-mode verified \
-  --assets "$root/assets" --replay-workers 2 --max-waiting-replays 16 --max-connections-per-address 0
+start_server "$work/replays.log" --access-log off --data-dir "$work/replay-data" --board-mode open \
+  --assets "$root/assets" --replay-workers 2 --max-waiting-replays 16 --max-connections-per-address 0 \
+  --verification-cpu-ms-per-second 0
 hostile probe --port "$port" --source 127.0.0.3 --target "$read_target" --count 150 --interval-ms 20 >"$work/replays.probe" &
 background+=($!)
 flood="$(python3 - "$port" "$CHOMPSTOP_WRITE_CODE" "$work/rounds" <<'PYTHON'

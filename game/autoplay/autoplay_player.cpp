@@ -39,6 +39,12 @@ constexpr double settleSeconds = 0.5;
 // skins are paraded, but no longer than the fallback.
 constexpr int busyScreenSharks = 6;
 constexpr double roundMomentFallbackSeconds = 60;
+// A person's reaction to a shark appearing, from seeing it to the finger landing: a fifth of a
+// second at the quickest, nearly half a second when busy elsewhere.
+constexpr float shortestNoticeSeconds = 0.22f;
+constexpr float longestNoticeSeconds = 0.45f;
+// Every tap lands a little off the point aimed at (in world units; a shark is about 1.5 wide).
+constexpr float aimErrorUnits = 0.2f;
 // Looking over the screen is a scene search: a few times a second is plenty.
 constexpr double busyCheckSeconds = 0.25;
 constexpr double drainMomentSeconds = 1.6;
@@ -78,6 +84,8 @@ bool UploadingScore(const engine::World& world) {
 }  // namespace
 
 void AutoplayPlayer::OnCreate() {
+    // More sharks than this are never on screen at once.
+    sightings_.reserve(64);
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
     GetWorld().ActiveSceneChanged.Subscribe(*this, &AutoplayPlayer::ActiveSceneChanged, "AutoplayPlayer.ActiveSceneChanged");
@@ -178,6 +186,7 @@ engine::Routine AutoplayPlayer::PlayRound() {
             continue;
         }
         engine::Vector3 aim = target->Object().Position();
+        aim += engine::Vector3{Choices().Range(-aimErrorUnits, aimErrorUnits), Choices().Range(-aimErrorUnits, aimErrorUnits), 0};
         // One tap in five lands beside the shark.
         if (Choices().Range(0, 5) == 0) aim += engine::Vector3{Choices().Range(-1.0f, 1.0f), 0.9f, 0};
         TapWorldPoint(aim);
@@ -294,18 +303,34 @@ Shark* AutoplayPlayer::PickTarget() {
     engine::World& world = GetWorld();
     Shark* oldest = nullptr;
     int onScreen = 0;
+    // Only sharks the player has noticed are in the running.
+    std::array<Shark*, 64> seen{};
     world.ForEachFound<Shark>([&](Shark& shark) {
-        if (!OnScreen(shark.Object().Position())) return;
+        if (!OnScreen(shark.Object().Position()) || !Noticed(shark)) return;
+        if (onScreen < static_cast<int>(seen.size())) seen[static_cast<std::size_t>(onScreen)] = &shark;
         ++onScreen;
         if (!oldest || shark.killTimer > oldest->killTimer) oldest = &shark;
     });
     if (onScreen < 2 || Choices().Range(0, 2) == 0) return oldest;
-    int pick = Choices().Range(0, onScreen);
-    Shark* chosen = oldest;
-    world.ForEachFound<Shark>([&](Shark& shark) {
-        if (OnScreen(shark.Object().Position()) && pick-- == 0) chosen = &shark;
-    });
-    return chosen;
+    const int pick = Choices().Range(0, std::min(onScreen, static_cast<int>(seen.size())));
+    return seen[static_cast<std::size_t>(pick)];
+}
+
+bool AutoplayPlayer::Noticed(const Shark& shark) {
+    const float onScreen = shark.SecondsOnScreen();
+    if (onScreen < 0) return false;
+    auto sighting = std::find_if(sightings_.begin(), sightings_.end(),
+                                 [&](const Sighting& known) { return known.shark == &shark; });
+    if (sighting == sightings_.end()) {
+        sightings_.push_back({&shark, onScreen, 0});
+        sighting = sightings_.end() - 1;
+        sighting->noticeDelay = Choices().Range(shortestNoticeSeconds, longestNoticeSeconds);
+    } else if (onScreen < sighting->lastSeenTimer) {
+        // Back from the pool: a new shark to the player.
+        sighting->noticeDelay = Choices().Range(shortestNoticeSeconds, longestNoticeSeconds);
+    }
+    sighting->lastSeenTimer = onScreen;
+    return onScreen >= sighting->noticeDelay;
 }
 
 bool AutoplayPlayer::OnScreen(engine::Vector3 point) const {

@@ -23,7 +23,8 @@ class CameraFlash;
 class Shark;
 
 // Plays the game as a person would: presses Play, picks a card after a moment's thought, taps the
-// sharks on screen a few hundred milliseconds after it notices them (and now and then misses),
+// sharks on screen once it has noticed them (a reaction of 220 to 450 ms after each appears),
+// never quite where they are and now and then beside them,
 // takes the gun when it is offered, fires a camera flash when a shark is about to bite, accepts or
 // declines the revive, waits for the experience to drain and plays again. Every tap goes through
 // the pointer input, as a player's does (an interface control is tapped at the middle of its
@@ -90,6 +91,8 @@ private:
     ActivateGun* OfferedGun() const;
     CameraFlash* ReadyFlash() const;
     Shark* PickTarget();
+    // Whether the player has had time to notice the shark since it appeared.
+    bool Noticed(const Shark& shark);
     bool BusyScreen() const;
     bool OnScreen(engine::Vector3 point) const;
     bool Draining() const;
@@ -104,6 +107,15 @@ private:
     void Mark(std::string_view moment);
     void ShowNextSkin();
     void PutBackSkin();
+
+    // How long after coming on screen each shark is noticed: drawn once per shark per appearance
+    // (a pooled shark that comes back has been on screen less long than when last looked at).
+    struct Sighting {
+        const Shark* shark = nullptr;
+        float lastSeenTimer = 0;
+        float noticeDelay = 0;
+    };
+    std::vector<Sighting> sightings_;
 
     engine::Random choices_;
     bool choicesSeeded_ = false;

@@ -24,6 +24,9 @@ public:
     // Raised once for every shark killed: the seconds it had been in play, and whether a tap (or a
     // shot) killed it rather than a missile.
     engine::Event<float, bool> OnSharkKilled;
+    // How long the shark being killed had been on screen, set just before OnSharkKilled is raised;
+    // for the round's tally only, not part of the state.
+    float lastKillSecondsOnScreen = 0;
     // Raised once per round, when the round starts.
     engine::Event<> OnGameStarted;
 

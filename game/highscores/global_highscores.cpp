@@ -217,13 +217,6 @@ engine::Routine GlobalHighscores::UploadNewHighscore() {
             taken = true;
             // A later round taken: the refusal told before is old news.
             SetRefusalNotice({});
-        } else if (sent && status == 409 && !entry.record.empty() && !entry.ticket.empty()) {
-            // The round is still the round; it only loses the proof of when it was played.
-            log.Info("The leaderboard refused the round's ticket (" + RefusalReason(*request) +
-                     "); the round is sent again without it");
-            sent->ticket.clear();
-            StorePending();
-            continue;
         } else if (sent && FallsBackToPlainAdd(*request, entry)) {
             log.Info("The leaderboard does not take this round (" + RefusalReason(*request) + "); the score is sent alone");
             sent->record.clear();

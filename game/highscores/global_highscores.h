@@ -29,9 +29,9 @@ namespace game {
 // cannot be reached, or whose request was cut off with the scene, is sent later: at the first
 // frame of the next scene that holds one of these, and meanwhile every few seconds, the pause
 // doubling after each failure. Scores go out oldest first, one at a time, each with its round's
-// id so that one sent again after a lost answer is stored once. A round whose ticket the service no
-// longer knows (409) is sent once more without it rather than lost; a service that does not know
-// the round request (404, 405, 501, or 413 for the body from one made before rounds were sent), or
+// id so that one sent again after a lost answer is stored once. A round whose ticket the service
+// refuses (409) is not sent again without it: a verified board ranks no round without one, and
+// the player is told why. A service that does not know the round request (404, 405, 501, or 413 for the body from one made before rounds were sent), or
 // that plays another version of the game (422), gets the bare score, which a verified board
 // refuses. Any other refusal drops the score with a log line that gives the service's reason, and
 // the player is told in words (RefusalNotice) until a later score is taken. A read that fails is

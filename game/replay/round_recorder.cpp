@@ -1,5 +1,6 @@
 #include "game/replay/round_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -42,6 +43,20 @@ bool RoundRecorder::WantsTicket() const { return !seedGiven && (!ticket_ || !tic
 
 void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
 
+SpareTickets& RoundRecorder::Spares() {
+    if (!sparesLoaded_) {
+        spares_.Load(GetWorld().DataDirectory());
+        sparesLoaded_ = true;
+    }
+    return spares_;
+}
+
+bool RoundRecorder::WantsSpareTicket() { return !seedGiven && Spares().WantsMore(wallClock()); }
+
+void RoundRecorder::TakeSpareTicket(RoundTicket ticket) { Spares().Add(std::move(ticket)); }
+
+std::size_t RoundRecorder::SpareTicketCount() { return Spares().Count(); }
+
 void RoundRecorder::OnCreate() {
     Object().KeepAcrossScenes();
     Object().ExcludeFromStateHash();
@@ -83,6 +98,16 @@ void RoundRecorder::BeginRound() {
         }
         ticket_.reset();
     }
+    if (!start && !seedGiven && roundTicketId_.empty()) {
+        // Offline, or the ticket for the next round is too old: a spare one deals the round, so
+        // that it still ranks once it reaches the board.
+        if (const std::optional<RoundTicket> spare = Spares().Take(wallClock())) {
+            world.GetRandom().Seed(spare->seed);
+            roundTicketId_ = spare->id;
+            roundTicketReceived_ = spare->received;
+        }
+    }
+    if (!start && seedGiven) world.GetRandom().Seed(seed + static_cast<std::uint64_t>(roundsBegun_));
     if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = start ? start->seed : seed;
@@ -125,6 +150,7 @@ void RoundRecorder::BeginRound() {
     if (world.Paused()) record_.pauses.push_back({0, true});
 
     report_ = RoundReport{};
+    killPressPending_ = false;
     report_.round = record_.round;
     report_.seed = record_.seed;
     inRound_ = true;
@@ -208,14 +234,33 @@ void RoundRecorder::OnFrame() {
     lastGunActive_ = gunActive;
 }
 
-void RoundRecorder::KillHeard(float, bool) {
-    if (inRound_) ++report_.kills;
+void RoundRecorder::KillHeard(float, bool clicked) {
+    if (!inRound_) return;
+    ++report_.kills;
+    // A tap's kill comes in the frame of its press; a bite turned into a kill or a missile has none.
+    engine::World& world = GetWorld();
+    if (!clicked || !world.Input().PressedThisFrame()) return;
+    const GameManager* manager = GameManager::Instance(GetWorld());
+    if (!manager) return;
+    const float timeToKill = manager->lastKillSecondsOnScreen;
+    const std::uint64_t frame = world.GetClock().FrameIndex();
+    if (killPressPending_ && killPressFrame_ == frame) {
+        // The same press killed another shark: the press counts once, for the one seen longest.
+        killPressSeconds_ = std::max(killPressSeconds_, static_cast<double>(timeToKill));
+        return;
+    }
+    if (killPressPending_) report_.AddKillPress(killPressSeconds_);
+    killPressPending_ = true;
+    killPressFrame_ = frame;
+    killPressSeconds_ = timeToKill;
 }
 
 void RoundRecorder::EndRound() {
     inRound_ = false;
     engine::World& world = GetWorld();
     const GameManager* manager = GameManager::Instance(GetWorld());
+    if (killPressPending_) report_.AddKillPress(killPressSeconds_);
+    killPressPending_ = false;
     report_.score = manager ? manager->localScore : 0;
     report_.revived = manager && manager->watchedVideo;
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;

@@ -10,6 +10,7 @@
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
 #include "game/replay/round_ticket.h"
+#include "game/replay/spare_tickets.h"
 
 namespace game {
 
@@ -46,8 +47,10 @@ public:
 
     // The session's seed, for the reports.
     std::uint64_t seed = 0;
-    // The seed was given (--seed, the page's ?autoplay=SEED) to play a known game: its rounds
-    // play on it, and no ticket is asked for or used, so a ticket's seed never replaces it.
+    // The seed was given (--seed, the page's ?autoplay=SEED) to play a known game: no ticket is
+    // asked for or used, and each round is dealt from the seed as the board deals one from a
+    // ticket's (the first round from the seed itself, each next one from the seed plus the rounds
+    // before it), so that a known round's start is known to the board as well.
     bool seedGiven = false;
     bool keepFiles = true;
     // When set, every round is also written to this directory as round-N.replay.
@@ -62,6 +65,10 @@ public:
     bool WantsTicket() const;
     // Keeps a ticket for the next round, in place of any held before.
     void TakeTicket(RoundTicket ticket);
+    // Spare tickets (SpareTickets), for rounds begun without a fresh ticket for the next one.
+    bool WantsSpareTicket();
+    void TakeSpareTicket(RoundTicket ticket);
+    std::size_t SpareTicketCount();
     // The id of the ticket the round being recorded (or the last one) started from; empty when it
     // played on the session's random source.
     const std::string& RoundTicketId() const { return roundTicketId_; }
@@ -100,6 +107,9 @@ private:
 
     std::optional<RoundRecord> playBack_;
     std::optional<RoundTicket> ticket_;
+    SpareTickets spares_;
+    bool sparesLoaded_ = false;
+    SpareTickets& Spares();
     std::string roundTicketId_;
     RoundTicket::Clock::time_point roundTicketReceived_;
     // The round being recorded is a played-back one.
@@ -109,6 +119,10 @@ private:
     bool inRound_ = false;
     bool unkept_ = false;
     int roundsBegun_ = 0;
+    // The last press that killed a shark, until the next one (or the end) adds it to the report.
+    bool killPressPending_ = false;
+    std::uint64_t killPressFrame_ = 0;
+    double killPressSeconds_ = 0;
     bool playStarted_ = false;
     double playStartedAt_ = 0;
     engine::Handle<CameraFlash> flash_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,17 @@ struct RoundReport {
     int flashesUsed = 0;
     // Presses in the round, on the play field and on the interface.
     int taps = 0;
+
+    // How soon after a shark came on screen it was tapped dead: for each press that killed a
+    // shark, the game time since the longest-visible shark it killed appeared, in steps of
+    // KillPressStepMilliseconds (the last step holds every longer one). Kills without a press
+    // (missiles) are left out, and a press that killed several sharks counts once.
+    static constexpr int KillPressStepMilliseconds = 10;
+    std::array<int, 100> killPressTimes{};
+    int killPresses = 0;
+    void AddKillPress(double secondsSinceAppearing);
+    // Kill-presses sooner than `milliseconds` after their shark appeared (whole steps only).
+    int KillPressesSoonerThan(int milliseconds) const;
 
     std::string ToJson() const;
 };

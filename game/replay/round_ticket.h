@@ -10,12 +10,16 @@ namespace game {
 
 // A round ticket from the leaderboard service: an id the service remembers and the seed that the
 // round played on it starts its random source from. The service checks a round's replay against
-// the ticket it names (the seed, and that the round took no less real time than game time), so a
-// ticket serves one round, and only while the service still knows it.
+// the ticket it names (the seed, and that the round took no less real time than game time, nor
+// much more for a ticket of the next round), so a ticket serves one round, and only while the
+// service still knows it.
 struct RoundTicket {
     using Clock = std::chrono::system_clock;
-    // A ticket kept longer is not used: the service may have forgotten it by then.
-    static constexpr std::chrono::hours Lifetime{1};
+    // A ticket for the next round kept longer is not used: the board takes a round on it only
+    // within its game time and a minute's slack, so it is asked for anew every RefreshSeconds
+    // while the menu shows.
+    static constexpr std::chrono::seconds Lifetime{30};
+    static constexpr double RefreshSeconds = 20;
 
     std::string id;
     std::uint64_t seed = 0;

@@ -38,6 +38,12 @@ engine::Routine Shark::CreateNamedRoutine(std::string_view name, const engine::R
 void Shark::OnFrame() {
     GameManager* manager = GameManager::Instance(GetWorld());
     killTimer += GetWorld().FrameTime();
+    if (secondsOnScreen_ >= 0) {
+        secondsOnScreen_ += GetWorld().FrameTime();
+    } else if (const engine::Camera* camera = GetWorld().MainCamera()) {
+        const float x = camera->WorldToScreenPoint(Object().Position()).x;
+        if (x >= 0 && x <= static_cast<float>(camera->PixelWidth())) secondsOnScreen_ = 0;
+    }
     if (manager->Gameover) {
         if (moving) {
             moving = false;
@@ -150,6 +156,7 @@ void Shark::Kill(bool clicked) {
     GameManager* manager = GameManager::Instance(GetWorld());
     manager->hitSpree += 1;
     if (UIHitSpree* spree = hitSpreeScript.Get()) spree->UpdateHitSpree();
+    manager->lastKillSecondsOnScreen = std::max(0.0f, secondsOnScreen_);
     manager->SharkKilled(killTimer, clicked);
     ReturnToPool();
 }
@@ -164,6 +171,7 @@ void Shark::ResetShark() {
     if (animator) animator->SetTrigger("SharkRoam");
     Object().SetLocalScale(engine::Vector3::One());
     killTimer = 0;
+    secondsOnScreen_ = -1;
     moving = true;
     inPosition = false;
     sharkTurning = {false, false, false};

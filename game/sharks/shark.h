@@ -45,6 +45,10 @@ public:
 
     // Whether this shark's bite has landed and its game over is still to be handed on.
     bool IsBiteLanding() const { return biteLanding_; }
+    // How long the shark has been on screen (its middle inside the camera's view); negative while
+    // it is still swimming in from beyond the edge. Read by the round's tally and by the autoplay;
+    // nothing in play depends on it, so it is not part of the state.
+    float SecondsOnScreen() const { return secondsOnScreen_; }
 
 protected:
     void OnCreate() override;
@@ -63,6 +67,7 @@ private:
     void Kill(bool clicked);
 
     bool biteLanding_ = false;
+    float secondsOnScreen_ = -1;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,34 @@ public:
 
     // The record bytes stored with the round, or nothing when it has none.
     virtual std::optional<std::string> Replay(const std::string& roundId) = 0;
+
+    // A round ticket the board issued. Times are milliseconds of the system clock since the epoch,
+    // so that every process sharing the store reads them alike.
+    struct StoredTicket {
+        std::string code;
+        std::uint64_t seed = 0;
+        std::int64_t issuedAtMilliseconds = 0;
+        std::int64_t expiresAtMilliseconds = 0;
+        // Fetched ahead for a round played offline: its real time cannot be bounded from above.
+        bool spare = false;
+    };
+
+    // Keeps a ticket just issued to `address`. Tickets expired by `nowMilliseconds` are forgotten,
+    // and so are the oldest unused ones of the address and of the ticket's kind (spare or not)
+    // beyond `keepPerAddress`: a game asking for fresh tickets while its menu shows does not push
+    // out the spare ones it keeps.
+    virtual void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
+                           std::int64_t nowMilliseconds) = 0;
+
+    // Uses the ticket for the round `roundId`, in one step that no other process can split. The
+    // same round may claim it again (its answer was lost and it is sent once more).
+    enum class TicketClaim { Granted, Unknown, UsedByAnotherRound };
+    struct TicketClaimResult {
+        TicketClaim claim = TicketClaim::Unknown;
+        StoredTicket ticket;
+    };
+    virtual TicketClaimResult ClaimTicket(const std::string& code, const std::string& roundId,
+                                          std::int64_t nowMilliseconds) = 0;
 
     // Asks to be told (from another thread) when another process may have changed the board.
     // Stores that cannot tell leave it to the periodic refresh.

@@ -89,6 +89,14 @@ std::size_t ReplayWorkerCount(const Settings& settings) {
     return std::max(1u, std::thread::hardware_concurrency() / 2);
 }
 
+ReplayRules RulesOf(const Settings& settings) {
+    ReplayRules rules;
+    rules.quickKillPressMilliseconds = settings.quickKillPressMilliseconds;
+    rules.maxQuickKillPressShare = settings.quickKillPressPercent / 100.0;
+    rules.fewestKillPressesJudged = settings.fewestKillPressesJudged;
+    return rules;
+}
+
 std::filesystem::path ScratchRootOf() {
     std::error_code failure;
     std::filesystem::path base = std::filesystem::temp_directory_path(failure);
@@ -106,12 +114,19 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       motions_(),
       canVerify_(LoadMotions(settings, log, motions_)),
       scratchRoot_(ScratchRootOf()),
-      tickets_(TicketBook::Limits{}),
+      tickets_(TicketBook::Limits{.spareLifetime = settings.spareTicketLifetime}),
       replayer_(motions_, scratchRoot_),
       verifier_(canVerify_ ? std::make_unique<ReplayVerifier>(
-                                  ReplayVerifier::Limits{ReplayWorkerCount(settings), settings.maxWaitingReplays,
-                                                         settings.replayTimeLimit},
-                                  ReplayRules{}, replayer_, tickets_, cache_, writer_, log)
+                                  ReplayVerifier::Limits{
+                                      .workers = ReplayWorkerCount(settings),
+                                      .maxWaiting = settings.maxWaitingReplays,
+                                      .timeLimit = settings.replayTimeLimit,
+                                      .ticketRequired = settings.boardMode == Settings::BoardMode::Verified,
+                                      .wallSlack = settings.ticketSlack,
+                                      .pauseAllowance = settings.pauseAllowance,
+                                      .cpuSecondsPerSecond = settings.verificationCpuMillisecondsPerSecond / 1000,
+                                      .cpuBurstSeconds = settings.verificationCpuBurstMilliseconds / 1000},
+                                  RulesOf(settings), replayer_, tickets_, cache_, writer_, log)
                             : nullptr),
       rateLimiter_(settings.rateLimitPerSecond, settings.rateLimitBurst),
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),

@@ -44,7 +44,28 @@ CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay BYTEA;
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay_fingerprint TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint);
+CREATE TABLE IF NOT EXISTS tickets (
+    code TEXT PRIMARY KEY,
+    seed TEXT NOT NULL,
+    issued_at BIGINT NOT NULL,
+    expires_at BIGINT NOT NULL,
+    address TEXT NOT NULL,
+    spare BOOLEAN NOT NULL DEFAULT false,
+    used_by TEXT
+);
+CREATE INDEX IF NOT EXISTS tickets_by_address ON tickets (address, issued_at);
+CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets (expires_at);
 )sql";
+
+// A ticket is used in one statement: the row lock makes two processes claiming it at once take
+// turns, and the second sees the first one's round.
+constexpr const char* claimTicketSql =
+    "UPDATE tickets SET used_by = $2::text WHERE code = $1::text AND expires_at > $3::bigint "
+    "AND (used_by IS NULL OR used_by = $2::text) RETURNING seed, issued_at, expires_at, spare";
+constexpr const char* forgetSurplusTicketsSql =
+    "DELETE FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL AND code NOT IN ("
+    "SELECT code FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL "
+    "ORDER BY issued_at DESC, code DESC LIMIT $2::bigint)";
 
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
 // no row; scores without an id (NULL) never collide. The replay travels as hexadecimal text.
@@ -167,6 +188,13 @@ void PostgresBoardStore::PrepareStatements() {
         {"submission_exists", "SELECT 1 FROM submissions WHERE id = $1::bigint"},
         {"round_exists", "SELECT 1 FROM submissions WHERE round_id = $1::text"},
         {"fingerprint_exists", "SELECT 1 FROM submissions WHERE replay_fingerprint = $1::text"},
+        {"forget_expired_tickets", "DELETE FROM tickets WHERE expires_at <= $1::bigint"},
+        {"insert_ticket",
+         "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare) "
+         "VALUES ($1::text, $2::text, $3::bigint, $4::bigint, $5::text, $6::boolean)"},
+        {"forget_surplus_tickets", forgetSurplusTicketsSql},
+        {"claim_ticket", claimTicketSql},
+        {"live_ticket", "SELECT 1 FROM tickets WHERE code = $1::text AND expires_at > $2::bigint"},
         {"select_replay",
          "SELECT encode(replay, 'hex') FROM submissions WHERE round_id = $1::text AND replay IS NOT NULL"},
     };
@@ -386,13 +414,26 @@ std::vector<BoardEntry> PostgresBoardStore::Best(std::size_t limit) {
 }
 
 PGresult* PostgresBoardStore::RunLookup(const char* statement, const std::string& value) {
+    return RunLookup(statement, std::vector<std::string>{value});
+}
+
+PGresult* PostgresBoardStore::RunLookup(const char* statement, const std::vector<std::string>& values) {
     EnsureConnected();
-    const char* values[] = {value.c_str()};
-    const int lengths[] = {static_cast<int>(value.size())};
-    Result result = RunPrepared(connection_, statement, 1, values, lengths);
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    for (const std::string& value : values) {
+        pointers.push_back(value.c_str());
+        lengths.push_back(static_cast<int>(value.size()));
+    }
+    const int count = static_cast<int>(values.size());
+    const std::vector<int> formats(values.size(), 0);
+    const auto run = [&] {
+        return Result(PQexecPrepared(connection_, statement, count, pointers.data(), lengths.data(), formats.data(), 0));
+    };
+    Result result = run();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK && PQstatus(connection_) != CONNECTION_OK) {
         ReconnectPatiently();
-        result = RunPrepared(connection_, statement, 1, values, lengths);
+        result = run();
     }
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + ErrorText(connection_));
     return result.release();
@@ -415,6 +456,56 @@ std::optional<std::string> PostgresBoardStore::Replay(const std::string& roundId
                                                      static_cast<std::size_t>(PQgetlength(result.get(), 0, 0))));
     if (!bytes) throw Failure("PostgreSQL: a stored replay is not hexadecimal");
     return bytes;
+}
+
+void PostgresBoardStore::AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
+                                   std::int64_t nowMilliseconds) {
+    if (PQstatus(connection_) != CONNECTION_OK) ReconnectPatiently();
+    const std::vector<Query> queries = {
+        {nullptr, "BEGIN", {}},
+        {"forget_expired_tickets", nullptr, {std::to_string(nowMilliseconds)}},
+        {"insert_ticket",
+         nullptr,
+         {ticket.code, std::to_string(ticket.seed), std::to_string(ticket.issuedAtMilliseconds),
+          std::to_string(ticket.expiresAtMilliseconds), address, ticket.spare ? "true" : "false"}},
+        {"forget_surplus_tickets", nullptr, {address, std::to_string(keepPerAddress), ticket.spare ? "true" : "false"}},
+        {nullptr, "COMMIT", {}},
+    };
+    // A ticket is worth one more try on a fresh connection, never two: the player asks again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const PipelineResults results = RunPipeline(queries);
+        if (results.ok) return;
+        std::string error;
+        const Attempt outcome = GiveUp(results, error);
+        if (outcome == Attempt::Failed || attempt == 1) throw Failure("PostgreSQL: " + error);
+        if (outcome == Attempt::ConnectionLost) ReconnectPatiently();
+    }
+}
+
+BoardStore::TicketClaimResult PostgresBoardStore::ClaimTicket(const std::string& code, const std::string& roundId,
+                                                              std::int64_t nowMilliseconds) {
+    TicketClaimResult claimed;
+    const std::string now = std::to_string(nowMilliseconds);
+    const Result result(RunLookup("claim_ticket", {code, roundId, now}));
+    if (PQntuples(result.get()) == 1) {
+        const auto field = [&](int column) {
+            return std::string_view(PQgetvalue(result.get(), 0, column),
+                                    static_cast<std::size_t>(PQgetlength(result.get(), 0, column)));
+        };
+        const std::string_view seed = field(0);
+        const std::string_view issued = field(1);
+        const std::string_view expires = field(2);
+        std::from_chars(seed.data(), seed.data() + seed.size(), claimed.ticket.seed);
+        std::from_chars(issued.data(), issued.data() + issued.size(), claimed.ticket.issuedAtMilliseconds);
+        std::from_chars(expires.data(), expires.data() + expires.size(), claimed.ticket.expiresAtMilliseconds);
+        claimed.ticket.spare = field(3) == "t";
+        claimed.ticket.code = code;
+        claimed.claim = TicketClaim::Granted;
+        return claimed;
+    }
+    const Result live(RunLookup("live_ticket", {code, now}));
+    claimed.claim = PQntuples(live.get()) > 0 ? TicketClaim::UsedByAnotherRound : TicketClaim::Unknown;
+    return claimed;
 }
 
 }  // namespace chompstop::server

@@ -29,6 +29,10 @@ public:
     void WatchChanges(std::function<void()> onChange) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
     std::optional<std::string> Replay(const std::string& roundId) override;
+    void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
+                   std::int64_t nowMilliseconds) override;
+    TicketClaimResult ClaimTicket(const std::string& code, const std::string& roundId,
+                                  std::int64_t nowMilliseconds) override;
 
 private:
     void Connect();
@@ -60,6 +64,7 @@ private:
     // Runs a prepared statement of one value that answers rows; once more on a fresh connection
     // when the first found it dead. The caller owns the result.
     struct pg_result* RunLookup(const char* statement, const std::string& value);
+    struct pg_result* RunLookup(const char* statement, const std::vector<std::string>& values);
 
     std::string address_;
     pg_conn* connection_ = nullptr;

@@ -71,4 +71,18 @@ ReplayRules::Verdict ReplayRules::Check(const game::RoundRecord& record) const {
     return {};
 }
 
+ReplayRules::Verdict ReplayRules::CheckPlayed(const game::RoundReport& report) const {
+    if (report.killPresses < fewestKillPressesJudged) return {};
+    const int quick = report.KillPressesSoonerThan(quickKillPressMilliseconds);
+    if (quick <= maxQuickKillPressShare * report.killPresses) return {};
+    char share[32];
+    std::snprintf(share, sizeof share, "%.0f %%", 100.0 * quick / report.killPresses);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.0f %%", 100.0 * maxQuickKillPressShare);
+    return {Breach::KillPresses, "replay refused: sharks tapped faster than a person reacts (" + std::to_string(quick) +
+                                     " of " + std::to_string(report.killPresses) + " kills, " + share +
+                                     ", came under " + std::to_string(quickKillPressMilliseconds) +
+                                     " ms after the shark appeared; quick_kill_press_share allows " + limit + ")"};
+}
+
 }  // namespace chompstop::server

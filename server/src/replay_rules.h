@@ -6,6 +6,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/frame_length_rule.h"
 #include "game/replay/round_record.h"
+#include "game/replay/round_report.h"
 
 namespace chompstop::server {
 
@@ -27,12 +28,24 @@ public:
     int maxPressesPerSecond = 25;
     int maxPressesPerTenthSecond = 6;
 
-    enum class Breach { None, FrameLength, Taps };
+    // How soon after a shark appears a person taps it: a reaction takes a fifth of a second or
+    // more, so kill-presses sooner than this are a few lucky taps on a shark that came up where
+    // the finger already was. More than the share of them, among at least so many kill-presses
+    // (fewer say little), is a round played by a machine or in slow motion. Measured: people and
+    // a bot that waits a human 220-450 ms have 0-1 % of them, a round slowed 4 times 66-85 %, a
+    // perfect bot nearly all.
+    int quickKillPressMilliseconds = 150;
+    double maxQuickKillPressShare = 0.20;
+    int fewestKillPressesJudged = 30;
+
+    enum class Breach { None, FrameLength, Taps, KillPresses };
     struct Verdict {
         Breach breach = Breach::None;
         std::string reason;  // for the refusal's answer
     };
     Verdict Check(const game::RoundRecord& record) const;
+    // What only the playback shows: how soon the sharks were tapped dead.
+    Verdict CheckPlayed(const game::RoundReport& report) const;
 
     // The densest presses of a round, for the checks and for measuring real rounds.
     struct TapCounts {

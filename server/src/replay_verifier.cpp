@@ -1,6 +1,9 @@
 #include "replay_verifier.h"
 
+#include <time.h>
+
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -39,6 +42,19 @@ std::string FingerprintOf(const game::RoundRecord& record) {
     return text;
 }
 
+// The CPU time the calling thread has used, for what a playback cost.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+int OutsidePauses(const game::RoundRecord& record) {
+    int pauses = 0;
+    for (const game::RoundRecord::PauseChange& change : record.pauses) pauses += change.paused ? 1 : 0;
+    return pauses;
+}
+
 std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
@@ -49,7 +65,14 @@ std::string Seconds(double seconds) {
 
 ReplayVerifier::ReplayVerifier(Limits limits, ReplayRules rules, const RoundReplayer& replayer, TicketBook& tickets,
                                const BoardCache& cache, GroupCommitWriter& writer, Log& log)
-    : limits_(limits), rules_(rules), replayer_(replayer), tickets_(tickets), cache_(cache), writer_(writer), log_(log) {
+    : limits_(limits),
+      rules_(rules),
+      replayer_(replayer),
+      tickets_(tickets),
+      cache_(cache),
+      writer_(writer),
+      log_(log),
+      budget_(limits.cpuSecondsPerSecond, limits.cpuBurstSeconds) {
     for (std::size_t index = 0; index < std::max<std::size_t>(1, limits_.workers); ++index) {
         workers_.emplace_back([this] { Work(); });
     }
@@ -58,6 +81,11 @@ ReplayVerifier::ReplayVerifier(Limits limits, ReplayRules rules, const RoundRepl
 ReplayVerifier::~ReplayVerifier() { Stop(); }
 
 void ReplayVerifier::Submit(Request request, Deliver deliver) {
+    // An address that has spent its budget is answered at once and takes no place in the queue.
+    if (std::optional<Reply> refused = OverBudget(request.address)) {
+        deliver(std::move(*refused));
+        return;
+    }
     std::unique_lock lock(mutex_);
     if (stopping_ || waiting_.size() >= limits_.maxWaiting) {
         lock.unlock();
@@ -107,6 +135,39 @@ Reply ReplayVerifier::Verify(const Request& request) {
     }
 }
 
+namespace {
+
+Reply BudgetSpent(std::chrono::seconds retryAfter) {
+    Reply reply = Answer(http::status::too_many_requests,
+                         "replay refused: this address has used its share of verification time "
+                         "(verification_cpu_ms_per_second); send the round again in " +
+                             std::to_string(retryAfter.count()) + " s");
+    reply.headers.emplace_back(http::field::retry_after, std::to_string(retryAfter.count()));
+    return reply;
+}
+
+}  // namespace
+
+std::optional<Reply> ReplayVerifier::OverBudget(const std::string& address) {
+    const VerificationBudget::Permission permission = budget_.MayStart(address);
+    if (permission.granted) return std::nullopt;
+    return BudgetSpent(permission.retryAfter);
+}
+
+std::optional<TicketBook::ClaimResult> ReplayVerifier::ClaimOnStore(const Request& request) {
+    std::promise<std::optional<TicketBook::ClaimResult>> claimed;
+    writer_.RunOnStore([&](BoardStore* store) {
+        std::optional<TicketBook::ClaimResult> result;
+        try {
+            if (store) result = tickets_.Claim(*store, request.ticket, request.roundId);
+        } catch (const std::exception& error) {
+            log_.Line(std::string("claiming a ticket failed: ") + error.what());
+        }
+        claimed.set_value(result);
+    });
+    return claimed.get_future().get();
+}
+
 Reply ReplayVerifier::Check(const Request& request) {
     const std::string_view bytes = request.bytes;
     if (bytes.size() > game::RoundRecord::MaxBytes) {
@@ -128,6 +189,12 @@ Reply ReplayVerifier::Check(const Request& request) {
     if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
         return Answer(http::status::bad_request, verdict.reason);
     }
+    if (request.ticket.empty() && limits_.ticketRequired) {
+        return Answer(http::status::conflict,
+                      "replay refused: this board ranks only rounds played on a ticket it issued, and this round "
+                      "has none");
+    }
+    if (std::optional<Reply> refused = OverBudget(request.address)) return std::move(*refused);
 
     // A round stored before is answered as stored (its answer may have been lost); the same round
     // under another id is refused.
@@ -150,34 +217,58 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     if (!request.ticket.empty()) {
-        const TicketBook::ClaimResult claimed = tickets_.Claim(request.ticket, request.roundId);
-        if (claimed.claim == TicketBook::Claim::Unknown) {
+        const std::optional<TicketBook::ClaimResult> claimed = ClaimOnStore(request);
+        if (!claimed) return Busy("Busy; try again shortly.");
+        if (claimed->claim == TicketBook::Claim::Unknown) {
             return Answer(http::status::conflict, "replay refused: the round's ticket is unknown or expired");
         }
-        if (claimed.claim == TicketBook::Claim::UsedByAnotherRound) {
+        if (claimed->claim == TicketBook::Claim::UsedByAnotherRound) {
             return Answer(http::status::conflict, "replay refused: the round's ticket was used by another round");
         }
-        const double wallSeconds =
-            std::chrono::duration<double>(tickets_.Now() - claimed.ticket.issuedAt).count();
+        const double wallSeconds = std::chrono::duration<double>(tickets_.Now() - claimed->ticket.issuedAt).count();
         const double gameSeconds = engine::Clock::TicksToSeconds(GameTicks(record));
         if (wallSeconds < gameSeconds) {
             return Answer(http::status::bad_request, "replay refused: the round lasted " + Seconds(gameSeconds) +
                                                          " of game time, but its ticket was issued only " +
                                                          Seconds(wallSeconds) + " ago");
         }
-        if (engine::Random(claimed.ticket.seed).GetState() != record.random) {
+        if (engine::Random(claimed->ticket.seed).GetState() != record.random) {
             return Answer(http::status::bad_request, "replay refused: the round was not dealt from its ticket's seed");
+        }
+        const int pauses = OutsidePauses(record);
+        const double latest = gameSeconds + static_cast<double>(pauses) * static_cast<double>(limits_.pauseAllowance.count()) +
+                              static_cast<double>(limits_.wallSlack.count());
+        if (!claimed->ticket.spare && wallSeconds > latest) {
+            return Answer(http::status::bad_request,
+                          "replay refused: the round lasted " + Seconds(gameSeconds) + " of game time with " +
+                              std::to_string(pauses) + " pauses, but arrived " + Seconds(wallSeconds) +
+                              " after its ticket was issued (ticket_slack_seconds " +
+                              std::to_string(limits_.wallSlack.count()) + ", pause_allowance_seconds " +
+                              std::to_string(limits_.pauseAllowance.count()) + ")");
         }
     }
 
-    // Once the board is full, a round that would not enter it is not worth a playback.
-    const std::shared_ptr<const RenderedBoard> board = cache_.Current();
-    if (board->entryCount >= BoardCache::boardSize && record.score <= board->lowestScore) {
-        return Answer(http::status::ok, "OK");
+    // A playback gets no longer than the sender's budget holds: a record made to be costly is
+    // stopped when the address's share is spent, not at the time limit. The budget counts CPU
+    // time and the deadline wall time, which on a busy machine only stops it sooner.
+    const double budgetLeft = budget_.Remaining(request.address);
+    const double timeLimit = std::chrono::duration<double>(limits_.timeLimit).count();
+    const bool budgetBinds = budgetLeft < timeLimit;
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(budgetBinds ? std::max(0.0, budgetLeft) : timeLimit));
+    const double cpuBefore = ThreadCpuSeconds();
+    const RoundReplayer::Outcome played = replayer_.Play(record, deadline, &abandon_);
+    budget_.Charge(request.address, ThreadCpuSeconds() - cpuBefore);
+    if (played.end == RoundReplayer::Outcome::End::TimedOut && budgetBinds) {
+        // Stopped for the budget, which may hold a crumb still (CPU time runs a little behind
+        // the wall clock): the sender waits for a bucket as full as this playback wanted.
+        budget_.Charge(request.address, std::max(0.0, budget_.Remaining(request.address)));
+        const double perSecond = limits_.cpuSecondsPerSecond;
+        return BudgetSpent(std::chrono::seconds(
+            static_cast<long long>(std::ceil(std::max(limits_.cpuBurstSeconds, budgetLeft) / perSecond))));
     }
-
-    const RoundReplayer::Outcome played =
-        replayer_.Play(record, std::chrono::steady_clock::now() + limits_.timeLimit, &abandon_);
     switch (played.end) {
     case RoundReplayer::Outcome::End::Abandoned:
         return Stopping();
@@ -188,12 +279,25 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::bad_request, "replay refused: it takes longer to play than the server allows");
     case RoundReplayer::Outcome::End::DidNotEnd:
         return Answer(http::status::bad_request, "replay refused: the round does not end where the record does");
+    case RoundReplayer::Outcome::End::FramesAfterEnd:
+        return Answer(http::status::bad_request, "replay refused: the record goes on after the round's end");
     case RoundReplayer::Outcome::End::Finished:
         break;
     }
     if (played.startHash != record.startHash || played.endHash != record.endHash || played.score != record.score ||
         played.frames != record.FrameCount()) {
         return Answer(http::status::bad_request, "replay refused: it does not play to what it claims");
+    }
+    if (const ReplayRules::Verdict verdict = rules_.CheckPlayed(played.report);
+        verdict.breach != ReplayRules::Breach::None) {
+        return Answer(http::status::bad_request, verdict.reason);
+    }
+
+    // Once the board is full, a round that would not enter it is not worth a commit; the score
+    // compared is the one its playback came to, never the one it claims.
+    const std::shared_ptr<const RenderedBoard> board = cache_.Current();
+    if (board->entryCount >= BoardCache::boardSize && played.score <= board->lowestScore) {
+        return Answer(http::status::ok, "OK");
     }
 
     std::promise<AddOutcome> stored;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +19,13 @@
 #include "reply.h"
 #include "round_replayer.h"
 #include "ticket_book.h"
+#include "verification_budget.h"
 
 namespace chompstop::server {
 
 // Takes the replays of rounds sent to the board and verifies each by playing it: checks its
-// record (the game version, the frames, the taps), its ticket when it has one, then plays it in
+// record (the game version, the frames, the taps), its ticket (which a verified board requires),
+// and the sender's verification budget, then plays it in
 // the game's simulation on one of a bounded pool of worker threads, with a time limit per
 // replay, and stores the score the playback came to with the record. A replay that does not
 // play to the end it claims is refused, and so is one the checks catch; nothing refused is
@@ -34,13 +37,26 @@ public:
         // Replays waiting for a worker at most; beyond it the newcomer is answered 503.
         std::size_t maxWaiting = 64;
         std::chrono::milliseconds timeLimit{5000};
+        // A verified board ranks only rounds on a ticket it issued.
+        bool ticketRequired = false;
+        // A round on a ticket for the next round arrives within its game time, this much for
+        // each time it was paused from outside (the app sent to the background: no frames run,
+        // so the record cannot say for how long) and this slack (the menu before the round, the
+        // upload after it). A spare ticket's round was played offline and is not bounded so.
+        std::chrono::seconds wallSlack{60};
+        std::chrono::seconds pauseAllowance{600};
+        // CPU seconds of verification a client address may spend, refilled per second, and the
+        // most it may hold; 0 a second turns the budget off.
+        double cpuSecondsPerSecond = 0;
+        double cpuBurstSeconds = 0;
     };
 
     struct Request {
         std::string name;  // checked already, as it is stored
         std::string roundId;
-        std::string ticket;  // empty for a round played offline
+        std::string ticket;  // empty for a round played without one
         std::string bytes;
+        std::string address;  // the client's, for its verification budget
     };
     using Deliver = std::function<void(Reply)>;
 
@@ -71,6 +87,8 @@ private:
 
     void Work();
     Reply Check(const Request& request);
+    std::optional<Reply> OverBudget(const std::string& address);
+    std::optional<TicketBook::ClaimResult> ClaimOnStore(const Request& request);
 
     const Limits limits_;
     const ReplayRules rules_;
@@ -79,6 +97,7 @@ private:
     const BoardCache& cache_;
     GroupCommitWriter& writer_;
     Log& log_;
+    VerificationBudget budget_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

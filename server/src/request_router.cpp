@@ -170,11 +170,8 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
     if (const std::string_view refusal = originPolicy_.Refusal(page, host); !refusal.empty()) {
         return LeaderboardReply(Reply::Text(http::status::forbidden, std::string(refusal)));
     }
-    if (isTicket) {
-        const TicketBook::Ticket ticket = replayDesk_.tickets->Issue(clientAddress);
-        return LeaderboardReply(Reply::Text(http::status::ok, ticket.code + "|" + std::to_string(ticket.seed) + "\n"));
-    }
-    if (isReplay) return RouteReplay(segments[2], query, body);
+    if (isTicket) return RouteTicket(query, clientAddress);
+    if (isReplay) return RouteReplay(segments[2], query, body, clientAddress);
     if (replayDesk_.verifiedOnly) {
         return LeaderboardReply(Reply::Text(http::status::forbidden,
                                              "This board takes verified rounds only: send the round's replay\n"));
@@ -187,8 +184,39 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
     return Submission(checked.Name(), checked.Score(), std::move(round.id));
 }
 
+RequestRouter::Outcome RequestRouter::RouteTicket(std::string_view query, const std::string& clientAddress) const {
+    // "spare=1": a ticket fetched ahead, for a round the game may play offline.
+    const QueryValue spare = ValueInQuery(query, "spare");
+    if (spare.repeated || (spare.found && spare.value != "1" && spare.value != "0")) {
+        return BadRequest("spare must be given once, as 1 or 0");
+    }
+    const TicketBook::Kind kind = spare.found && spare.value == "1" ? TicketBook::Kind::Spare : TicketBook::Kind::NextRound;
+    GroupCommitWriter& writer = writer_;
+    const TicketBook* tickets = replayDesk_.tickets;
+    // Kept in the board's store before it is handed out, so that any process sharing the store
+    // takes the round played on it.
+    return Deferred([&writer, tickets, kind, address = clientAddress](Deliver deliver) {
+        writer.RunOnStore([tickets, kind, address, deliver = std::move(deliver)](BoardStore* store) {
+            std::optional<TicketBook::Ticket> ticket;
+            try {
+                if (store) ticket = tickets->Issue(*store, address, kind);
+            } catch (const std::exception&) {
+                ticket.reset();
+            }
+            if (!ticket) {
+                Reply reply = Reply::Text(http::status::service_unavailable, "Busy; try again shortly.\n");
+                reply.headers.emplace_back(http::field::retry_after, "1");
+                deliver(LeaderboardReply(std::move(reply)));
+                return;
+            }
+            deliver(LeaderboardReply(
+                Reply::Text(http::status::ok, ticket->code + "|" + std::to_string(ticket->seed) + "\n")));
+        });
+    });
+}
+
 RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, std::string_view query,
-                                                    std::string_view body) const {
+                                                    std::string_view body, const std::string& clientAddress) const {
     Submission::ParsedName name = Submission::ParseName(nameSegment);
     if (!name.problem.empty()) return BadRequest(name.problem);
     Submission::ParsedRoundId round = Submission::ParseRoundId(query);
@@ -201,7 +229,7 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
         return BadRequest("the ticket must be 32 lowercase hexadecimal digits");
     }
     ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
-                                    std::string(body)};
+                                    std::string(body), clientAddress};
     ReplayVerifier* verifier = replayDesk_.verifier;
     return Deferred([verifier, request = std::move(request)](Deliver deliver) mutable {
         verifier->Submit(std::move(request), std::move(deliver));

@@ -74,7 +74,9 @@ private:
     Outcome RouteLeaderboard(boost::beast::http::verb method, std::string_view path, std::string_view query,
                               const OriginPolicy::Signals& page, std::string_view host,
                               const std::string& clientAddress, std::string_view body) const;
-    Outcome RouteReplay(std::string_view nameSegment, std::string_view query, std::string_view body) const;
+    Outcome RouteTicket(std::string_view query, const std::string& clientAddress) const;
+    Outcome RouteReplay(std::string_view nameSegment, std::string_view query, std::string_view body,
+                        const std::string& clientAddress) const;
     Outcome ReplayBytes(std::string_view roundId) const;
 
     AccessCode writeCode_;

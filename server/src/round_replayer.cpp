@@ -29,12 +29,19 @@ RoundReplayer::Outcome RoundReplayer::Play(const game::RoundRecord& record, std:
         }
         playback.RunNextFrame();
     }
+    // Nothing after the round's end is played (the playback stops there): a record padded with
+    // idle frames costs no more than its round, and is refused.
+    if (playback.Ended() && playback.FramesRun() < record.FrameCount()) {
+        outcome.end = Outcome::End::FramesAfterEnd;
+        return outcome;
+    }
     const game::RoundRecord& again = playback.Replayed();
     outcome.end = playback.Check() == game::PlaybackWorld::Verdict::DidNotEnd ? Outcome::End::DidNotEnd : Outcome::End::Finished;
     outcome.score = again.score;
     outcome.startHash = again.startHash;
     outcome.endHash = again.endHash;
     outcome.frames = again.FrameCount();
+    outcome.report = playback.Report();
     return outcome;
 }
 

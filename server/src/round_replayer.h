@@ -8,6 +8,7 @@
 
 #include "engine/ui/interface_motion.h"
 #include "game/replay/round_record.h"
+#include "game/replay/round_report.h"
 
 namespace chompstop::server {
 
@@ -18,14 +19,17 @@ namespace chompstop::server {
 class RoundReplayer {
 public:
     struct Outcome {
-        // Abandoned: the caller gave up on it (the service is stopping).
-        enum class End { Finished, DidNotEnd, TimedOut, Abandoned, Failed };
+        // Abandoned: the caller gave up on it (the service is stopping). FramesAfterEnd: the round
+        // ended before the record's last frame (playback stops there).
+        enum class End { Finished, DidNotEnd, FramesAfterEnd, TimedOut, Abandoned, Failed };
         End end = End::Failed;
         // What the playback itself came to.
         int score = 0;
         std::uint64_t startHash = 0;
         std::uint64_t endHash = 0;
         std::uint32_t frames = 0;
+        // What the recorder tallied of the round played back (its kill-presses among them).
+        game::RoundReport report;
         std::string problem;  // for Failed
     };
 

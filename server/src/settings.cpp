@@ -183,6 +183,22 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         maxWaitingReplays = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 100000));
     } else if (key == "replay_time_limit_ms") {
         replayTimeLimit = std::chrono::milliseconds(ParseWholeNumber(key, value, 1, 600000));
+    } else if (key == "spare_ticket_lifetime_seconds") {
+        spareTicketLifetime = std::chrono::seconds(ParseWholeNumber(key, value, 60, 90LL * 24 * 3600));
+    } else if (key == "ticket_slack_seconds") {
+        ticketSlack = std::chrono::seconds(ParseWholeNumber(key, value, 0, 24 * 3600));
+    } else if (key == "pause_allowance_seconds") {
+        pauseAllowance = std::chrono::seconds(ParseWholeNumber(key, value, 0, 24 * 3600));
+    } else if (key == "quick_kill_press_ms") {
+        quickKillPressMilliseconds = static_cast<int>(ParseWholeNumber(key, value, 0, 1000));
+    } else if (key == "quick_kill_press_share") {
+        quickKillPressPercent = static_cast<int>(ParseWholeNumber(key, value, 0, 100));
+    } else if (key == "fewest_kill_presses_judged") {
+        fewestKillPressesJudged = static_cast<int>(ParseWholeNumber(key, value, 1, 1000000));
+    } else if (key == "verification_cpu_ms_per_second") {
+        verificationCpuMillisecondsPerSecond = static_cast<double>(ParseWholeNumber(key, value, 0, 1000000));
+    } else if (key == "verification_cpu_burst_ms") {
+        verificationCpuBurstMilliseconds = static_cast<double>(ParseWholeNumber(key, value, 1, 100000000));
     } else if (key == "assets") {
         assetsDirectory = value;
     } else if (key == "base_url") {
@@ -281,12 +297,17 @@ std::string Settings::Usage() {
            "                        [--allowed-origins ORIGIN,...] [--allowed-hosts NAME[:PORT],...]\n"
            "                        [--board-mode open|verified] [--replay-workers N]\n"
            "                        [--max-waiting-replays N] [--replay-time-limit-ms N] [--assets DIR]\n"
+           "                        [--spare-ticket-lifetime-seconds N] [--ticket-slack-seconds N]\n"
+           "                        [--pause-allowance-seconds N] [--quick-kill-press-ms N]\n"
+           "                        [--quick-kill-press-share PERCENT] [--fewest-kill-presses-judged N]\n"
+           "                        [--verification-cpu-ms-per-second N] [--verification-cpu-burst-ms N]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"
            "--board-mode verified (as config/leaderboard.conf ships) takes only rounds sent with their\n"
            "replay, which the server plays itself on --replay-workers threads (default: half the\n"
            "hardware threads), each within --replay-time-limit-ms (5000); --assets names the game's\n"
            "assets directory (default: assets beside the program, else ./assets), whose interface\n"
-           "motions the rounds are played with.\n"
+           "motions the rounds are played with. A verified board ranks only rounds on a ticket it\n"
+           "issued (server/README.md says what each limit above checks).\n"
            "open (the default without a config file) also takes the plain add request.\n";
 }
 

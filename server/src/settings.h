@@ -58,6 +58,21 @@ public:
     std::size_t replayWorkers = 0;  // 0: half the hardware threads, at least one
     std::size_t maxWaitingReplays = 64;
     std::chrono::milliseconds replayTimeLimit{5000};
+    // How long a spare ticket (fetched ahead for a round played offline) stays good.
+    std::chrono::seconds spareTicketLifetime{7 * 24 * 3600};
+    // A round on a ticket for the next round must arrive within its game time, this slack, and
+    // the allowance for each time it was paused from outside.
+    std::chrono::seconds ticketSlack{60};
+    std::chrono::seconds pauseAllowance{600};
+    // The share of a round's kill-presses that may come sooner than quick_kill_press_ms after
+    // their shark appeared, once it has at least fewest_kill_presses_judged of them.
+    int quickKillPressMilliseconds = 150;
+    int quickKillPressPercent = 20;
+    int fewestKillPressesJudged = 30;
+    // Verification CPU time per client address: refilled per second, and the most held; 0 a
+    // second turns the budget off.
+    double verificationCpuMillisecondsPerSecond = 20;
+    double verificationCpuBurstMilliseconds = 250;
     // The game's assets, for the interface motions a round is played with. Empty: the "assets"
     // directory beside the program (where the build puts the game's), else ./assets.
     std::filesystem::path assetsDirectory;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <numeric>
 #include <thread>
@@ -37,6 +38,17 @@ CREATE TABLE IF NOT EXISTS best_scores (
     submission_id INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS best_scores_by_rank ON best_scores (score DESC, submission_id ASC);
+CREATE TABLE IF NOT EXISTS tickets (
+    code TEXT PRIMARY KEY,
+    seed TEXT NOT NULL,
+    issued_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL,
+    address TEXT NOT NULL,
+    spare INTEGER NOT NULL DEFAULT 0,
+    used_by TEXT
+);
+CREATE INDEX IF NOT EXISTS tickets_by_address ON tickets (address, issued_at);
+CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets (expires_at);
 )sql";
 
 // Databases made before scores carried their round's id gain the column; the unique index lets
@@ -105,6 +117,17 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         selectRound_ = Prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
         selectFingerprint_ = Prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
         selectReplay_ = Prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
+        forgetExpiredTickets_ = Prepare("DELETE FROM tickets WHERE expires_at <= ?1");
+        insertTicket_ = Prepare(
+            "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        forgetSurplusTickets_ = Prepare(
+            "DELETE FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL AND code NOT IN ("
+            "SELECT code FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL "
+            "ORDER BY issued_at DESC, rowid DESC LIMIT ?2)");
+        claimTicket_ = Prepare(
+            "UPDATE tickets SET used_by = ?2 WHERE code = ?1 AND expires_at > ?3 AND (used_by IS NULL OR used_by = ?2) "
+            "RETURNING seed, issued_at, expires_at, spare");
+        selectLiveTicket_ = Prepare("SELECT 1 FROM tickets WHERE code = ?1 AND expires_at > ?2");
     } catch (...) {
         Close();
         throw;
@@ -116,7 +139,9 @@ SqliteBoardStore::~SqliteBoardStore() { Close(); }
 // SQLite closes a connection only once every statement prepared on it is finalised.
 void SqliteBoardStore::Close() {
     for (Statement* statement : {&begin_, &commit_, &rollback_, &insertSubmission_, &upsertBest_, &selectBest_,
-                                 &selectRound_, &selectFingerprint_, &selectReplay_})
+                                 &selectRound_, &selectFingerprint_, &selectReplay_,
+                                 &forgetExpiredTickets_, &insertTicket_, &forgetSurplusTickets_, &claimTicket_,
+                                 &selectLiveTicket_})
         statement->reset();
     sqlite3_close(connection_);
     connection_ = nullptr;
@@ -270,6 +295,69 @@ std::optional<std::string> SqliteBoardStore::Replay(const std::string& roundId) 
     sqlite3_reset(statement);
     if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("select");
     return bytes;
+}
+
+void SqliteBoardStore::AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
+                                 std::int64_t nowMilliseconds) {
+    const std::string seed = std::to_string(ticket.seed);
+    StepDone(begin_.get());
+    try {
+        sqlite3_bind_int64(forgetExpiredTickets_.get(), 1, nowMilliseconds);
+        StepDone(forgetExpiredTickets_.get());
+        sqlite3_stmt* insert = insertTicket_.get();
+        sqlite3_bind_text(insert, 1, ticket.code.data(), static_cast<int>(ticket.code.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, seed.data(), static_cast<int>(seed.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 3, ticket.issuedAtMilliseconds);
+        sqlite3_bind_int64(insert, 4, ticket.expiresAtMilliseconds);
+        sqlite3_bind_text(insert, 5, address.data(), static_cast<int>(address.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 6, ticket.spare ? 1 : 0);
+        StepDone(insert);
+        sqlite3_stmt* surplus = forgetSurplusTickets_.get();
+        sqlite3_bind_text(surplus, 1, address.data(), static_cast<int>(address.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(surplus, 2, static_cast<sqlite3_int64>(keepPerAddress));
+        sqlite3_bind_int(surplus, 3, ticket.spare ? 1 : 0);
+        StepDone(surplus);
+        StepDone(commit_.get());
+    } catch (...) {
+        sqlite3_step(rollback_.get());
+        sqlite3_reset(rollback_.get());
+        throw;
+    }
+}
+
+BoardStore::TicketClaimResult SqliteBoardStore::ClaimTicket(const std::string& code, const std::string& roundId,
+                                                            std::int64_t nowMilliseconds) {
+    TicketClaimResult result;
+    sqlite3_stmt* claim = claimTicket_.get();
+    sqlite3_bind_text(claim, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+    sqlite3_bind_text(claim, 2, roundId.data(), static_cast<int>(roundId.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(claim, 3, nowMilliseconds);
+    const int stepped = sqlite3_step(claim);
+    if (stepped == SQLITE_ROW) {
+        const auto* seed = reinterpret_cast<const char*>(sqlite3_column_text(claim, 0));
+        const int seedLength = sqlite3_column_bytes(claim, 0);
+        if (seed) std::from_chars(seed, seed + seedLength, result.ticket.seed);
+        result.ticket.code = code;
+        result.ticket.issuedAtMilliseconds = sqlite3_column_int64(claim, 1);
+        result.ticket.expiresAtMilliseconds = sqlite3_column_int64(claim, 2);
+        result.ticket.spare = sqlite3_column_int(claim, 3) != 0;
+        result.claim = TicketClaim::Granted;
+        // The statement is stepped to its end, which is when SQLite makes the change.
+        while (sqlite3_step(claim) == SQLITE_ROW) {
+        }
+    }
+    const int finished = sqlite3_reset(claim);
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) Fail("claim");
+    if (finished != SQLITE_OK) Fail("claim");
+    if (result.claim == TicketClaim::Granted) return result;
+    sqlite3_stmt* live = selectLiveTicket_.get();
+    sqlite3_bind_text(live, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(live, 2, nowMilliseconds);
+    const int found = sqlite3_step(live);
+    sqlite3_reset(live);
+    if (found != SQLITE_ROW && found != SQLITE_DONE) Fail("select");
+    result.claim = found == SQLITE_ROW ? TicketClaim::UsedByAnotherRound : TicketClaim::Unknown;
+    return result;
 }
 
 }  // namespace chompstop::server

@@ -24,6 +24,10 @@ public:
     std::vector<BoardEntry> Best(std::size_t limit) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
     std::optional<std::string> Replay(const std::string& roundId) override;
+    void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
+                   std::int64_t nowMilliseconds) override;
+    TicketClaimResult ClaimTicket(const std::string& code, const std::string& roundId,
+                                  std::int64_t nowMilliseconds) override;
 
 private:
     struct StatementDeleter {
@@ -49,6 +53,11 @@ private:
     Statement selectRound_;
     Statement selectFingerprint_;
     Statement selectReplay_;
+    Statement forgetExpiredTickets_;
+    Statement insertTicket_;
+    Statement forgetSurplusTickets_;
+    Statement claimTicket_;
+    Statement selectLiveTicket_;
 };
 
 }  // namespace chompstop::server

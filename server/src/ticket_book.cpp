@@ -1,6 +1,7 @@
 #include "ticket_book.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 namespace chompstop::server {
@@ -33,69 +34,45 @@ bool TicketBook::IsWellFormed(std::string_view code) {
            });
 }
 
-TicketBook::Ticket TicketBook::Issue(const std::string& address) {
+namespace {
+
+std::int64_t MillisecondsOf(TicketBook::Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+TicketBook::Clock::time_point TimeOf(std::int64_t milliseconds) {
+    return TicketBook::Clock::time_point(
+        std::chrono::duration_cast<TicketBook::Clock::duration>(std::chrono::milliseconds(milliseconds)));
+}
+
+}  // namespace
+
+TicketBook::Ticket TicketBook::Issue(BoardStore& store, const std::string& address, Kind kind) const {
     const Clock::time_point now = now_();
-    const std::lock_guard lock(mutex_);
-    ForgetExpired(now);
-    Ticket ticket;
-    do {
-        const std::uint64_t high = entropy_();
-        ticket.code = HexOf(high, entropy_());
-    } while (tickets_.contains(ticket.code));
-    ticket.seed = entropy_();
-    ticket.issuedAt = now;
-    // A player who starts many rounds and sends none loses the oldest tickets first, and so does
-    // the whole book when it is full.
-    std::deque<std::string>& ofAddress = byAddress_[address];
-    while (!ofAddress.empty() && (ofAddress.size() >= limits_.maxTicketsPerAddress || !tickets_.contains(ofAddress.front()))) {
-        const std::string oldest = ofAddress.front();
-        ofAddress.pop_front();
-        tickets_.erase(oldest);
+    BoardStore::StoredTicket stored;
+    const std::uint64_t high = entropy_();
+    stored.code = HexOf(high, entropy_());
+    stored.seed = entropy_();
+    stored.issuedAtMilliseconds = MillisecondsOf(now);
+    stored.spare = kind == Kind::Spare;
+    stored.expiresAtMilliseconds = MillisecondsOf(now + (stored.spare ? limits_.spareLifetime : limits_.lifetime));
+    // A player who starts many rounds and sends none loses the oldest tickets first.
+    store.AddTicket(stored, address, stored.spare ? limits_.maxSpareTicketsPerAddress : limits_.maxTicketsPerAddress,
+                    stored.issuedAtMilliseconds);
+    return {stored.code, stored.seed, TimeOf(stored.issuedAtMilliseconds), stored.spare};
+}
+
+TicketBook::ClaimResult TicketBook::Claim(BoardStore& store, const std::string& code, const std::string& roundId) const {
+    const BoardStore::TicketClaimResult claimed = store.ClaimTicket(code, roundId, MillisecondsOf(now_()));
+    ClaimResult result;
+    switch (claimed.claim) {
+    case BoardStore::TicketClaim::Granted: result.claim = Claim::Granted; break;
+    case BoardStore::TicketClaim::UsedByAnotherRound: result.claim = Claim::UsedByAnotherRound; break;
+    case BoardStore::TicketClaim::Unknown: result.claim = Claim::Unknown; break;
     }
-    while (tickets_.size() >= limits_.maxTickets && !issueOrder_.empty()) {
-        Forget(issueOrder_.front());
-        issueOrder_.pop_front();
-    }
-    tickets_.emplace(ticket.code, Entry{ticket, address, {}});
-    issueOrder_.push_back(ticket.code);
-    byAddress_[address].push_back(ticket.code);
-    return ticket;
-}
-
-TicketBook::ClaimResult TicketBook::Claim(const std::string& code, const std::string& roundId) {
-    const Clock::time_point now = now_();
-    const std::lock_guard lock(mutex_);
-    ForgetExpired(now);
-    const auto found = tickets_.find(code);
-    if (found == tickets_.end()) return {};
-    Entry& entry = found->second;
-    if (!entry.usedBy.empty() && entry.usedBy != roundId) return {Claim::UsedByAnotherRound, entry.ticket};
-    entry.usedBy = roundId;
-    return {Claim::Granted, entry.ticket};
-}
-
-std::size_t TicketBook::Size() {
-    const std::lock_guard lock(mutex_);
-    return tickets_.size();
-}
-
-void TicketBook::ForgetExpired(Clock::time_point now) {
-    while (!issueOrder_.empty()) {
-        const auto found = tickets_.find(issueOrder_.front());
-        if (found != tickets_.end() && now - found->second.ticket.issuedAt < limits_.lifetime) return;
-        if (found != tickets_.end()) Forget(issueOrder_.front());
-        issueOrder_.pop_front();
-    }
-}
-
-void TicketBook::Forget(const std::string& code) {
-    const auto found = tickets_.find(code);
-    if (found == tickets_.end()) return;
-    const auto ofAddress = byAddress_.find(found->second.address);
-    tickets_.erase(found);
-    if (ofAddress == byAddress_.end()) return;
-    std::erase(ofAddress->second, code);
-    if (ofAddress->second.empty()) byAddress_.erase(ofAddress);
+    result.ticket = {claimed.ticket.code, claimed.ticket.seed, TimeOf(claimed.ticket.issuedAtMilliseconds),
+                     claimed.ticket.spare};
+    return result;
 }
 
 }  // namespace chompstop::server

@@ -47,6 +47,43 @@ TEST(BoardStoreTest, ALargeBatchIsStoredWholeAndRankedByBestScore) {
     EXPECT_EQ(store->Best(1000).size(), 151u);
 }
 
+TEST(BoardStoreTest, ATicketIsUsedOnceByAnyProcessUntilItExpiresAndTheOldestOfAnAddressGoFirst) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    // Two connections, as two service processes sharing the board have.
+    const auto issuing = OpenStore(database);
+    const auto claiming = OpenStore(database);
+    const auto ticket = [](const std::string& code, std::int64_t issuedAt, bool spare = false) {
+        return BoardStore::StoredTicket{code, 18446744073709551557ull, issuedAt, issuedAt + 1000, spare};
+    };
+    issuing->AddTicket(ticket("a", 100, true), "192.0.2.1", 2, 100);
+    const BoardStore::TicketClaimResult granted = claiming->ClaimTicket("a", "round-a", 150);
+    EXPECT_EQ(granted.claim, BoardStore::TicketClaim::Granted);
+    EXPECT_EQ(granted.ticket.seed, 18446744073709551557ull);  // the whole 64 bits
+    EXPECT_EQ(granted.ticket.issuedAtMilliseconds, 100);
+    EXPECT_TRUE(granted.ticket.spare);
+    // The same round again (its answer was lost), then another round, on either connection.
+    EXPECT_EQ(issuing->ClaimTicket("a", "round-a", 160).claim, BoardStore::TicketClaim::Granted);
+    EXPECT_EQ(issuing->ClaimTicket("a", "round-b", 170).claim, BoardStore::TicketClaim::UsedByAnotherRound);
+    EXPECT_EQ(claiming->ClaimTicket("a", "round-a", 1100).claim, BoardStore::TicketClaim::Unknown);  // expired
+    EXPECT_EQ(claiming->ClaimTicket("never-issued", "round-c", 150).claim, BoardStore::TicketClaim::Unknown);
+
+    // Two unused per address: a third drops that address's oldest, and leaves other addresses' alone.
+    issuing->AddTicket(ticket("b", 200), "192.0.2.2", 2, 200);
+    issuing->AddTicket(ticket("c", 210), "192.0.2.2", 2, 210);
+    issuing->AddTicket(ticket("d", 220), "192.0.2.3", 2, 220);
+    issuing->AddTicket(ticket("e", 230), "192.0.2.2", 2, 230);
+    // Spare tickets are counted apart: fresh tickets asked for do not push them out.
+    issuing->AddTicket(ticket("s", 205, true), "192.0.2.2", 2, 205);
+    issuing->AddTicket(ticket("f", 235), "192.0.2.2", 2, 235);
+    EXPECT_EQ(claiming->ClaimTicket("b", "round-d", 240).claim, BoardStore::TicketClaim::Unknown);
+    EXPECT_EQ(claiming->ClaimTicket("c", "round-d", 240).claim, BoardStore::TicketClaim::Unknown);
+    for (const char* kept : {"s", "d", "e", "f"}) {
+        EXPECT_EQ(claiming->ClaimTicket(kept, std::string("round-") + kept, 240).claim, BoardStore::TicketClaim::Granted)
+            << kept;
+    }
+}
+
 TEST(BoardStoreTest, AFailingBatchStoresNothingInPostgres) {
     TemporaryDirectory directory;
     TestDatabase database(directory.Path());
@@ -143,6 +180,8 @@ public:
     std::vector<BoardEntry> Best(std::size_t) override { return stored_; }
     ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
     std::optional<std::string> Replay(const std::string&) override { return std::nullopt; }
+    void AddTicket(const StoredTicket&, const std::string&, std::size_t, std::int64_t) override {}
+    TicketClaimResult ClaimTicket(const std::string&, const std::string&, std::int64_t) override { return {}; }
 
 private:
     bool& failing_;

@@ -4,9 +4,11 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include "board_store.h"
 #include "engine/core/clock.h"
 #include "recorded_rounds.h"
 #include "server_fixture.h"
+#include "settings.h"
 
 namespace chompstop::server::testing {
 namespace {
@@ -35,6 +37,30 @@ protected:
         return answer.body.substr(0, answer.body.find('|'));
     }
 
+    // A ticket the board issued for RecordedRounds()[round], which was dealt from seed 11 + round:
+    // put in the board's store as if issued `ago` before the round's game time ran out.
+    std::string TicketFor(std::size_t round, std::chrono::seconds ago = std::chrono::seconds(2)) const {
+        const std::vector<std::string> arguments = database_->ServerArguments();
+        Settings settings;
+        settings.Apply(arguments[0] == "--db" ? "db" : "data_dir", arguments[1]);
+        const std::unique_ptr<BoardStore> store = BoardStore::Open(settings);
+        const game::RoundRecord record = *game::RoundRecord::Decode(RecordedRounds()[round]);
+        std::int64_t ticks = 0;
+        for (const auto& run : record.frames) ticks += run.ticks * run.count;
+        const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        BoardStore::StoredTicket ticket;
+        ticket.code = RandomText(32, "0123456789abcdef");
+        ticket.seed = 11 + round;
+        ticket.issuedAtMilliseconds = now - (lasted + ago).count();
+        ticket.expiresAtMilliseconds = now + 3600000;
+        store->AddTicket(ticket, "198.51.100.7", 64, now);
+        return ticket.code;
+    }
+
     HttpAnswer Watched(const std::string& what) const { return Client().Get("/lb/" + readCode_ + "/" + what); }
 
     static HttpAnswer Parse(const std::string& response) {
@@ -57,7 +83,14 @@ TEST_F(ReplayHttpTest, AVerifiedRoundIsStoredWithItsRecordAndAPlainAddIsRefused)
     EXPECT_EQ(add.status, 403u);
     EXPECT_EQ(add.body, "This board takes verified rounds only: send the round's replay\n");
 
-    const HttpAnswer sent = SendReplay("Ann", "round=first-round", round);
+    // Without a ticket it does not rank.
+    const HttpAnswer ticketless = SendReplay("Ann", "round=first-round", round);
+    EXPECT_EQ(ticketless.status, 409u);
+    EXPECT_EQ(ticketless.body,
+              "replay refused: this board ranks only rounds played on a ticket it issued, and this round has none\n");
+
+    const std::string ticket = TicketFor(0);
+    const HttpAnswer sent = SendReplay("Ann", "round=first-round&ticket=" + ticket, round);
     EXPECT_EQ(sent.status, 200u) << sent.body;
     EXPECT_EQ(sent.body, "OK\n");
     EXPECT_EQ(ReadBoard().body, "Ann|" + score + "\n");
@@ -69,9 +102,9 @@ TEST_F(ReplayHttpTest, AVerifiedRoundIsStoredWithItsRecordAndAPlainAddIsRefused)
     EXPECT_EQ(Watched("replay/no-such-round").status, 404u);
 
     // Sent again after a lost answer: OK, and kept once (the repeat's other name does not appear).
-    EXPECT_EQ(SendReplay("Bob", "round=first-round", round).status, 200u);
+    EXPECT_EQ(SendReplay("Bob", "round=first-round&ticket=" + ticket, round).status, 200u);
     // The same round under another id is a copy.
-    const HttpAnswer copy = SendReplay("Bob", "round=copied-round", round);
+    const HttpAnswer copy = SendReplay("Bob", "round=copied-round&ticket=" + ticket, round);
     EXPECT_EQ(copy.status, 409u);
     EXPECT_EQ(copy.body, "replay refused: this round was sent before\n");
     EXPECT_EQ(ReadBoard().body, "Ann|" + score + "\n");
@@ -105,12 +138,15 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
     };
     const std::vector<Case> cases = {
         {"truncated", "round=cut-round", round.substr(0, round.size() / 2), 400, "replay refused: the record is"},
-        {"edited score", "round=score-round",
+        {"no ticket", "round=ticketless-round", round, 409,
+         "replay refused: this board ranks only rounds played on a ticket it issued"},
+        {"edited score", "round=score-round&ticket=" + TicketFor(0),
          Edited(round, [](game::RoundRecord& record) { record.score += 1000; }), 400,
          "replay refused: it does not play to what it claims"},
-        {"edited presses", "round=press-round",
+        {"edited presses", "round=press-round&ticket=" + TicketFor(0),
          Edited(round, [](game::RoundRecord& record) { record.presses.erase(record.presses.begin() + 10, record.presses.end()); }),
-         400, "replay refused: it does not play to what it claims"},
+         // Without its taps a shark bites early, and the rest of the record is after the end.
+         400, "replay refused: the record goes on after the round's end"},
         {"superhuman taps", "round=tap-round",
          Edited(round,
                 [](game::RoundRecord& record) {
@@ -128,8 +164,15 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
                     for (auto& run : record.frames) run.ticks = engine::Clock::TicksPerSecond / 1000;
                 }),
          400, "replay refused: a frame of"},
-        {"slowed round", "round=slow-round&ticket=" + Ticket(), round, 400,
+        {"faster than real time", "round=fast-round&ticket=" + Ticket(), round, 400,
          "replay refused: the round lasted"},
+        // Played at half speed: twice its game time after its ticket.
+        {"slowed round", "round=slow-round&ticket=" + TicketFor(0, std::chrono::seconds(120)), round, 400,
+         "replay refused: the round lasted"},
+        // Padded with idle frames after its end (hashes made anew, as any client can).
+        {"frames after the end", "round=padded-round&ticket=" + TicketFor(1),
+         Edited(RecordedRounds()[1], [](game::RoundRecord& record) { record.frames.push_back({record.frames.back().ticks, 60}); }),
+         400, "replay refused: the record goes on after the round's end"},
         {"reused ticket", "round=reused-round&ticket=" + usedTicket, round, 409,
          "replay refused: the round's ticket was used by another round"},
         {"unknown ticket", "round=unknown-round&ticket=0123456789abcdef0123456789abcdef", round, 409,
@@ -169,7 +212,7 @@ TEST_F(ReplayHttpTest, HostileReplaysAreRefusedAndNothingIsStored) {
 
     EXPECT_EQ(ReadBoard().body, "");
     EXPECT_EQ(Watched("replays/").body, "");
-    for (const char* id : {"score-round", "press-round", "slow-round", "reused-round"}) {
+    for (const char* id : {"score-round", "press-round", "slow-round", "reused-round", "padded-round"}) {
         EXPECT_EQ(Watched(std::string("replay/") + id).status, 404u) << id;
     }
 }
@@ -188,10 +231,33 @@ TEST_F(ReplayHttpTest, ARoundThatCannotEnterAFullBoardIsAnsweredButNotStored) {
 
 TEST_F(ReplayHttpTest, AReplayThatTakesTooLongToPlayIsRefused) {
     Start("verified", {"--replay-time-limit-ms", "1"});
-    const HttpAnswer answer = SendReplay("Ann", "round=long-round", RecordedRounds()[0]);
+    const HttpAnswer answer = SendReplay("Ann", "round=long-round&ticket=" + TicketFor(0), RecordedRounds()[0]);
     EXPECT_EQ(answer.status, 400u);
     EXPECT_EQ(answer.body, "replay refused: it takes longer to play than the server allows\n");
     EXPECT_EQ(ReadBoard().body, "");
+}
+
+// Behind a proxy the round may reach another process than the one that issued its ticket.
+TEST_F(ReplayHttpTest, ATicketIssuedByOneProcessIsTakenByAnother) {
+    Start("verified");
+    const std::unique_ptr<ServerProcess> second =
+        StartServer({"--board-mode", "verified", "--assets", GameAssetsDirectory(), "--replay-workers", "1"});
+    const std::string ticket = Ticket();
+    const std::string request = "POST /lb/" + writeCode_ + "/replay/Ann?round=elsewhere-round&ticket=" + ticket +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                                std::to_string(RecordedRounds()[0].size()) + "\r\n\r\n" + RecordedRounds()[0];
+    // Found and used there: what refuses it is that it came too soon after its ticket.
+    const HttpAnswer there = Parse(HttpTestClient(second->Port()).Raw(request));
+    EXPECT_EQ(there.body.rfind("replay refused: the round lasted", 0), 0u) << there.body;
+    const HttpAnswer back = SendReplay("Ann", "round=another-round&ticket=" + ticket, RecordedRounds()[0]);
+    EXPECT_EQ(back.body, "replay refused: the round's ticket was used by another round\n");
+
+    // A round dealt from a ticket and sent to the process that did not issue it ranks.
+    const std::string planted = TicketFor(2);
+    const std::string dealt = "POST /lb/" + writeCode_ + "/replay/Cy?round=dealt-round&ticket=" + planted +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                              std::to_string(RecordedRounds()[2].size()) + "\r\n\r\n" + RecordedRounds()[2];
+    EXPECT_EQ(Parse(HttpTestClient(second->Port()).Raw(dealt)).body, "OK\n");
 }
 
 }  // namespace

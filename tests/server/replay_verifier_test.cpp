@@ -23,35 +23,6 @@ struct FakeClock {
     }
 };
 
-TEST(TicketBookTest, ATicketServesOneRoundForADayAndTheOldestGoFirst) {
-    FakeClock clock;
-    TicketBook book({.maxTickets = 3, .maxTicketsPerAddress = 2, .lifetime = 24h}, clock.Source());
-    const TicketBook::Ticket ticket = book.Issue("192.0.2.1");
-    EXPECT_TRUE(TicketBook::IsWellFormed(ticket.code));
-    EXPECT_EQ(book.Claim(ticket.code, "round-a").claim, TicketBook::Claim::Granted);
-    // The same round again (its answer was lost), then another round.
-    EXPECT_EQ(book.Claim(ticket.code, "round-a").claim, TicketBook::Claim::Granted);
-    EXPECT_EQ(book.Claim(ticket.code, "round-b").claim, TicketBook::Claim::UsedByAnotherRound);
-
-    const TicketBook::Ticket kept = book.Issue("192.0.2.2");
-    clock.now += 23h;
-    EXPECT_EQ(book.Claim(kept.code, "round-c").ticket.seed, kept.seed);
-    clock.now += 1h;
-    EXPECT_EQ(book.Claim(kept.code, "round-c").claim, TicketBook::Claim::Unknown);
-
-    // Two per address: a third drops that address's oldest; the book's bound drops the oldest of all.
-    const TicketBook::Ticket first = book.Issue("192.0.2.3");
-    const TicketBook::Ticket second = book.Issue("192.0.2.3");
-    const TicketBook::Ticket third = book.Issue("192.0.2.3");
-    EXPECT_EQ(book.Claim(first.code, "round-d").claim, TicketBook::Claim::Unknown);
-    EXPECT_EQ(book.Claim(second.code, "round-e").claim, TicketBook::Claim::Granted);
-    book.Issue("192.0.2.4");
-    book.Issue("192.0.2.5");
-    EXPECT_EQ(book.Claim(second.code, "round-e").claim, TicketBook::Claim::Unknown);
-    EXPECT_EQ(book.Claim(third.code, "round-f").claim, TicketBook::Claim::Granted);
-    EXPECT_EQ(book.Size(), 3u);
-}
-
 // A round of ten seconds at 60 Hz with presses at the given frames.
 game::RoundRecord Tapped(const std::vector<std::uint32_t>& frames) {
     game::RoundRecord record;
@@ -91,6 +62,57 @@ TEST(ReplayRulesTest, PeopleTapAsFastAsTheyCanButNoFaster) {
     EXPECT_EQ(rules.Check(fast).breach, ReplayRules::Breach::FrameLength);
 }
 
+TEST(ReplayRulesTest, SharksTappedDeadSoonerThanAPersonReactsAreCountedOnlyOnceThereAreEnough) {
+    const ReplayRules rules;
+    struct Case {
+        const char* round;
+        int quick;  // at 60 ms
+        int human;  // at 300 ms
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"too few to judge, all quick", 29, 0, true},
+        {"just enough, a quarter quick", 8, 24, false},
+        {"a fifth quick is still a person", 20, 80, true},
+        {"a perfect bot", 120, 2, false},
+        {"a patient player", 1, 150, true},
+    };
+    for (const Case& round : cases) {
+        game::RoundReport report;
+        for (int press = 0; press < round.quick; ++press) report.AddKillPress(0.06);
+        for (int press = 0; press < round.human; ++press) report.AddKillPress(0.3);
+        const ReplayRules::Verdict verdict = rules.CheckPlayed(report);
+        EXPECT_EQ(verdict.breach == ReplayRules::Breach::None, round.accepted) << round.round << ": " << verdict.reason;
+        if (!round.accepted) {
+            EXPECT_NE(verdict.reason.find("quick_kill_press_share allows 20 %"), std::string::npos);
+        }
+    }
+    // The step holding 150 ms is not under it.
+    game::RoundReport edge;
+    for (int press = 0; press < 40; ++press) edge.AddKillPress(0.15);
+    EXPECT_EQ(edge.KillPressesSoonerThan(150), 0);
+    EXPECT_EQ(edge.KillPressesSoonerThan(160), 40);
+}
+
+TEST(VerificationBudgetTest, AnAddressSpendsItsShareOfCpuAndWaitsForItToRefill) {
+    VerificationBudget budget(0.02, 0.25);
+    const VerificationBudget::Clock::time_point start{};
+    EXPECT_TRUE(budget.MayStart("192.0.2.1", start).granted);
+    EXPECT_DOUBLE_EQ(budget.Remaining("192.0.2.1", start), 0.25);
+    // One costly playback leaves the bucket in debt: 50 ms, 2.5 s of refill, and a second more.
+    budget.Charge("192.0.2.1", 0.3, start);
+    const VerificationBudget::Permission refused = budget.MayStart("192.0.2.1", start + 1s);
+    EXPECT_FALSE(refused.granted);
+    EXPECT_EQ(refused.retryAfter, 3s);
+    EXPECT_TRUE(budget.MayStart("192.0.2.2", start + 1s).granted) << "other addresses are not held up";
+    EXPECT_TRUE(budget.MayStart("192.0.2.1", start + 3s).granted);
+    EXPECT_NEAR(budget.Remaining("192.0.2.1", start + 1h), 0.25, 1e-9) << "refilled no fuller than the burst";
+
+    VerificationBudget off(0, 0);
+    off.Charge("192.0.2.1", 100, start);
+    EXPECT_TRUE(off.MayStart("192.0.2.1", start).granted);
+}
+
 class ReplayVerifierTest : public ::testing::Test {
 protected:
     ReplayVerifierTest()
@@ -105,7 +127,7 @@ protected:
     }
 
     ReplayVerifier::Request Request(std::string round, std::string ticket = {}) const {
-        return {"Ann", std::move(round), std::move(ticket), RecordedRounds()[0]};
+        return {"Ann", std::move(round), std::move(ticket), RecordedRounds()[0], "192.0.2.1"};
     }
 
     TemporaryDirectory directory_;
@@ -118,28 +140,74 @@ protected:
     RoundReplayer replayer_;
 };
 
-TEST_F(ReplayVerifierTest, ARoundMustTakeAsLongSinceItsTicketAsItLastedInTheGame) {
-    ReplayVerifier verifier({}, ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
-    const game::RoundRecord record = *game::RoundRecord::Decode(RecordedRounds()[0]);
-    std::int64_t ticks = 0;
-    for (const auto& run : record.frames) ticks += run.ticks * run.count;
-    const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+// The autoplay's rounds (--seed 11) are dealt from seeds 11, 12 and 13, as a board deals them.
+TEST_F(ReplayVerifierTest, ARankedRoundIsDealtFromItsTicketAndArrivesInTimeForIt) {
+    std::uint64_t seed = 11;
+    TicketBook dealer({}, clock_.Source(), [&seed, drawn = 0]() mutable { return ++drawn % 3 == 0 ? seed : drawn; });
+    ReplayVerifier verifier({.ticketRequired = true, .wallSlack = 60s, .pauseAllowance = 600s}, ReplayRules{}, replayer_,
+                            dealer, cache_, writer_, log_);
+    const auto issue = [&](TicketBook::Kind kind) {
+        std::promise<std::string> code;
+        writer_.RunOnStore([&](BoardStore* store) { code.set_value(dealer.Issue(*store, "192.0.2.1", kind).code); });
+        return code.get_future().get();
+    };
+    const auto lasted = [](const std::string& bytes) {
+        const game::RoundRecord record = *game::RoundRecord::Decode(bytes);
+        std::int64_t ticks = 0;
+        for (const auto& run : record.frames) ticks += run.ticks * run.count;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+    };
+    const std::string& first = RecordedRounds()[0];
+    const auto send = [&](const std::string& round, const std::string& ticket, const std::string& bytes) {
+        return verifier.Verify({"Ann", round, ticket, bytes, "192.0.2.1"});
+    };
+    const auto startsWith = [](const Reply& reply, const std::string& text) { return reply.body.rfind(text, 0) == 0; };
 
-    const std::string early = tickets_.Issue("192.0.2.1").code;
-    clock_.now += lasted - 1s;
-    EXPECT_EQ(verifier.Verify(Request("early-round", early)).body.rfind("replay refused: the round lasted", 0), 0u);
+    EXPECT_TRUE(startsWith(send("no-ticket-round", "", first),
+                           "replay refused: this board ranks only rounds played on a ticket it issued"));
 
-    // In time, the ticket's seed is the next check: this round was dealt from the autoplay's own.
-    const std::string inTime = tickets_.Issue("192.0.2.1").code;
-    clock_.now += lasted + 1s;
-    const Reply answer = verifier.Verify(Request("in-time-round", inTime));
-    EXPECT_EQ(answer.status, boost::beast::http::status::bad_request);
-    EXPECT_EQ(answer.body, "replay refused: the round was not dealt from its ticket's seed\n");
+    std::string ticket = issue(TicketBook::Kind::NextRound);
+    clock_.now += lasted(first) - 1s;
+    EXPECT_TRUE(startsWith(send("early-round", ticket, first), "replay refused: the round lasted"));
 
-    // Without a ticket the round is played and stored.
-    EXPECT_EQ(verifier.Verify(Request("offline-round")).status, boost::beast::http::status::ok);
-    EXPECT_EQ(cache_.Current()->body, "Ann|" + std::to_string(record.score) + "\n");
+    // Slowed down: far more real time than game time, slack and pauses allow.
+    ticket = issue(TicketBook::Kind::NextRound);
+    clock_.now += lasted(first) + 61s;
+    const Reply late = send("late-round", ticket, first);
+    EXPECT_TRUE(startsWith(late, "replay refused: the round lasted")) << late.body;
+    EXPECT_NE(late.body.find("ticket_slack_seconds 60"), std::string::npos) << late.body;
+
+    seed = 99;
+    ticket = issue(TicketBook::Kind::NextRound);
+    clock_.now += lasted(first) + 1s;
+    EXPECT_EQ(send("other-seed-round", ticket, first).body,
+              "replay refused: the round was not dealt from its ticket's seed\n");
+
+    seed = 11;
+    ticket = issue(TicketBook::Kind::NextRound);
+    clock_.now += lasted(first) + 1s;
+    EXPECT_EQ(send("in-time-round", ticket, first).body, "OK\n");
+    EXPECT_EQ(send("in-time-round", ticket, first).body, "OK\n");  // its answer was lost
+    EXPECT_EQ(send("stolen-round", ticket, Edited(first, [](game::RoundRecord& record) {
+                                                      record.frames.back().ticks += 1;
+                                                      record.endHash ^= 1;
+                                                  }))
+                  .body,
+              "replay refused: the round's ticket was used by another round\n");
+
+    // A spare ticket's round was played offline, days later: bounded from below only.
+    seed = 12;
+    ticket = issue(TicketBook::Kind::Spare);
+    clock_.now += 72h;
+    EXPECT_EQ(send("offline-round", ticket, RecordedRounds()[1]).body, "OK\n");
+    // A ticket for the next round is not kept that long.
+    seed = 13;
+    ticket = issue(TicketBook::Kind::NextRound);
+    clock_.now += 25h;
+    EXPECT_EQ(send("expired-round", ticket, RecordedRounds()[2]).body,
+              "replay refused: the round's ticket is unknown or expired\n");
+    EXPECT_EQ(cache_.Current()->entryCount, 1u);
 }
 
 TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
@@ -152,7 +220,7 @@ TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {
         // Each round twice under two names: the copy is refused only once the first is stored,
         // so the two play side by side.
         ReplayVerifier::Request request{"Player" + std::to_string(index), "parallel-round-" + std::to_string(index), {},
-                                        rounds[index % rounds.size()]};
+                                        rounds[index % rounds.size()], "192.0.2.1"};
         verifier.Submit(std::move(request), [&promises, index](Reply reply) { promises[index].set_value(std::move(reply)); });
     }
     for (std::size_t index = 0; index < promises.size(); ++index) {
@@ -204,15 +272,52 @@ TEST_F(ReplayVerifierTest, APlaybackRunsNoFramePastItsDeadlineNorOnceAbandoned) 
     EXPECT_EQ(replayer_.Play(cut, std::chrono::steady_clock::now() - 1ms).end, RoundReplayer::Outcome::End::TimedOut);
     const std::atomic<bool> abandoned = true;
     EXPECT_EQ(replayer_.Play(whole, later, &abandoned).end, RoundReplayer::Outcome::End::Abandoned);
+    // Idle frames after the round's end are not played at all.
+    game::RoundRecord padded = whole;
+    padded.frames.push_back({whole.frames.front().ticks, 100000});
+    EXPECT_EQ(replayer_.Play(padded, later).end, RoundReplayer::Outcome::End::FramesAfterEnd);
+}
+
+TEST_F(ReplayVerifierTest, ACostlyRecordIsStoppedWhenItsSendersBudgetIsSpent) {
+    ReplayVerifier verifier({.timeLimit = 3600000ms, .cpuSecondsPerSecond = 0.001, .cpuBurstSeconds = 0.05},
+                            ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
+    // Paused from outside for good after a few seconds, with a record's most frames: it would
+    // play for seconds.
+    ReplayVerifier::Request costly = Request("costly-round");
+    costly.bytes = Edited(costly.bytes, [](game::RoundRecord& record) {
+        record.pauses.push_back({200, true});
+        std::erase_if(record.presses, [](const auto& press) { return press.frame >= 200; });
+        std::erase_if(record.controlPresses, [](const auto& press) { return press.frame >= 200; });
+        record.frames.push_back({engine::Clock::TicksPerSecond / 500, game::RoundRecord::MaxFrames - record.FrameCount()});
+    });
+    const Reply stopped = verifier.Verify(costly);
+    EXPECT_EQ(stopped.status, boost::beast::http::status::too_many_requests) << stopped.body;
+    EXPECT_EQ(stopped.body.rfind("replay refused: this address has used its share of verification time", 0), 0u);
+    // The next from that address is not played at all; another address is not held up.
+    std::promise<Reply> next;
+    verifier.Submit(Request("next-round"), [&next](Reply reply) { next.set_value(std::move(reply)); });
+    EXPECT_EQ(next.get_future().get().status, boost::beast::http::status::too_many_requests);
+    // (The round's first hundred frames: played within the smallest budget by any build.)
+    ReplayVerifier::Request elsewhere = Request("elsewhere-round");
+    elsewhere.address = "192.0.2.9";
+    elsewhere.bytes = Edited(elsewhere.bytes, [](game::RoundRecord& record) {
+        const std::int64_t ticks = record.frames.front().ticks;
+        record.frames = {{ticks, 100}};
+        std::erase_if(record.presses, [](const auto& press) { return press.frame >= 100; });
+        std::erase_if(record.controlPresses, [](const auto& press) { return press.frame >= 100; });
+        std::erase_if(record.pauses, [](const auto& change) { return change.frame >= 100; });
+    });
+    EXPECT_EQ(verifier.Verify(elsewhere).body, "replay refused: the round does not end where the record does\n");
 }
 
 TEST_F(ReplayVerifierTest, StoppingWaitsForNoPlayback) {
-    // The most frames a record may have, idle after the round's end: long to play, and a stop
-    // gives up on it with a 503 instead of playing it out.
+    // The most frames a record may have, the round paused from outside for nearly all of them:
+    // long to play, and a stop gives up on it with a 503 instead of playing it out.
     ReplayVerifier verifier({.workers = 1, .maxWaiting = 4, .timeLimit = 3600000ms}, ReplayRules{}, replayer_, tickets_,
                             cache_, writer_, log_);
     ReplayVerifier::Request request = Request("idle-tail-round");
     request.bytes = Edited(request.bytes, [](game::RoundRecord& record) {
+        record.pauses.push_back({200, true});
         record.frames.push_back({engine::Clock::TicksPerSecond / 60, game::RoundRecord::MaxFrames - record.FrameCount()});
     });
     std::promise<Reply> answered;

@@ -30,9 +30,12 @@ ServerFixture::~ServerFixture() {
 
 std::unique_ptr<ServerProcess> ServerFixture::StartServer(std::vector<std::string> extraArguments) {
     std::vector<std::string> arguments = database_->ServerArguments();
-    // An empty config file keeps the repository's development settings out of the tests.
+    // An empty config file keeps the repository's development settings out of the tests. Every
+    // request comes from one address, so the per-address limits are off (a sanitizer build plays
+    // a round slowly enough to spend a whole verification budget on it).
     arguments.insert(arguments.end(), {"--config", (directory_.Path() / "empty.conf").string(), "--port", "0",
-                                       "--rate-limit-per-second", "0", "--threads", "2"});
+                                       "--rate-limit-per-second", "0", "--verification-cpu-ms-per-second", "0",
+                                       "--threads", "2"});
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return std::make_unique<ServerProcess>(
         arguments, std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", writeCode_},

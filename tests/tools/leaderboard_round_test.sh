@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A round played by the game reaches the real leaderboard service: the game's client sends the
-# score when the post-round scene begins, and the board read back holds it.
+# round when the post-round scene begins, and the board read back holds it.
 set -euo pipefail
 game="$1"
 server="$2"
@@ -14,7 +14,11 @@ trap cleanup EXIT
 
 # shellcheck source=tools/scripts/service.sh
 source "$(dirname "$0")/../../tools/scripts/service.sh"
-start_service "$work/server.log" -- "$server" --config "$config" --port 0 --data-dir "$work/board" ||
+# A round played this fast has no ticket the board could rank it on (the verified board and a
+# round at a device's pace are server_behind_proxy_verified's), so the board here is an open one;
+# its verification budget is off, which a sanitizer build's slow playback would spend at once.
+start_service "$work/server.log" -- "$server" --config "$config" --port 0 --data-dir "$work/board" --board-mode open \
+  --verification-cpu-ms-per-second 0 ||
   { echo "the service did not start"; exit 1; }
 server_pid="$service_pid"; port="$service_port"
 

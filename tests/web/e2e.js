@@ -22,11 +22,15 @@ const { shapes, shootShapes } = require('./screens');
 const { get } = require('./service');
 const png = require('./png');
 
-const [baseUrl, readCode, shotDir, nativeGame] = process.argv.slice(2);
+const [baseUrl, readCode, shotDir, nativeGame, openBaseUrl] = process.argv.slice(2);
 if (!baseUrl || !readCode || !shotDir || !nativeGame) {
-  console.error('usage: node e2e.js BASE_URL READ_CODE SHOT_DIR NATIVE_GAME');
+  console.error('usage: node e2e.js BASE_URL READ_CODE SHOT_DIR NATIVE_GAME [OPEN_BOARD_URL]');
   process.exit(2);
 }
+// Where the pages are opened. The rounds the attract mode plays on a seed and faster than real
+// time were dealt by no board, so a verified board does not rank them: the pages that need them
+// taken open on an open board (OPEN_BOARD_URL), which plays and keeps each record the same way.
+let pageBase = baseUrl;
 fs.mkdirSync(shotDir, { recursive: true });
 
 // The page is 405 × 720 CSS pixels, exactly the 1080 × 1920 reference screen scaled by 0.375.
@@ -94,7 +98,7 @@ async function openPage(context, query = '') {
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push('page error: ' + error.message));
-  await page.goto(baseUrl + '/' + query);
+  await page.goto(pageBase + '/' + query);
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
   await page.evaluate(() => {
     window.mousePresses = 0;
@@ -273,7 +277,7 @@ async function watchRounds(context) {
     await page.touchscreen.tap(canvas[0] / 2, canvas[1] / 2);
   };
 
-  await page.goto(baseUrl + '/?replay=round-web-0001');
+  await page.goto(pageBase + '/?replay=round-web-0001');
   await page.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
   const filesBefore = await storedFiles(page);
   // The round plays by itself: its pause button is up and its clock runs with no press of ours.
@@ -288,7 +292,9 @@ async function watchRounds(context) {
   await waitForBox('Pause Button', 30000, false);
   await shotOnceDrawn(page, 'web-menu-after-watching', 'the menu after watching');
   await page.waitForFunction(() => window.Module.chompstopStorageSettled(), null, { timeout: 30000 });
-  assert.deepStrictEqual(await storedFiles(page), filesBefore, 'watching changed the saved files');
+  // The menu it comes back to tops up the spare round tickets, as any menu online does.
+  const withoutTickets = (files) => Object.fromEntries(Object.entries(files).filter(([name]) => name !== '/data/SpareTickets'));
+  assert.deepStrictEqual(withoutTickets(await storedFiles(page)), withoutTickets(filesBefore), 'watching changed the saved files');
 
   // The world tab: a watch control beside the entries with a round, none beside the other. The
   // menu takes presses once its curtain has lifted: Scores is pressed until its page shows.
@@ -321,7 +327,7 @@ async function watchRounds(context) {
   const missing = await context.newPage();
   await missing.route('**/lb/*/replay/round-web-gone', (route) =>
     route.fulfill({ status: 404, contentType: 'text/plain', body: 'no replay\n' }));
-  await missing.goto(baseUrl + '/?replay=round-web-gone');
+  await missing.goto(pageBase + '/?replay=round-web-gone');
   await missing.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs !== null, null, { timeout: 30000 });
   const seen = await missing.evaluate(async () => {
     for (let tries = 0; tries < 100; ++tries) {
@@ -506,9 +512,10 @@ async function main() {
     firstScore = report.score;
     await attract.page.close();
 
+    pageBase = openBaseUrl || baseUrl;
     const rounds = await recordedRounds(context);
     // The board keeps a name's best round, as the score its own playback of the record gives.
-    const replays = await get(`${baseUrl}/lb/${readCode}/replays/`);
+    const replays = await get(`${pageBase}/lb/${readCode}/replays/`);
     const bestRound = rounds.reduce((a, b) => (b.score > a.score ? b : a));
     assert.strictEqual(replays.status, 200, 'the service lists no replays: ' + replays.body);
     // One line: both rounds went under the player's name, and the board keeps a name's best,

@@ -27,13 +27,24 @@ source "$root/tests/web/page_tools.sh"
 # shellcheck source=tools/scripts/service.sh
 source "$root/tools/scripts/service.sh"
 read_code=$(sed -n 's/^read_code *= *//p' "$root/config/leaderboard.conf")
-# The board as shipped, verified: it takes rounds as their records only (the attract mode's
-# skin-parade rounds, which have none, are refused, and the test expects so).
+# The board as shipped, verified: it takes rounds as their records only, each on a ticket it
+# issued.
 port="$(free_port)"
 start_service "$work/server.log" -- "$server" --config "$root/config/leaderboard.conf" --web "$web/dist" \
   --port "$port" --data-dir "$work" || { echo "the service did not start" >&2; exit 1; }
 server_pid="$service_pid"
-if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" "$native/chompstop" ||
+# The end-to-end rounds are the attract mode's on a seed and faster than real time: rounds no
+# board dealt, which a verified board does not rank. They go to an open board, which plays and
+# keeps each record just the same (busy_rounds.js plays on the verified board, at a person's pace).
+open_port="$(free_port)"
+mkdir "$work/open-board"
+start_service "$work/open-server.log" -- "$server" --config "$root/config/leaderboard.conf" --web "$web/dist" \
+  --port "$open_port" --data-dir "$work/open-board" --board-mode open --verification-cpu-ms-per-second 0 ||
+  { echo "the open board did not start" >&2; exit 1; }
+open_server_pid="$service_pid"
+trap 'kill "$open_server_pid" 2>/dev/null; wait "$open_server_pid" 2>/dev/null; cleanup' EXIT
+if ! node "$root/tests/web/e2e.js" "http://127.0.0.1:$port" "$read_code" "$web/screenshots" "$native/chompstop" \
+     "http://127.0.0.1:$open_port" ||
    ! node "$root/tests/web/phone.js" "http://127.0.0.1:$port" "$web/screenshots" ||
    ! node "$root/tests/web/settings.js" "http://127.0.0.1:$port" "$web/screenshots" ||
    ! node "$root/tests/web/sound.js" "http://127.0.0.1:$port" "$native/tools/sound/synth" ||

@@ -54,7 +54,10 @@ async function main() {
   const started = Date.now();
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  let stop = await serve({ server, config, dist, dataDir, port });
+  // The round is the attract mode's on a seed and faster than real time, dealt by no board, which
+  // a verified board does not rank: the board here is an open one, which keeps it as its record.
+  const extraArgs = ['--board-mode', 'open'];
+  let stop = await serve({ server, config, dist, dataDir, port, extraArgs });
   const { context, close } = await launchPhone();
   try {
     const page = context.pages()[0] || await context.newPage();
@@ -82,7 +85,7 @@ async function main() {
     assert(log.some((line) => /Error uploading/.test(line)), 'the upload did not fail with the service stopped');
     assert(!adds.includes(200), 'an add was answered with the service stopped');
 
-    stop = await serve({ server, config, dist, dataDir, port });
+    stop = await serve({ server, config, dist, dataDir, port, extraArgs });
     adds.length = 0;
     log.length = 0;
     await page.goto(base + '/');

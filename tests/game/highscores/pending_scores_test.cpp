@@ -158,10 +158,10 @@ TEST(PendingScoresTest, AWaitingRoundSurvivesARestartAndIsPostedWithItsRecordAnd
     EXPECT_TRUE(StoredList(directory).entries.empty());
 }
 
-// How the service's refusals of a round are met: a ticket it no longer takes costs the round its
-// ticket, once, not its score; a service that does not know the request gets the bare score;
-// anything else drops the round, saying why in the service's words.
-TEST(PendingScoresTest, ARefusedRoundIsSentWithoutItsTicketAsABareScoreOrDropped) {
+// How the service's refusals of a round are met: a service that does not know the request gets
+// the bare score; anything else, a ticket it does not take included (the round would not rank
+// without it either), drops the round, saying why in the service's words.
+TEST(PendingScoresTest, ARefusedRoundIsSentAsABareScoreOrDropped) {
     struct Case {
         const char* what;
         const char* refusedUrl;
@@ -174,9 +174,10 @@ TEST(PendingScoresTest, ARefusedRoundIsSentWithoutItsTicketAsABareScoreOrDropped
         const char* notice;
     };
     const Case cases[] = {
-        {"a used ticket", "ticket=", 409, "ticket already used\n", {"replay+ticket", "replay"}, "sent again without it", ""},
-        {"refused with and without the ticket", "/replay/", 409, "no\n", {"replay+ticket", "replay"}, "(no); it is not sent again",
-         "The world board did not take your score of 7: no. It is kept on this phone. Play another round to try again."},
+        {"a used ticket", "ticket=", 409, "replay refused: the round's ticket was used by another round\n", {"replay+ticket"},
+         "(replay refused: the round's ticket was used by another round); it is not sent again",
+         "The world board did not take your score of 7: the round's ticket was used by another round. It is kept on this "
+         "phone. Play another round to try again."},
         {"a service without rounds", "/replay/", 404, "Not Found\n", {"replay+ticket", "add"}, "the score is sent alone", ""},
         {"a service that takes no body", "/replay/", 413, "", {"replay+ticket", "add"}, "(HTTP 413); the score is sent alone", ""},
         // A service that speaks only the two requests of the plain exchange answers the POST so.

@@ -208,8 +208,9 @@ TEST(RoundTickets, ARoundStartsFromItsTicketAndGoesToTheBoardAsItsRecordWithTheT
         EXPECT_EQ(posts[0].url.find("ticket=") == std::string::npos, !realTime) << posts[0].url;
         EXPECT_TRUE(posts[0].body == game::RoundRecord::Encode(record));
         EXPECT_TRUE(http->SentTo("/add/").empty());
-        // The post-round screen asks for the next round's ticket.
-        EXPECT_EQ(http->SentTo("/ticket/").size(), 2u);
+        // The post-round screen asks for the next round's ticket; the menu fetched the spare ones.
+        EXPECT_EQ(http->SentTo("/ticket/").size() - http->SentTo("spare=1").size(), 2u);
+        EXPECT_EQ(http->SentTo("/ticket/?spare=1").size(), game::SpareTickets::Kept);
     }
 }
 
@@ -236,7 +237,7 @@ TEST(RoundTickets, WithoutATicketTheRoundPlaysOnTheSessionsOwnRandomSource) {
     }
 }
 
-// A ticket serves one round, and none once it is an hour old.
+// A ticket serves one round, and none once it is half a minute old.
 TEST(RoundTickets, ATicketIsUsedOnceAndNotAtAllWhenItIsOld) {
     using namespace std::chrono_literals;
     const game::RoundTicket::Clock::time_point start{1000h};
@@ -247,7 +248,7 @@ TEST(RoundTickets, ATicketIsUsedOnceAndNotAtAllWhenItIsOld) {
     EXPECT_TRUE(session.recorder->WantsTicket());
     session.recorder->TakeTicket({"0123456789abcdef0123456789abcdef", 77, start});
     EXPECT_FALSE(session.recorder->WantsTicket());
-    now = start + 59min;
+    now = start + 29s;
     world.LoadSceneNow(game::GameManager::RoundScene);
     EXPECT_EQ(session.recorder->Record().random, engine::Random(77).GetState());
     EXPECT_EQ(session.recorder->RoundTicketId(), "0123456789abcdef0123456789abcdef");
@@ -258,12 +259,38 @@ TEST(RoundTickets, ATicketIsUsedOnceAndNotAtAllWhenItIsOld) {
     EXPECT_EQ(session.recorder->RoundTicketId(), "");
 
     session.recorder->TakeTicket({"ffffffffffffffffffffffffffffffff", 78, now});
-    now += 1h;
+    now += 30s;
     EXPECT_TRUE(session.recorder->WantsTicket());
     world.LoadSceneNow(game::GameManager::MenuScene);
     world.LoadSceneNow(game::GameManager::RoundScene);
     EXPECT_EQ(session.recorder->RoundTicketId(), "");
     EXPECT_NE(session.recorder->Record().random, engine::Random(78).GetState());
+}
+
+// Offline, or with the board giving no ticket for the next round, a round is dealt from a spare
+// ticket fetched before and kept in the data folder, and goes to the board with it.
+TEST(RoundTickets, WithoutATicketForTheNextRoundTheRoundIsDealtFromASpareOne) {
+    const std::string spare = "abcdefabcdefabcdefabcdefabcdef12";
+    auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+    http->Answer("spare=1", 200, spare + "|4242\n");
+    http->Answer("/ticket/", 503, "Busy\n");
+    Session session(5, http);
+    session.recorder->wallClock = [&world = session.test.world] {
+        using namespace std::chrono;
+        return game::RoundTicket::Clock::time_point{hours(1000)} +
+               duration_cast<game::RoundTicket::Clock::duration>(duration<double>(world.Time()));
+    };
+    session.Autoplay(1);
+    ASSERT_EQ(session.finished.size(), 1u);
+    session.test.RunFrames(2);
+    EXPECT_EQ(session.finished[0].record.random, engine::Random(4242).GetState());
+    const std::vector<testing_support::ScriptedHttpClient::Sent> posts = http->SentTo("/replay/");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts[0].url.ends_with("&ticket=" + spare)) << posts[0].url;
+    // The one used is gone from the file; the post-round screen fetched another.
+    game::SpareTickets kept;
+    kept.Load(session.test.world.DataDirectory());
+    EXPECT_EQ(kept.Count(), game::SpareTickets::Kept);
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ TEST(RoundTicket, ReadsOnlyAnIdOfThirtyTwoHexDigitsAndAnUnsignedSeed) {
     }
 }
 
-TEST(RoundTicket, IsFreshForLessThanAnHourFromItsArrival) {
+TEST(RoundTicket, IsFreshForLessThanHalfAMinuteFromItsArrival) {
     const RoundTicket ticket{id, 1, RoundTicket::Clock::time_point{1000h}};
     EXPECT_TRUE(ticket.FreshAt(ticket.received));
-    EXPECT_TRUE(ticket.FreshAt(ticket.received + 59min + 59s));
-    EXPECT_FALSE(ticket.FreshAt(ticket.received + 1h));
+    EXPECT_TRUE(ticket.FreshAt(ticket.received + 29s + 999ms));
+    EXPECT_FALSE(ticket.FreshAt(ticket.received + 30s));
     EXPECT_FALSE(ticket.FreshAt(ticket.received - 1s)) << "a clock set back makes the age unknown";
 }
 
