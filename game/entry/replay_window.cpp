@@ -28,7 +28,7 @@ int RunReplayWindowed(const GameOptions& options, engine::platform::DesktopOptio
     desktop.windowHeight = height;
     desktop.title = GameIdentity().title + " (replay)";
     if (options.frames >= 0) desktop.frames = static_cast<long>(options.frames);
-    desktop.presentation.steps.recordedFrames = [&playback] { return playback.NextFrame(); };
+    desktop.presentation.playback = [&playback] { return playback.NextFrame(); };
     if (const int result = engine::platform::RunDesktop(playback.World(), desktop); result != 0) return result;
     // A window closed before the end leaves the round unfinished: nothing to report.
     if (!playback.Ended()) return 0;

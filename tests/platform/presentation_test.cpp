@@ -161,7 +161,7 @@ TEST_F(PresentationTest, FitsTheWorldToTheSurfacesPortraitStripAndItsSafeArea) {
 
 TEST_F(PresentationTest, ARecordedRoundKeepsTheScreenItWasPlayedOn) {
     PresentationOptions options;
-    options.steps.recordedFrames = [] { return std::optional<std::int64_t>(); };
+    options.playback = [] { return std::optional<std::int64_t>(); };
     Presentation& presentation = Make(std::move(options));
     backend.surface = {1920, 1080, 1920, 1080, {0, 0, 0, 80}};
     presentation.FitSurface();
@@ -212,7 +212,7 @@ TEST_F(PresentationTest, AFrameStepsTheWorldByTheBackendsClock) {
 
 TEST_F(PresentationTest, FixedStepsRunTheirCountEachFrameWhateverTheClockSays) {
     PresentationOptions options;
-    options.steps = {.pace = StepPolicy::Pace::FixedSteps, .stepsPerFrame = 3, .recordedFrames = {}};
+    options.steps = {.pace = StepPolicy::Pace::FixedSteps, .stepsPerFrame = 3};
     Presentation& presentation = Make(std::move(options));
     for (double now : {1.0, 1.0, 50.0}) {
         backend.now = now;
@@ -224,7 +224,7 @@ TEST_F(PresentationTest, FixedStepsRunTheirCountEachFrameWhateverTheClockSays) {
 TEST_F(PresentationTest, ARecordedRoundEndsTheFrameLoopWhenItsFramesRunOut) {
     int framesLeft = 2;
     PresentationOptions options;
-    options.steps.recordedFrames = [&framesLeft]() -> std::optional<std::int64_t> {
+    options.playback = [&framesLeft]() -> std::optional<std::int64_t> {
         if (framesLeft == 0) return std::nullopt;
         --framesLeft;
         return engine::Clock::SecondsToTicks(1.0 / 30);
@@ -234,12 +234,20 @@ TEST_F(PresentationTest, ARecordedRoundEndsTheFrameLoopWhenItsFramesRunOut) {
     EXPECT_TRUE(presentation.Step());
     EXPECT_FALSE(presentation.Step());
     EXPECT_EQ(world.GetClock().NowTicks(), 2 * engine::Clock::SecondsToTicks(1.0 / 30));
-    // The viewer's pause holds the record: its frames wait, and the world stands.
+    // The viewer's pause holds the record: its frames wait, the world stands and is not paused
+    // (a paused world would take the record's frames and part from it), and it goes on after.
     framesLeft = 1;
     presentation.TogglePause();
-    EXPECT_TRUE(presentation.Step());
+    for (double now : {1.0, 2.0, 3.0}) {
+        backend.now = now;
+        EXPECT_TRUE(presentation.Step());
+    }
     EXPECT_EQ(framesLeft, 1);
     EXPECT_FALSE(world.Paused());
+    presentation.TogglePause();
+    EXPECT_TRUE(presentation.Step());
+    EXPECT_EQ(framesLeft, 0);
+    EXPECT_EQ(world.GetClock().NowTicks(), 3 * engine::Clock::SecondsToTicks(1.0 / 30));
 }
 
 TEST_F(PresentationTest, RendersTheLetterboxOverTheWholeSurfaceAndTheFrameInTheStrip) {

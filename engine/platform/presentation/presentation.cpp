@@ -55,7 +55,7 @@ void Presentation::DropGraphics() {
 void Presentation::FitSurface() {
     surface_ = backend_.MeasureSurface();
     viewport_ = PortraitViewport(surface_.framebufferWidth, surface_.framebufferHeight);
-    if (options_.steps.recordedFrames) return;
+    if (options_.playback) return;
     if (viewport_.width != world_.ScreenWidth() || viewport_.height != world_.ScreenHeight())
         world_.SetScreenSize(viewport_.width, viewport_.height);
     world_.SetSafeArea(SafeAreaOfViewport(viewport_, surface_.framebufferWidth, surface_.insets));
@@ -84,8 +84,8 @@ bool Presentation::Press(double pointerX, double pointerY, PointerRole role) {
 // paused, and its clock stands still meanwhile. A recorded round being shown keeps the pauses it
 // was played with; the viewer's pause holds the record's frames instead.
 void Presentation::TogglePause() {
-    if (steps_.GetSettings().recordedFrames) {
-        steps_.SetHeld(!steps_.Held());
+    if (options_.playback) {
+        held_ = !held_;
         return;
     }
     world_.SetPaused(!world_.Paused());
@@ -128,7 +128,15 @@ bool Presentation::Step() {
             }
         }
     }
-    return steps_.Advance(world_, backend_.Seconds());
+    if (!options_.playback) {
+        steps_.Advance(world_, backend_.Seconds());
+        return true;
+    }
+    if (held_) return true;
+    const std::optional<std::int64_t> ticks = options_.playback();
+    if (!ticks) return false;
+    world_.RunFrameTicks(*ticks);
+    return true;
 }
 
 void Presentation::Build() {

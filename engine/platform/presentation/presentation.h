@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ struct PresentationOptions {
     // with the renderer, for the same reason.
     bool effectsAfterFirstFrame = false;
     StepPolicy::Settings steps;
+    // When set, the world shows a recorded round rather than being played: called before each
+    // frame, it queues the frame's presses and answers the frame's length in clock ticks, or
+    // nothing once the record is played. The steps above are then unused, and the world keeps
+    // the screen the round was recorded on.
+    std::function<std::optional<std::int64_t>()> playback;
     // Mixer parameters that drive the pitch of a mixer group: (group, parameter).
     std::vector<std::pair<std::string, std::string>> groupPitch;
     // Frames the game asks to keep, handed to the backend right after they are drawn.
@@ -108,6 +114,8 @@ public:
     // Steps the world for one drawn frame; false once a recorded round has run out.
     bool Step();
     StepPolicy& Steps() { return steps_; }
+    // Whether the viewer holds a recorded round (TogglePause while one is shown).
+    bool Held() const { return held_; }
     // Draws the world into the frame's lists, then (with the context current) onto the surface.
     void Build();
     void Render();
@@ -151,6 +159,9 @@ private:
     SurfaceMetrics surface_;
     Viewport viewport_;
     bool pressFocused_ = false;
+    // A viewer's pause of a recorded round: its frames wait, and the world is neither stepped nor
+    // paused (a paused world would take the record's frames and part from it).
+    bool held_ = false;
     PresentationFonts fonts_;
     InterfaceMotions motions_;
     std::vector<Flipbook> flipbooks_;
