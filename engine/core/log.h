@@ -34,11 +34,21 @@ public:
     bool Contains(std::string_view text) const { return Count(text) > 0; }
     void Clear() { lines_.clear(); }
     void SetEcho(Echo echo) { echo_ = echo; }
+    // Until ReleaseEcho, ordinary lines are kept but not yet echoed, so that a start does not pay
+    // for a slow console (a page's) before its first frame; a warning or an error echoes the
+    // waiting lines and itself at once, in their order.
+    void HoldEcho() { holding_ = true; }
+    void ReleaseEcho();
 
 private:
     Echo echo_;
     std::size_t kept_;
     std::deque<Line> lines_;
+    bool holding_ = false;
+    // How many of the newest kept lines wait to be echoed.
+    std::size_t waiting_ = 0;
+
+    void EchoWaiting();
 };
 
 }  // namespace engine

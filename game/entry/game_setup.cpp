@@ -36,7 +36,7 @@ unsigned long long StartSeed(const GameOptions& options, engine::Log& log) {
 }
 
 std::optional<int> PrepareWorld(engine::World& world, const GameOptions& options, engine::platform::FrameCaptures* captures,
-                                const engine::InterfaceMotions* motions) {
+                                const engine::InterfaceMotions* motions, std::shared_ptr<const SceneLayouts>* layouts) {
     const unsigned long long seed = StartSeed(options, world.GetLog());
     world.GetRandom().Seed(seed);
     const engine::ProgramIdentity identity = GameIdentity();
@@ -52,6 +52,7 @@ std::optional<int> PrepareWorld(engine::World& world, const GameOptions& options
     if (!options.leaderboardUrl.empty() && settings.leaderboard) settings.leaderboard->webURL = options.leaderboardUrl;
     AddPlatformServices(world, options, settings, motions);
     RegisterScenes(world, settings);
+    if (layouts) *layouts = settings.layouts;
 
     engine::SceneObject& recorderObject = world.CreateObject("Round Recorder");
     auto& recorder = recorderObject.AddComponent<RoundRecorder>();

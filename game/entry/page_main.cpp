@@ -59,10 +59,16 @@ int RunInPage() {
     }
     // The page outlives main: the world is never destroyed.
     auto* world = new engine::World;
+    // The page's console is slow: the start's lines reach it after the first frame (a warning at once).
+    world->GetLog().HoldEcho();
     world->SetDevice(std::make_unique<engine::platform::WebDevice>());
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
-    if (const std::optional<int> failure = game::PrepareWorld(*world, options, captures)) return *failure;
+    std::shared_ptr<const game::SceneLayouts> layouts;
+    if (const std::optional<int> failure = game::PrepareWorld(*world, options, captures, nullptr, &layouts)) {
+        world->GetLog().ReleaseEcho();
+        return *failure;
+    }
     game::PresentTheGame(web.presentation, captures, "/assets");
     const engine::ProgramIdentity identity = game::GameIdentity();
     web.displayFontFamily = identity.displayFontFamily;
@@ -70,7 +76,16 @@ int RunInPage() {
     // ?replay=ID plays that board entry's round, then goes on to the menu.
     if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
         if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay, game::RoundWatch::Return::Home);
-    return engine::platform::RunWeb(*world, web);
+    // After the first frame: the start's log lines, then the layouts the menu does not draw, one a
+    // frame, so that the first round does not read them in its own first frame.
+    web.afterFirstFrame.emplace_back([world] {
+        world->GetLog().ReleaseEcho();
+        return false;
+    });
+    web.afterFirstFrame.emplace_back([layouts] { return layouts->ReadNext(); });
+    const int started = engine::platform::RunWeb(*world, web);
+    if (started != 0) world->GetLog().ReleaseEcho();
+    return started;
 }
 
 }  // namespace

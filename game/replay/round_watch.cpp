@@ -61,7 +61,7 @@ void RoundWatch::ShowBanner() {
     const FadePanel* curtain = world.FindFirst<FadePanel>();
     engine::SceneObject* canvas = curtain ? curtain->Object().Parent() : nullptr;
     if (!layouts || !canvas) return;
-    const LayoutObjects banner = layouts->round.BuildPrototype("Watch Banner", world, canvas, "Watch Banner");
+    const LayoutObjects banner = layouts->round.Get().BuildPrototype("Watch Banner", world, canvas, "Watch Banner");
     engine::SceneObject& root = banner.Object("Watch Banner");
     root.AddComponent<engine::PanelGroup>().blocksPresses = false;
     std::vector<engine::SceneObject*> pending{&root};

@@ -252,7 +252,7 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     scene_parts::Background(world);
     engine::SceneObject& canvas = scene_parts::Canvas(world);
 
-    const SceneLayout& data = settings.layouts->menu;
+    const SceneLayout& data = settings.layouts->menu.Get();
     MenuSharks(world, data, canvas);
     const LayoutObjects layout = data.Build(world, canvas);
     LoadsScene(layout.Get<engine::Button>("Play"), GameManager::RoundScene, settings);

@@ -36,7 +36,7 @@ void BuildPostRoundScene(engine::World& world, const SceneSettings& settings) {
     if (settings.leaderboard) leaderboard.ApplySettings(*settings.leaderboard);
     scene_parts::TicketRequest(world, settings);
 
-    const LayoutObjects layout = settings.layouts->postRound.Build(world, canvas);
+    const LayoutObjects layout = settings.layouts->postRound.Get().Build(world, canvas);
     layout.Object("Score").AddComponent<ScorePanele>();
     layout.Object("Board Notice").AddComponent<UIBoardNotice>().board = &leaderboard;
 

@@ -87,7 +87,7 @@ void GunOffer(const LayoutObjects& layout, const RoundTemplates& templates, Acti
 // The flash button is made inactive and switched on once its slot is set, since it places itself
 // when it is created.
 CameraFlash& CameraFlashButton(engine::World& world, const SceneSettings& settings, const LayoutObjects& layout) {
-    const RoundTemplateData::Button& look = settings.layouts->roundTemplates.flashButton;
+    const RoundTemplateData::Button& look = settings.layouts->roundTemplates.Get().flashButton;
     engine::SceneObject& flashButton = world.CreateObject("Camera Flash");
     flashButton.SetActive(false);
     // The button stands in front of the play plane; its box reaches back into it so that the tap's
@@ -189,8 +189,8 @@ void BuildRoundScene(engine::World& world, const SceneSettings& settings) {
     if (settings.adverts) adverts.gameId = settings.adverts->gameId;
 
     engine::SceneObject& canvas = scene_parts::Canvas(world);
-    const LayoutObjects layout = settings.layouts->round.Build(world, canvas);
-    ActivateGun& gunButton = GunButton(world, layout, settings.layouts->roundTemplates.gunButton);
+    const LayoutObjects layout = settings.layouts->round.Get().Build(world, canvas);
+    ActivateGun& gunButton = GunButton(world, layout, settings.layouts->roundTemplates.Get().gunButton);
     CameraFlash& flash = CameraFlashButton(world, settings, layout);
 
     ScoreDisplay(layout);

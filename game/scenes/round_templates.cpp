@@ -173,14 +173,14 @@ std::vector<engine::Handle<CardOption>> CardTemplates(engine::World& world, cons
 }  // namespace
 
 RoundTemplates RoundTemplates::Build(engine::World& world, const SoundBank& sounds, const SceneLayouts& layouts) {
-    const RoundTemplateData& looks = layouts.roundTemplates;
+    const RoundTemplateData& looks = layouts.roundTemplates.Get();
     RoundTemplates templates;
     for (const std::string& skin : SelectSharkType::SharkNames()) templates.sharks.push_back(SharkTemplate(world, skin, sounds, looks.shark));
     templates.missile = MissileTemplate(world, sounds, looks);
     templates.gun = GunTemplate(world, sounds, looks.gun);
     templates.tapBurst = TapBurstTemplate(world, looks);
     templates.killBurst = KillBurstTemplate(world, looks);
-    templates.cards = CardTemplates(world, layouts.cards);
+    templates.cards = CardTemplates(world, layouts.cards.Get());
     return templates;
 }
 

@@ -21,7 +21,7 @@ RoundWorldServices AddRoundWorldServices(engine::World& world, const SceneSettin
     if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
     // The screen is built even where nothing is drawn: its objects are part of the world's state,
     // and while it shows, it takes the presses that would otherwise reach the round.
-    BuildAdvertScreen(world, adverts, settings.layouts->advert);
+    BuildAdvertScreen(world, adverts, settings.layouts->advert.Get());
     return {http, adverts};
 }
 

@@ -425,7 +425,7 @@ LayoutObjects SceneLayout::BuildPrototypeTemplate(std::string_view prototype, en
     return BuildElements(found->second, world, nullptr, &name, true);
 }
 
-std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
+std::string_view EmbeddedFileText(std::string_view fileName) {
     if (fileName == "menu.json") return embedded::menuLayout;
     if (fileName == "round.json") return embedded::roundLayout;
     if (fileName == "post_round.json") return embedded::postRoundLayout;
@@ -438,14 +438,15 @@ std::string_view SceneLayouts::EmbeddedText(std::string_view fileName) {
     return {};
 }
 
-SceneLayouts SceneLayouts::Embedded() {
-    auto read = [](const char* fileName) { return SceneLayout::Parse(fileName, EmbeddedText(fileName)); };
-    return {read("menu.json"),
-            read("round.json"),
-            read("post_round.json"),
-            read("cards.json"),
-            read("advert.json"),
-            RoundTemplateData::Parse("round_templates.json", EmbeddedText("round_templates.json"))};
+bool SceneLayouts::ReadNext() const {
+    auto readIfUnread = [](const auto& file) {
+        if (file.IsRead()) return false;
+        file.Get();
+        return true;
+    };
+    // In the order a player meets them after the menu.
+    return readIfUnread(round) || readIfUnread(cards) || readIfUnread(roundTemplates) || readIfUnread(postRound) ||
+           readIfUnread(menu) || readIfUnread(advert);
 }
 
 }  // namespace game

@@ -143,20 +143,53 @@ private:
     std::map<std::string, float, std::less<>> numbers_;
 };
 
-// The layouts compiled into the build from game/scenes/layout/, and the looks of the round's
-// templates beside them.
-struct SceneLayouts {
-    SceneLayout menu;
-    SceneLayout round;
-    SceneLayout postRound;
-    SceneLayout cards;
-    // The built-in advert service's screen.
-    SceneLayout advert;
-    RoundTemplateData roundTemplates;
+// The text of a file compiled into the build by its name ("menu.json"); empty for an unknown name.
+std::string_view EmbeddedFileText(std::string_view fileName);
 
-    static SceneLayouts Embedded();
+// One file compiled into the build, read the first time it is asked for: a page's first frame needs
+// only the menu's, and a world that plays a record back never builds the menu at all. Reading is
+// the same parse whenever it happens, so what a scene builds from it does not depend on when.
+// A world's own thread asks for it (the copy is not guarded against two threads at once).
+template <class Data>
+class EmbeddedFile {
+public:
+    explicit EmbeddedFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    // Another text of the file in its place (tests that change one file).
+    EmbeddedFile& operator=(Data data) {
+        data_ = std::move(data);
+        return *this;
+    }
+
+    const Data& Get() const {
+        if (!data_) data_ = Data::Parse(fileName_, EmbeddedFileText(fileName_));
+        return *data_;
+    }
+    bool IsRead() const { return data_.has_value(); }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    mutable std::optional<Data> data_;
+};
+
+// The layouts compiled into the build from game/scenes/layout/, and the looks of the round's
+// templates beside them, each read when a scene first needs it.
+struct SceneLayouts {
+    EmbeddedFile<SceneLayout> menu{"menu.json"};
+    EmbeddedFile<SceneLayout> round{"round.json"};
+    EmbeddedFile<SceneLayout> postRound{"post_round.json"};
+    EmbeddedFile<SceneLayout> cards{"cards.json"};
+    // The built-in advert service's screen.
+    EmbeddedFile<SceneLayout> advert{"advert.json"};
+    EmbeddedFile<RoundTemplateData> roundTemplates{"round_templates.json"};
+
+    // Nothing read yet.
+    static SceneLayouts Embedded() { return {}; }
     // The text of an embedded file by its name ("menu.json"); empty for an unknown name.
-    static std::string_view EmbeddedText(std::string_view fileName);
+    static std::string_view EmbeddedText(std::string_view fileName) { return EmbeddedFileText(fileName); }
+    // Reads the next file not read yet, the round's first; false once every one is read. For a
+    // start that reads them between frames rather than in the round's first.
+    bool ReadNext() const;
 };
 
 }  // namespace game

@@ -107,7 +107,7 @@ public:
         services.AddComponent<engine::HttpService>().client = board;
         const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
 #ifdef CHOMPSTOP_LAYOUT_HAS_ADVERT_SCREEN
-        game::BuildAdvertScreen(test.world, *adverts, settings.layouts->advert);
+        game::BuildAdvertScreen(test.world, *adverts, settings.layouts->advert.Get());
 #endif
         game::RegisterScenes(test.world, settings);
         test.world.CreateObject("Round Recorder").AddComponent<game::RoundRecorder>();

@@ -40,8 +40,11 @@ async function openPage(context) {
   return { page, log };
 }
 
-function seedOf(log) {
-  const line = log.find((text) => /Random seed \d+/.test(text));
+// The start's log lines reach the console once its first frame is drawn: wait for the seed's.
+async function seedOf(page, log) {
+  const told = (text) => /Random seed \d+/.test(text);
+  if (!log.some(told)) await page.waitForEvent('console', { predicate: (message) => told(message.text()), timeout: 30000 }).catch(() => {});
+  const line = log.find(told);
   assert(line, 'the page told no seed:\n' + log.slice(-10).join('\n'));
   return line.match(/Random seed (\d+)/)[1];
 }
@@ -128,7 +131,7 @@ async function main() {
     await first.page.close();
 
     const second = await openPage(context);
-    assert.notStrictEqual(seedOf(second.log), seedOf(first.log), 'two fresh visits started from the same seed');
+    assert.notStrictEqual(await seedOf(second.page, second.log), await seedOf(first.page, first.log), 'two fresh visits started from the same seed');
     await second.page.close();
     console.log(`web phone test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s ` +
       `(after the first frame: longest frame step ${work.toFixed(1)} ms in frame ${workFrame}, longest wait for a frame ${longest.toFixed(1)} ms)`);

@@ -519,6 +519,14 @@ Routine PrepareTheRest() {
     presentation.PrepareEffects();
 }
 
+// The game's set-up that waited for the first frame, a step a frame.
+Routine FinishTheGamesSetUp() {
+    for (const std::function<bool()>& step : state->options.afterFirstFrame) {
+        co_await WaitFrame{};
+        while (step()) co_await WaitFrame{};
+    }
+}
+
 // The page's start, in the order the work happens. The first frame needs the menu's pictures,
 // the two font sizes it draws and the world's first step; nothing else comes before it, and
 // what does is cut into tasks of its own, so that the browser paints and takes input between
@@ -597,6 +605,7 @@ Routine StartUp() {
 
     // The rest after it, a little a frame, the sound first.
     if (page.options.presentation.sound) page.routines.Start("sound", MakeSound());
+    page.routines.Start("the game's set-up", FinishTheGamesSetUp());
     page.routines.Start("pictures ahead", LoadPicturesAhead());
     page.routines.Start("the rest", PrepareTheRest());
 }

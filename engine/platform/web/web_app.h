@@ -39,6 +39,7 @@
 // or save when the browser refuses IndexedDB (private modes of some browsers).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct WebOptions {
     // The page's family names for the game's two fonts (ProgramIdentity), in which its name field
     // is set.
     std::string displayFontFamily, textFontFamily;
+    // The game's own set-up that its first frame does not need, in order, one call a frame once
+    // that frame is on the screen; a step that returns true is called again the next frame.
+    std::vector<std::function<bool()>> afterFirstFrame;
 };
 
 // Reads the fonts' files and the interface motions and starts the page's start-up, then returns;

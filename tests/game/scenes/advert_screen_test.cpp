@@ -37,7 +37,7 @@ protected:
         services.KeepAcrossScenes();
         service = &services.AddComponent<engine::LocalAdvertService>();
         const game::SceneSettings settings = game::SceneSettings::Embedded(test.GetLog());
-        game::BuildAdvertScreen(world, *service, settings.layouts->advert);
+        game::BuildAdvertScreen(world, *service, settings.layouts->advert.Get());
         game::RegisterScenes(world, settings);
         // The menu makes the game manager, which fades each scene in.
         world.LoadSceneNow(game::GameManager::MenuScene);

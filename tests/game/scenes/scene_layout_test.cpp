@@ -22,6 +22,8 @@
 #include "game/flow/game_manager.h"
 #include "game/scenes/card_text.h"
 #include "game/scenes/round_templates.h"
+#include "game/scenes/round_world.h"
+#include "game/scenes/scene_settings.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_factory.h"
 #include "game/sharks/pool.h"
@@ -200,6 +202,31 @@ TEST(SceneLayout, TheRealScenesFailAtLoadWhenAnElementOfTheirFileIsMisspelt) {
             EXPECT_NE(message.find(std::string("\"") + each.element + "\""), std::string::npos) << message;
         }
     }
+}
+
+// The menu's first frame reads only what it draws: the round's files wait for the round, or for a
+// start that reads them one at a time between frames, and each is read once.
+TEST(SceneLayout, TheMenuReadsOnlyItsOwnFilesAndTheRestAreReadOneAtATime) {
+    testing_support::TestWorld test;
+    game::SceneSettings settings;
+    const game::SceneLayouts& layouts = *settings.layouts;
+    game::AddRoundWorldServices(test.world, settings, nullptr);
+    game::RegisterScenes(test.world, settings);
+    test.world.LoadSceneNow(game::GameManager::MenuScene);
+    EXPECT_TRUE(layouts.menu.IsRead());
+    EXPECT_TRUE(layouts.advert.IsRead());
+    EXPECT_FALSE(layouts.round.IsRead());
+    EXPECT_FALSE(layouts.cards.IsRead());
+    EXPECT_FALSE(layouts.postRound.IsRead());
+    EXPECT_FALSE(layouts.roundTemplates.IsRead());
+
+    const game::SceneLayout* menu = &layouts.menu.Get();
+    int reads = 0;
+    while (layouts.ReadNext()) ++reads;
+    EXPECT_EQ(reads, 4);
+    EXPECT_TRUE(layouts.round.IsRead() && layouts.cards.IsRead() && layouts.postRound.IsRead() && layouts.roundTemplates.IsRead());
+    EXPECT_EQ(&layouts.menu.Get(), menu);
+    test.world.LoadSceneNow(game::GameManager::RoundScene);
 }
 
 // The shipped card table: every card kind once, the pump card among them, each description with its
