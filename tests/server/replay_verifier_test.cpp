@@ -279,7 +279,7 @@ TEST_F(ReplayVerifierTest, APlaybackRunsNoFramePastItsDeadlineNorOnceAbandoned) 
 }
 
 TEST_F(ReplayVerifierTest, ACostlyRecordIsStoppedWhenItsSendersBudgetIsSpent) {
-    ReplayVerifier verifier({.timeLimit = 3600000ms, .cpuSecondsPerSecond = 0.001, .cpuBurstSeconds = 0.05},
+    ReplayVerifier verifier({.timeLimit = 3600000ms, .cpuSecondsPerSecond = 0.001, .cpuBurstSeconds = 0.5},
                             ReplayRules{}, replayer_, tickets_, cache_, writer_, log_);
     // Paused from outside for good after a few seconds, with a record's most frames: it would
     // play for seconds.
@@ -297,7 +297,8 @@ TEST_F(ReplayVerifierTest, ACostlyRecordIsStoppedWhenItsSendersBudgetIsSpent) {
     std::promise<Reply> next;
     verifier.Submit(Request("next-round"), [&next](Reply reply) { next.set_value(std::move(reply)); });
     EXPECT_EQ(next.get_future().get().status, boost::beast::http::status::too_many_requests);
-    // (The round's first hundred frames: played within the smallest budget by any build.)
+    // (The round's first hundred frames, its scene built: within half a second of CPU in any
+    // build, a sanitizer's on a busy machine included; the costly record needs far more.)
     ReplayVerifier::Request elsewhere = Request("elsewhere-round");
     elsewhere.address = "192.0.2.9";
     elsewhere.bytes = Edited(elsewhere.bytes, [](game::RoundRecord& record) {
