@@ -39,7 +39,10 @@ if $verified; then
   unset CHOMPSTOP_WRITE_CODE CHOMPSTOP_READ_CODE
   CHOMPSTOP_WRITE_CODE="$(sed -n 's/^[[:space:]]*write_code[[:space:]]*=[[:space:]]*//p' "$config" | tail -1)"
   CHOMPSTOP_READ_CODE="$(sed -n 's/^[[:space:]]*read_code[[:space:]]*=[[:space:]]*//p' "$config" | tail -1)"
-  service_options=(--config "$config" --assets "$root/assets" --replay-workers 1)
+  # The round's verification may take its time: a sanitizer build plays a round tens of times
+  # slower than the shipped one, and would spend the per-address budget on it (the budget has
+  # tests of its own).
+  service_options=(--config "$config" --assets "$root/assets" --replay-workers 1 --verification-cpu-burst-ms 60000)
 else
   use_fresh_codes
   printf '# test\n' >"$work/empty.conf"

@@ -124,7 +124,11 @@ async function walkShape(baseUrl, shotDir, shape) {
       if (await waitForBox('Skip Advert', 1500)) {
         await page.waitForTimeout(800);
         await keep('advert');
-        await tap('Skip Advert', 800);
+        // Skipped if it is still up: on a slow machine its four seconds may have run out while
+        // the pictures were taken, and the card hand is back by itself.
+        const skip = await box('Skip Advert');
+        if (skip) await page.touchscreen.tap(skip.left + skip.width / 2, skip.top + skip.height / 2);
+        await page.waitForTimeout(800);
       } else {
         await page.waitForTimeout(4000);
       }
