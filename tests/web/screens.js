@@ -139,7 +139,11 @@ async function walkShape(baseUrl, shotDir, shape) {
     if (!await waitForBox('No Thanks', 90000)) throw new Error(`${shape.name}: no revive offer after 90 s`);
     await page.waitForTimeout(300);
     await keep('revive-offer', 'No Thanks');
-    await tap('No Thanks', 300);
+    // Declined if it is still offered: its countdown may have run out while the pictures were
+    // taken, which leads to the post-round as well.
+    const decline = await box('No Thanks');
+    if (decline) await page.touchscreen.tap(decline.left + decline.width / 2, decline.top + decline.height / 2);
+    await page.waitForTimeout(300);
     if (!await waitForBox('Play Again', 30000)) throw new Error(`${shape.name}: no post-round screen`);
     await page.waitForTimeout(3000);
     await keep('post-round', 'Play Again');
