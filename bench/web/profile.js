@@ -32,13 +32,7 @@ async function trace(base) {
     const session = await context.newCDPSession(tab);
     await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
     if (tap) return await traceTap(tab, session, base);
-    await session.send('Profiler.enable');
-    await session.send('Profiler.setSamplingInterval', { interval: 200 });
-    const events = [];
-    session.on('Tracing.dataCollected', ({ value }) => events.push(...value));
-    const finished = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
-    await session.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
-    await session.send('Profiler.start');
+    const { events, finished } = await startRecording(session);
     await tab.goto(base + '/' + page);
     await tab.waitForFunction(() => (window.chompstop && window.chompstop.firstFrameMs) || window.firstFrameMs, null,
       { timeout: 60000 });
@@ -53,12 +47,9 @@ async function trace(base) {
   }
 }
 
-// The game's menu for 6 s, then a tap on the element named TAP and 4 s of it traced. The "first
-// frame" of the summary is then the tap.
-async function traceTap(tab, session, base) {
-  await tab.goto(base + '/' + page);
-  await tab.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs, null, { timeout: 60000 });
-  await tab.waitForTimeout(6000);
+// The sampling profiler and a trace, started together; the trace's events gather in `events`
+// until `finished`.
+async function startRecording(session) {
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 200 });
   const events = [];
@@ -66,6 +57,16 @@ async function traceTap(tab, session, base) {
   const finished = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
   await session.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
   await session.send('Profiler.start');
+  return { events, finished };
+}
+
+// The game's menu for 6 s, then a tap on the element named TAP and 4 s of it traced. The "first
+// frame" of the summary is then the tap.
+async function traceTap(tab, session, base) {
+  await tab.goto(base + '/' + page);
+  await tab.waitForFunction(() => window.chompstop && window.chompstop.firstFrameMs, null, { timeout: 60000 });
+  await tab.waitForTimeout(6000);
+  const { events, finished } = await startRecording(session);
   const box = await tab.evaluate((name) => window.Module.chompstopElementBox(name), tap);
   if (!box) throw new Error('no element ' + tap + ' on the screen');
   const tappedAt = await tab.evaluate(() => performance.now());
