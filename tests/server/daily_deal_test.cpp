@@ -73,7 +73,7 @@ TEST(DailyDealTest, DailyTicketsOfOneDayCarryItsSeedAndTheNextDaysAnother) {
     EXPECT_EQ(nextDay.seed, 15749151778658265037ull);
     EXPECT_EQ(nextDay.day, DayOf(2027, 1, 4));
     // The day's seed is kept with the ticket, and so is its day.
-    const TicketBook::ClaimResult claimed = book.Claim(store, morning.code, "round-morning");
+    const TicketBook::ClaimResult claimed = book.Claim(store, evening.code, "round-evening");
     EXPECT_EQ(claimed.claim, TicketBook::Claim::Granted);
     EXPECT_EQ(claimed.ticket.seed, morning.seed);
     EXPECT_EQ(claimed.ticket.day, DayOf(2027, 1, 3));
