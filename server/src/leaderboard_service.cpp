@@ -152,7 +152,7 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
               OriginPolicy(settings.allowedOrigins),
               {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
-               canVerify_ ? &tickets_ : nullptr, settings.dailyGrace},
+               canVerify_ ? &tickets_ : nullptr, settings.dailyGrace, settings.boardRefresh},
               HostPolicy(AllowedHostsOf(settings))),
       clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
                                                     ? ClientAddress::ProxyHeader::Forwarded

@@ -97,7 +97,8 @@ RequestRouter::RequestRouter(const std::string& writeCode, const std::string& re
       staticFiles_(std::move(staticFiles)),
       originPolicy_(std::move(originPolicy)),
       replayDesk_(replayDesk),
-      hostPolicy_(std::move(hostPolicy)) {}
+      hostPolicy_(std::move(hostPolicy)),
+      dailyBoards_(std::make_shared<DailyBoardCache>(replayDesk_.dailyBoardRefresh)) {}
 
 bool RequestRouter::TakesBody(http::verb method, std::string_view target) const {
     if (method != http::verb::post || !replayDesk_.verifier) return false;
@@ -258,8 +259,12 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
     ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
                                     std::string(body), clientAddress};
     ReplayVerifier* verifier = replayDesk_.verifier;
-    return Deferred([verifier, request = std::move(request)](Deliver deliver) mutable {
-        verifier->Submit(std::move(request), std::move(deliver));
+    return Deferred([verifier, dailyBoards = dailyBoards_, request = std::move(request)](Deliver deliver) mutable {
+        verifier->Submit(std::move(request), [dailyBoards, deliver = std::move(deliver)](Reply reply) {
+            // The round may be on a daily board: the sender reads it there next.
+            if (reply.status == http::status::ok) dailyBoards->ForgetAll();
+            deliver(std::move(reply));
+        });
     });
 }
 
@@ -309,9 +314,17 @@ RequestRouter::Outcome RequestRouter::DailyBoard(std::string_view date, bool wit
     // A day still open keeps its rounds' records to itself (see BoardStore::Replay), so its
     // lines name no replay yet.
     const bool open = dayNumber >= FirstOpenDay();
+    const auto answer = [withReplays](const RenderedBoard& board) {
+        return LeaderboardReply(Reply::Text(http::status::ok, withReplays ? board.replaysBody : board.body));
+    };
+    // A board kept was rendered as its day stood then; one that closed since is read anew.
+    const DailyBoardCache::Key cacheKey{dayNumber, open};
+    if (const auto kept = dailyBoards_->Fresh(cacheKey, DailyBoardCache::Clock::now())) return answer(*kept);
     GroupCommitWriter& writer = writer_;
-    return Deferred([&writer, dayNumber, withReplays, open](Deliver deliver) {
-        writer.RunOnStore([dayNumber, withReplays, open, deliver = std::move(deliver)](BoardStore* store) {
+    const std::uint64_t generation = dailyBoards_->Generation();
+    return Deferred([&writer, dailyBoards = dailyBoards_, generation, cacheKey, dayNumber, answer, open](Deliver deliver) {
+        writer.RunOnStore([dailyBoards, generation, cacheKey, dayNumber, answer, open,
+                           deliver = std::move(deliver)](BoardStore* store) {
             std::optional<std::vector<BoardEntry>> entries;
             try {
                 if (store) entries = store->DailyBest(dayNumber, BoardCache::boardSize);
@@ -330,8 +343,9 @@ RequestRouter::Outcome RequestRouter::DailyBoard(std::string_view date, bool wit
                     entry.replayVersion.reset();
                 }
             }
-            const RenderedBoard board(*entries);
-            deliver(LeaderboardReply(Reply::Text(http::status::ok, withReplays ? board.replaysBody : board.body)));
+            const auto board = std::make_shared<const RenderedBoard>(*entries);
+            dailyBoards->Keep(cacheKey, board, generation, DailyBoardCache::Clock::now());
+            deliver(answer(*board));
         });
     });
 }

@@ -10,6 +10,7 @@
 
 #include "access_code.h"
 #include "board_cache.h"
+#include "daily_board_cache.h"
 #include "group_commit_writer.h"
 #include "host_policy.h"
 #include "origin_policy.h"
@@ -30,6 +31,8 @@ struct ReplayDesk {
     // How long after its day a daily board still takes rounds; until then its rounds' records
     // are not handed out.
     std::chrono::seconds dailyGrace{1800};
+    // How long a daily board read from the store is answered again without reading it anew.
+    std::chrono::milliseconds dailyBoardRefresh{1000};
 };
 
 // Decides what each request gets:
@@ -101,6 +104,8 @@ private:
     OriginPolicy originPolicy_;
     ReplayDesk replayDesk_;
     HostPolicy hostPolicy_;
+    // Shared with the deferred work that reads and stores; the router itself is immutable.
+    std::shared_ptr<DailyBoardCache> dailyBoards_;
 };
 
 }  // namespace chompstop::server

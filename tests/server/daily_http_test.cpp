@@ -161,6 +161,7 @@ TEST_F(DailyHttpTest, ADailyRoundRanksOnItsDaysBoardOnlyAndIsWatchableOnceTheDay
               std::string::npos)
         << mainRound.body;
 
+    EXPECT_EQ(Read("daily/" + date + "/").body, "");  // read, and kept for a moment
     const HttpAnswer stored = SendReplay("Ann", "round=daily-round&ticket=" + daily, round);
     EXPECT_EQ(stored.status, 200u) << stored.body;
     EXPECT_EQ(Read("daily/" + date + "/").body, "Ann|" + std::to_string(score) + "\n");
