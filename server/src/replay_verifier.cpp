@@ -248,6 +248,8 @@ Reply ReplayVerifier::Check(const Request& request) {
         if (claimed->claim == TicketBook::Claim::UsedByAnotherRound) {
             return Answer(http::status::conflict, "replay refused: the round's ticket was used by another round");
         }
+        day = claimed->ticket.day;
+        if (!day && dealtAsDaily) return dailyRefusal(*dealtAsDaily);
         const double wallSeconds = std::chrono::duration<double>(tickets_.Now() - claimed->ticket.issuedAt).count();
         const double gameSeconds = engine::Clock::TicksToSeconds(GameTicks(record));
         if (wallSeconds < gameSeconds) {
@@ -255,8 +257,6 @@ Reply ReplayVerifier::Check(const Request& request) {
                                                          " of game time, but its ticket was issued only " +
                                                          Seconds(wallSeconds) + " ago");
         }
-        day = claimed->ticket.day;
-        if (!day && dealtAsDaily) return dailyRefusal(*dealtAsDaily);
         if (engine::Random(claimed->ticket.seed).GetState() != record.random) {
             if (day) {
                 return Answer(http::status::bad_request,

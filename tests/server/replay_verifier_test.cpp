@@ -244,8 +244,8 @@ TEST_F(ReplayVerifierTest, ADailyRoundRanksOnItsDaysBoardOnlyOnItsDailyTicketWit
                                   ", which ranks only on that day's board: send it with the daily ticket it was dealt on\n";
 
     EXPECT_EQ(send(closing, "ticketless-round", "", daily), dailyOnly);
+    // Told so at once, however long the ticket has been out.
     std::string ticket = issue(TicketBook::Kind::NextRound);
-    clock_.now += lasted(daily);
     EXPECT_EQ(send(closing, "main-ticket-round", ticket, daily), dailyOnly);
     ticket = issue(TicketBook::Kind::Daily);
     clock_.now += lasted(RecordedRounds()[0]);
