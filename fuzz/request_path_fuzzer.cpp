@@ -39,7 +39,9 @@ public:
     void AddAll(const std::vector<server::Submission>&) override {}
     std::vector<server::BoardEntry> Best(std::size_t) override { return {}; }
     ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
-    std::optional<std::string> Replay(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> Replay(const std::string&, std::int32_t) override { return std::nullopt; }
+    std::vector<server::BoardEntry> DailyBest(std::int32_t, std::size_t) override { return {}; }
+    std::string KeepSecret(const std::string&, const std::string& candidate) override { return candidate; }
     void AddTicket(const StoredTicket&, const std::string&, std::size_t, std::int64_t) override {}
     TicketClaimResult ClaimTicket(const std::string&, const std::string&, std::int64_t) override { return {}; }
 };

@@ -40,8 +40,19 @@ public:
     enum class ReplayUse { None, RoundStored, ReplayStored };
     virtual ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) = 0;
 
-    // The record bytes stored with the round, or nothing when it has none.
-    virtual std::optional<std::string> Replay(const std::string& roundId) = 0;
+    // The record bytes stored with the round, or nothing when it has none. A daily round's
+    // record is handed out only once its day's board has closed (its day is before
+    // `firstOpenDay`, days since 1970-01-01): while the day is open, anyone could send a copy
+    // of the day's best on a daily ticket of their own, since every player of the day is dealt
+    // the same seed.
+    virtual std::optional<std::string> Replay(const std::string& roundId, std::int32_t firstOpenDay) = 0;
+
+    // The best `limit` entries of one day's board (days since 1970-01-01), best first.
+    virtual std::vector<BoardEntry> DailyBest(std::int32_t day, std::size_t limit) = 0;
+
+    // The secret kept under `name`: `candidate` is kept when there is none yet, and whatever is
+    // kept is returned, so that every process sharing the store ends with the first one's.
+    virtual std::string KeepSecret(const std::string& name, const std::string& candidate) = 0;
 
     // A round ticket the board issued. Times are milliseconds of the system clock since the epoch,
     // so that every process sharing the store reads them alike.
@@ -52,6 +63,8 @@ public:
         std::int64_t expiresAtMilliseconds = 0;
         // Fetched ahead for a round played offline: its real time cannot be bounded from above.
         bool spare = false;
+        // A daily ticket's day (days since 1970-01-01, UTC): its round goes to that day's board.
+        std::optional<std::int32_t> day;
     };
 
     // Keeps a ticket just issued to `address`. Tickets expired by `nowMilliseconds` are forgotten,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <future>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -97,6 +98,23 @@ ReplayRules RulesOf(const Settings& settings) {
     return rules;
 }
 
+// The secret the day's deal is keyed with: the operator's, or else the one the board made at its
+// first start and keeps in its store, so that a restart and every other process on the same
+// database deal the same round.
+DailyDeal DailyDealOf(const Settings& settings, GroupCommitWriter& writer) {
+    if (!settings.dailySecret.empty()) return DailyDeal(settings.dailySecret);
+    std::promise<std::string> kept;
+    writer.RunOnStore([&kept](BoardStore* store) {
+        try {
+            if (!store) throw std::runtime_error("the board's store is not open");
+            kept.set_value(store->KeepSecret("daily", DailyDeal::NewSecret()));
+        } catch (...) {
+            kept.set_exception(std::current_exception());
+        }
+    });
+    return DailyDeal(kept.get_future().get());
+}
+
 std::filesystem::path ScratchRootOf() {
     std::error_code failure;
     std::filesystem::path base = std::filesystem::temp_directory_path(failure);
@@ -114,7 +132,8 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       motions_(),
       canVerify_(LoadMotions(settings, log, motions_)),
       scratchRoot_(ScratchRootOf()),
-      tickets_(TicketBook::Limits{.spareLifetime = settings.spareTicketLifetime}),
+      tickets_(TicketBook::Limits{.spareLifetime = settings.spareTicketLifetime}, TicketBook::Clock::now, {},
+               DailyDealOf(settings, writer_)),
       replayer_(motions_, scratchRoot_),
       verifier_(canVerify_ ? std::make_unique<ReplayVerifier>(
                                   ReplayVerifier::Limits{
@@ -125,14 +144,15 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
                                       .wallSlack = settings.ticketSlack,
                                       .pauseAllowance = settings.pauseAllowance,
                                       .cpuSecondsPerSecond = settings.verificationCpuMillisecondsPerSecond / 1000,
-                                      .cpuBurstSeconds = settings.verificationCpuBurstMilliseconds / 1000},
+                                      .cpuBurstSeconds = settings.verificationCpuBurstMilliseconds / 1000,
+                                      .dailyGrace = settings.dailyGrace},
                                   RulesOf(settings), replayer_, tickets_, cache_, writer_, log)
                             : nullptr),
       rateLimiter_(settings.rateLimitPerSecond, settings.rateLimitBurst),
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
               OriginPolicy(settings.allowedOrigins),
               {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
-               canVerify_ ? &tickets_ : nullptr},
+               canVerify_ ? &tickets_ : nullptr, settings.dailyGrace, settings.boardRefresh},
               HostPolicy(AllowedHostsOf(settings))),
       clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
                                                     ? ClientAddress::ProxyHeader::Forwarded

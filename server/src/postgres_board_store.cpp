@@ -55,13 +55,27 @@ CREATE TABLE IF NOT EXISTS tickets (
 );
 CREATE INDEX IF NOT EXISTS tickets_by_address ON tickets (address, issued_at);
 CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets (expires_at);
+ALTER TABLE submissions ADD COLUMN IF NOT EXISTS day INTEGER;
+ALTER TABLE tickets ADD COLUMN IF NOT EXISTS day INTEGER;
+CREATE TABLE IF NOT EXISTS daily_best_scores (
+    day INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    submission_id BIGINT NOT NULL,
+    PRIMARY KEY (day, name)
+);
+CREATE INDEX IF NOT EXISTS daily_best_scores_by_rank ON daily_best_scores (day, score DESC, submission_id ASC);
+CREATE TABLE IF NOT EXISTS board_secrets (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
 )sql";
 
 // A ticket is used in one statement: the row lock makes two processes claiming it at once take
 // turns, and the second sees the first one's round.
 constexpr const char* claimTicketSql =
     "UPDATE tickets SET used_by = $2::text WHERE code = $1::text AND expires_at > $3::bigint "
-    "AND (used_by IS NULL OR used_by = $2::text) RETURNING seed, issued_at, expires_at, spare";
+    "AND (used_by IS NULL OR used_by = $2::text) RETURNING seed, issued_at, expires_at, spare, day";
 constexpr const char* forgetSurplusTicketsSql =
     "DELETE FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL AND code NOT IN ("
     "SELECT code FROM tickets WHERE address = $1::text AND spare = $3::boolean AND used_by IS NULL "
@@ -70,9 +84,15 @@ constexpr const char* forgetSurplusTicketsSql =
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
 // no row; scores without an id (NULL) never collide. The replay travels as hexadecimal text.
 constexpr const char* insertSubmissionSql =
-    "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
+    "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day) "
     "VALUES ($1::text, $2::integer, NULLIF($3::text, ''), NULLIF(decode($4::text, 'hex'), ''::bytea), "
-    "NULLIF($5::text, '')) ON CONFLICT DO NOTHING RETURNING id";
+    "NULLIF($5::text, ''), NULLIF($6::text, '')::integer) ON CONFLICT DO NOTHING RETURNING id";
+// A daily round counts on its day's board only.
+constexpr const char* upsertDailyBestSql =
+    "INSERT INTO daily_best_scores (day, name, score, submission_id) "
+    "VALUES ($4::integer, $1::text, $2::integer, $3::bigint) "
+    "ON CONFLICT (day, name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
+    "WHERE EXCLUDED.score > daily_best_scores.score";
 constexpr const char* upsertBestSql =
     "INSERT INTO best_scores (name, score, submission_id) VALUES ($1::text, $2::integer, $3::bigint) "
     "ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, submission_id = EXCLUDED.submission_id "
@@ -85,6 +105,20 @@ constexpr const char* selectBestSql =
     "encode(substring(submissions.replay from 1 for 20), 'hex') "
     "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
     "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT $1::integer";
+constexpr const char* selectDailyBestSql =
+    "SELECT daily_best_scores.name, daily_best_scores.score, "
+    "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
+    "encode(substring(submissions.replay from 1 for 20), 'hex') "
+    "FROM daily_best_scores LEFT JOIN submissions ON submissions.id = daily_best_scores.submission_id "
+    "WHERE daily_best_scores.day = $2::integer "
+    "ORDER BY daily_best_scores.score DESC, daily_best_scores.submission_id ASC LIMIT $1::integer";
+// The first process to keep a secret wins; every other one reads it back.
+constexpr const char* keepSecretSql =
+    "WITH kept AS (INSERT INTO board_secrets (name, value) VALUES ($1::text, $2::text) "
+    "ON CONFLICT DO NOTHING RETURNING value) "
+    "SELECT value FROM kept UNION ALL SELECT value FROM board_secrets WHERE name = $1::text";
+
+std::string DayText(const std::optional<std::int32_t>& day) { return day ? std::to_string(*day) : std::string(); }
 
 std::string HexOf(const std::string& bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -184,19 +218,23 @@ void PostgresBoardStore::PrepareStatements() {
         {"insert_submission", insertSubmissionSql},
         {"upsert_best", upsertBestSql},
         {"select_best", selectBestSql},
+        {"upsert_daily_best", upsertDailyBestSql},
+        {"select_daily_best", selectDailyBestSql},
+        {"keep_secret", keepSecretSql},
         {"notify_change", "SELECT pg_notify($1::text, $2::text)"},
         {"submission_exists", "SELECT 1 FROM submissions WHERE id = $1::bigint"},
         {"round_exists", "SELECT 1 FROM submissions WHERE round_id = $1::text"},
         {"fingerprint_exists", "SELECT 1 FROM submissions WHERE replay_fingerprint = $1::text"},
         {"forget_expired_tickets", "DELETE FROM tickets WHERE expires_at <= $1::bigint"},
         {"insert_ticket",
-         "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare) "
-         "VALUES ($1::text, $2::text, $3::bigint, $4::bigint, $5::text, $6::boolean)"},
+         "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare, day) "
+         "VALUES ($1::text, $2::text, $3::bigint, $4::bigint, $5::text, $6::boolean, NULLIF($7::text, '')::integer)"},
         {"forget_surplus_tickets", forgetSurplusTicketsSql},
         {"claim_ticket", claimTicketSql},
         {"live_ticket", "SELECT 1 FROM tickets WHERE code = $1::text AND expires_at > $2::bigint"},
         {"select_replay",
-         "SELECT encode(replay, 'hex') FROM submissions WHERE round_id = $1::text AND replay IS NOT NULL"},
+         "SELECT encode(replay, 'hex') FROM submissions WHERE round_id = $1::text AND replay IS NOT NULL "
+         "AND (day IS NULL OR day < $2::integer)"},
     };
     for (const auto& [name, sql] : statements) {
         Result result(PQprepare(connection_, name, sql, 0, nullptr));
@@ -272,7 +310,7 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
         inserts.push_back({"insert_submission",
                            nullptr,
                            {submission.Name(), std::to_string(submission.Score()), submission.RoundId(),
-                            HexOf(submission.Replay()), submission.ReplayFingerprint()}});
+                            HexOf(submission.Replay()), submission.ReplayFingerprint(), DayText(submission.Day())}});
     }
     const PipelineResults inserted = RunPipeline(inserts);
     if (!inserted.ok) return GiveUp(inserted, error);
@@ -294,8 +332,15 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
         // inserts[index + 1] is this submission's insert (BEGIN comes first); a round stored
         // before has no row and leaves the board as it is.
         if (inserted.firstValues[index + 1].empty()) continue;
-        upserts.push_back({"upsert_best", nullptr,
-                           {submissions[index].Name(), inserts[index + 1].values[1], inserted.firstValues[index + 1]}});
+        const std::optional<std::int32_t>& day = submissions[index].Day();
+        if (day) {
+            upserts.push_back({"upsert_daily_best", nullptr,
+                               {submissions[index].Name(), inserts[index + 1].values[1], inserted.firstValues[index + 1],
+                                std::to_string(*day)}});
+        } else {
+            upserts.push_back({"upsert_best", nullptr,
+                               {submissions[index].Name(), inserts[index + 1].values[1], inserted.firstValues[index + 1]}});
+        }
     }
     // Delivered at commit to every process listening; the token lets this one skip its own.
     upserts.push_back({"notify_change", nullptr, {PostgresChangeListener::channel, noticeToken_}});
@@ -392,21 +437,43 @@ std::vector<BoardEntry> PostgresBoardStore::Best(std::size_t limit) {
         result = RunPrepared(connection_, "select_best", 1, values, lengths);
     }
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw Failure("PostgreSQL: " + ErrorText(connection_));
+    return EntriesOf(result.get());
+}
+
+std::vector<BoardEntry> PostgresBoardStore::DailyBest(std::int32_t day, std::size_t limit) {
+    const Result result(RunLookup("select_daily_best", {std::to_string(limit), std::to_string(day)}));
+    return EntriesOf(result.get());
+}
+
+std::string PostgresBoardStore::KeepSecret(const std::string& name, const std::string& candidate) {
+    // A process starting at the same moment may keep its own after this statement's snapshot was
+    // taken: then neither part finds a row, and the statement run again sees that one's.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Result result(RunLookup("keep_secret", {name, candidate}));
+        if (PQntuples(result.get()) > 0) {
+            return std::string(PQgetvalue(result.get(), 0, 0),
+                               static_cast<std::size_t>(PQgetlength(result.get(), 0, 0)));
+        }
+    }
+    throw Failure("PostgreSQL: the board's secret was neither kept nor found");
+}
+
+std::vector<BoardEntry> PostgresBoardStore::EntriesOf(const pg_result* result) {
     std::vector<BoardEntry> entries;
-    const int rows = PQntuples(result.get());
+    const int rows = PQntuples(result);
     entries.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         std::int32_t score = 0;
-        const char* scoreText = PQgetvalue(result.get(), row, 1);
-        std::from_chars(scoreText, scoreText + PQgetlength(result.get(), row, 1), score);
-        entries.push_back({std::string(PQgetvalue(result.get(), row, 0),
-                                       static_cast<std::size_t>(PQgetlength(result.get(), row, 0))),
+        const char* scoreText = PQgetvalue(result, row, 1);
+        std::from_chars(scoreText, scoreText + PQgetlength(result, row, 1), score);
+        entries.push_back({std::string(PQgetvalue(result, row, 0),
+                                       static_cast<std::size_t>(PQgetlength(result, row, 0))),
                            score,
-                           std::string(PQgetvalue(result.get(), row, 2),
-                                       static_cast<std::size_t>(PQgetlength(result.get(), row, 2)))});
-        if (!PQgetisnull(result.get(), row, 3) && !entries.back().replayRoundId.empty()) {
-            const auto head = BytesOfHex(std::string_view(PQgetvalue(result.get(), row, 3),
-                                                          static_cast<std::size_t>(PQgetlength(result.get(), row, 3))));
+                           std::string(PQgetvalue(result, row, 2),
+                                       static_cast<std::size_t>(PQgetlength(result, row, 2)))});
+        if (!PQgetisnull(result, row, 3) && !entries.back().replayRoundId.empty()) {
+            const auto head = BytesOfHex(std::string_view(PQgetvalue(result, row, 3),
+                                                          static_cast<std::size_t>(PQgetlength(result, row, 3))));
             if (head) entries.back().replayVersion = game::RoundRecord::SimulationVersionInHead(*head);
         }
     }
@@ -449,8 +516,8 @@ BoardStore::ReplayUse PostgresBoardStore::ReplayUseOf(const std::string& roundId
     return ReplayUse::None;
 }
 
-std::optional<std::string> PostgresBoardStore::Replay(const std::string& roundId) {
-    const Result result(RunLookup("select_replay", roundId));
+std::optional<std::string> PostgresBoardStore::Replay(const std::string& roundId, std::int32_t firstOpenDay) {
+    const Result result(RunLookup("select_replay", {roundId, std::to_string(firstOpenDay)}));
     if (PQntuples(result.get()) == 0) return std::nullopt;
     const auto bytes = BytesOfHex(std::string_view(PQgetvalue(result.get(), 0, 0),
                                                      static_cast<std::size_t>(PQgetlength(result.get(), 0, 0))));
@@ -467,7 +534,7 @@ void PostgresBoardStore::AddTicket(const StoredTicket& ticket, const std::string
         {"insert_ticket",
          nullptr,
          {ticket.code, std::to_string(ticket.seed), std::to_string(ticket.issuedAtMilliseconds),
-          std::to_string(ticket.expiresAtMilliseconds), address, ticket.spare ? "true" : "false"}},
+          std::to_string(ticket.expiresAtMilliseconds), address, ticket.spare ? "true" : "false", DayText(ticket.day)}},
         {"forget_surplus_tickets", nullptr, {address, std::to_string(keepPerAddress), ticket.spare ? "true" : "false"}},
         {nullptr, "COMMIT", {}},
     };
@@ -499,6 +566,12 @@ BoardStore::TicketClaimResult PostgresBoardStore::ClaimTicket(const std::string&
         std::from_chars(issued.data(), issued.data() + issued.size(), claimed.ticket.issuedAtMilliseconds);
         std::from_chars(expires.data(), expires.data() + expires.size(), claimed.ticket.expiresAtMilliseconds);
         claimed.ticket.spare = field(3) == "t";
+        if (!PQgetisnull(result.get(), 0, 4)) {
+            std::int32_t day = 0;
+            const std::string_view dayText = field(4);
+            std::from_chars(dayText.data(), dayText.data() + dayText.size(), day);
+            claimed.ticket.day = day;
+        }
         claimed.ticket.code = code;
         claimed.claim = TicketClaim::Granted;
         return claimed;

@@ -28,7 +28,9 @@ public:
     std::vector<BoardEntry> Best(std::size_t limit) override;
     void WatchChanges(std::function<void()> onChange) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
-    std::optional<std::string> Replay(const std::string& roundId) override;
+    std::optional<std::string> Replay(const std::string& roundId, std::int32_t firstOpenDay) override;
+    std::vector<BoardEntry> DailyBest(std::int32_t day, std::size_t limit) override;
+    std::string KeepSecret(const std::string& name, const std::string& candidate) override;
     void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
                    std::int64_t nowMilliseconds) override;
     TicketClaimResult ClaimTicket(const std::string& code, const std::string& roundId,
@@ -36,6 +38,7 @@ public:
 
 private:
     void Connect();
+    static std::vector<BoardEntry> EntriesOf(const pg_result* result);
     void EnsureConnected();
     void PrepareStatements();
     void Execute(const char* sql);

@@ -55,6 +55,15 @@ int OutsidePauses(const game::RoundRecord& record) {
     return pauses;
 }
 
+// The UTC date and time a moment falls on, to the minute, for an answer.
+std::string MinuteOf(TicketBook::Clock::time_point time) {
+    const DailyDeal::Day day = DailyDeal::DayOf(time);
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time - DailyDeal::StartOf(day)).count();
+    char text[32];
+    std::snprintf(text, sizeof text, " %02d:%02d UTC", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+    return DailyDeal::DateOf(day) + text;
+}
+
 std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
@@ -194,6 +203,19 @@ Reply ReplayVerifier::Check(const Request& request) {
                       "replay refused: this board ranks only rounds played on a ticket it issued, and this round "
                       "has none");
     }
+    // The day's deal is the same for every player, so a daily round is known by its seed alone;
+    // it ranks on its day's board only, and only on a daily ticket.
+    const std::optional<DailyDeal::Day> dealtAsDaily =
+        tickets_.Daily() ? tickets_.Daily()->RecentDayDealing(tickets_.Now(), [&](std::uint64_t seed) {
+            return engine::Random(seed).GetState() == record.random;
+        })
+                         : std::nullopt;
+    const auto dailyRefusal = [](DailyDeal::Day day) {
+        return Answer(http::status::conflict, "replay refused: this is the daily round of " + DailyDeal::DateOf(day) +
+                                                  ", which ranks only on that day's board: send it with the daily "
+                                                  "ticket it was dealt on");
+    };
+    if (request.ticket.empty() && dealtAsDaily) return dailyRefusal(*dealtAsDaily);
     if (std::optional<Reply> refused = OverBudget(request.address)) return std::move(*refused);
 
     // A round stored before is answered as stored (its answer may have been lost); the same round
@@ -216,6 +238,7 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::conflict, "replay refused: this round was sent before");
     }
 
+    std::optional<DailyDeal::Day> day;
     if (!request.ticket.empty()) {
         const std::optional<TicketBook::ClaimResult> claimed = ClaimOnStore(request);
         if (!claimed) return Busy("Busy; try again shortly.");
@@ -225,6 +248,8 @@ Reply ReplayVerifier::Check(const Request& request) {
         if (claimed->claim == TicketBook::Claim::UsedByAnotherRound) {
             return Answer(http::status::conflict, "replay refused: the round's ticket was used by another round");
         }
+        day = claimed->ticket.day;
+        if (!day && dealtAsDaily) return dailyRefusal(*dealtAsDaily);
         const double wallSeconds = std::chrono::duration<double>(tickets_.Now() - claimed->ticket.issuedAt).count();
         const double gameSeconds = engine::Clock::TicksToSeconds(GameTicks(record));
         if (wallSeconds < gameSeconds) {
@@ -233,7 +258,23 @@ Reply ReplayVerifier::Check(const Request& request) {
                                                          Seconds(wallSeconds) + " ago");
         }
         if (engine::Random(claimed->ticket.seed).GetState() != record.random) {
+            if (day) {
+                return Answer(http::status::bad_request,
+                              "replay refused: the round was not dealt from its daily ticket's seed (the daily round of " +
+                                  DailyDeal::DateOf(*day) +
+                                  "); a round for the main board is sent with a ticket for the next round");
+            }
             return Answer(http::status::bad_request, "replay refused: the round was not dealt from its ticket's seed");
+        }
+        if (day) {
+            const TicketBook::Clock::time_point closed =
+                DailyDeal::StartOf(*day + std::chrono::days(1)) + limits_.dailyGrace;
+            if (tickets_.Now() >= closed) {
+                return Answer(http::status::bad_request,
+                              "replay refused: the daily ticket was for " + DailyDeal::DateOf(*day) +
+                                  ", whose board closed at " + MinuteOf(closed) + " (daily_grace_seconds " +
+                                  std::to_string(limits_.dailyGrace.count()) + ")");
+            }
         }
         const int pauses = OutsidePauses(record);
         const double latest = gameSeconds + static_cast<double>(pauses) * static_cast<double>(limits_.pauseAllowance.count()) +
@@ -296,12 +337,14 @@ Reply ReplayVerifier::Check(const Request& request) {
     // Once the board is full, a round that would not enter it is not worth a commit; the score
     // compared is the one its playback came to, never the one it claims.
     const std::shared_ptr<const RenderedBoard> board = cache_.Current();
-    if (board->entryCount >= BoardCache::boardSize && played.score <= board->lowestScore) {
+    if (!day && board->entryCount >= BoardCache::boardSize && played.score <= board->lowestScore) {
         return Answer(http::status::ok, "OK");
     }
 
     std::promise<AddOutcome> stored;
-    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
+    const std::optional<std::int32_t> dayNumber =
+        day ? std::optional<std::int32_t>(static_cast<std::int32_t>(day->time_since_epoch().count())) : std::nullopt;
+    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint, dayNumber),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
     case AddOutcome::Stored:

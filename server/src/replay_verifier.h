@@ -49,6 +49,9 @@ public:
         // most it may hold; 0 a second turns the budget off.
         double cpuSecondsPerSecond = 0;
         double cpuBurstSeconds = 0;
+        // A daily round is taken until this long after its day ended (a round begun just before
+        // midnight); later, its day's board is closed.
+        std::chrono::seconds dailyGrace{1800};
     };
 
     struct Request {

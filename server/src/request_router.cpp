@@ -1,6 +1,7 @@
 #include "request_router.h"
 
 #include <array>
+#include <limits>
 
 namespace chompstop::server {
 namespace http = boost::beast::http;
@@ -9,10 +10,10 @@ namespace {
 
 constexpr std::string_view leaderboardPrefix = "/lb/";
 
-// The segments of a leaderboard path; no request has more than four, so a longer path is
-// reported as five and matches nothing.
+// The segments of a leaderboard path; no request has more than six (the daily board's replays,
+// with the trailing slash), so a longer path is reported as seven and matches nothing.
 struct Segments {
-    std::array<std::string_view, 5> parts;
+    std::array<std::string_view, 7> parts;
     std::size_t size = 0;
 };
 
@@ -96,7 +97,8 @@ RequestRouter::RequestRouter(const std::string& writeCode, const std::string& re
       staticFiles_(std::move(staticFiles)),
       originPolicy_(std::move(originPolicy)),
       replayDesk_(replayDesk),
-      hostPolicy_(std::move(hostPolicy)) {}
+      hostPolicy_(std::move(hostPolicy)),
+      dailyBoards_(std::make_shared<DailyBoardCache>(replayDesk_.dailyBoardRefresh)) {}
 
 bool RequestRouter::TakesBody(http::verb method, std::string_view target) const {
     if (method != http::verb::post || !replayDesk_.verifier) return false;
@@ -160,6 +162,16 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
         if (!reading) return MethodNotAllowed("GET, HEAD");
         return ReplayBytes(segments[2]);
     }
+    // "/lb/<code>/daily/<day>[/]" and "/lb/<code>/daily/<day>/replays[/]".
+    const bool isDailyBoard = split.size >= 3 && segments[1] == "daily" &&
+                              (split.size == 3 || (split.size == 4 && segments[3].empty()));
+    const bool isDailyReplays = split.size >= 4 && segments[1] == "daily" && segments[3] == "replays" &&
+                                (split.size == 4 || (split.size == 5 && segments[4].empty()));
+    if (replayDesk_.tickets && replayDesk_.tickets->Daily() && (isDailyBoard || isDailyReplays)) {
+        if (!readCode_.Matches(segments[0])) return NotFound();
+        if (!reading) return MethodNotAllowed("GET, HEAD");
+        return DailyBoard(segments[2], isDailyReplays);
+    }
     const bool isAdd = split.size == 4 && segments[1] == "add";
     const bool isTicket = replayDesk_.tickets && isBare("ticket");
     const bool isReplay = replayDesk_.verifier && split.size == 3 && segments[1] == "replay";
@@ -185,12 +197,26 @@ RequestRouter::Outcome RequestRouter::RouteLeaderboard(http::verb method, std::s
 }
 
 RequestRouter::Outcome RequestRouter::RouteTicket(std::string_view query, const std::string& clientAddress) const {
-    // "spare=1": a ticket fetched ahead, for a round the game may play offline.
+    // "spare=1": a ticket fetched ahead, for a round the game may play offline. "daily=1": the
+    // day's round, the same for every player.
     const QueryValue spare = ValueInQuery(query, "spare");
     if (spare.repeated || (spare.found && spare.value != "1" && spare.value != "0")) {
         return BadRequest("spare must be given once, as 1 or 0");
     }
-    const TicketBook::Kind kind = spare.found && spare.value == "1" ? TicketBook::Kind::Spare : TicketBook::Kind::NextRound;
+    const QueryValue daily = ValueInQuery(query, "daily");
+    if (daily.repeated || (daily.found && daily.value != "1" && daily.value != "0")) {
+        return BadRequest("daily must be given once, as 1 or 0");
+    }
+    const bool wantsSpare = spare.found && spare.value == "1";
+    const bool wantsDaily = daily.found && daily.value == "1";
+    if (wantsSpare && wantsDaily) {
+        // The daily board takes a round only within its day, so it cannot be fetched ahead.
+        return BadRequest("a daily ticket cannot be a spare one (the day's round is played on its day)");
+    }
+    const TicketBook::Kind kind = wantsDaily   ? TicketBook::Kind::Daily
+                                  : wantsSpare ? TicketBook::Kind::Spare
+                                               : TicketBook::Kind::NextRound;
+    if (wantsDaily && !replayDesk_.tickets->Daily()) return NotFound();
     GroupCommitWriter& writer = writer_;
     const TicketBook* tickets = replayDesk_.tickets;
     // Kept in the board's store before it is handed out, so that any process sharing the store
@@ -209,8 +235,10 @@ RequestRouter::Outcome RequestRouter::RouteTicket(std::string_view query, const 
                 deliver(LeaderboardReply(std::move(reply)));
                 return;
             }
-            deliver(LeaderboardReply(
-                Reply::Text(http::status::ok, ticket->code + "|" + std::to_string(ticket->seed) + "\n")));
+            // The daily ticket names its day after the seed; the other answers are as they were.
+            deliver(LeaderboardReply(Reply::Text(
+                http::status::ok, ticket->code + "|" + std::to_string(ticket->seed) +
+                                      (ticket->day ? "|" + DailyDeal::DateOf(*ticket->day) : std::string()) + "\n")));
         });
     });
 }
@@ -231,8 +259,12 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
     ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
                                     std::string(body), clientAddress};
     ReplayVerifier* verifier = replayDesk_.verifier;
-    return Deferred([verifier, request = std::move(request)](Deliver deliver) mutable {
-        verifier->Submit(std::move(request), std::move(deliver));
+    return Deferred([verifier, dailyBoards = dailyBoards_, request = std::move(request)](Deliver deliver) mutable {
+        verifier->Submit(std::move(request), [dailyBoards, deliver = std::move(deliver)](Reply reply) {
+            // The round may be on a daily board: the sender reads it there next.
+            if (reply.status == http::status::ok) dailyBoards->ForgetAll();
+            deliver(std::move(reply));
+        });
     });
 }
 
@@ -240,8 +272,9 @@ RequestRouter::Outcome RequestRouter::ReplayBytes(std::string_view roundId) cons
     const std::string id(roundId);
     if (Submission::ParseRoundId("round=" + id).problem.size() > 0) return NotFound();
     GroupCommitWriter& writer = writer_;
-    return Deferred([&writer, id](Deliver deliver) {
-        writer.RunOnStore([id, deliver = std::move(deliver)](BoardStore* store) {
+    const std::int32_t firstOpenDay = FirstOpenDay();
+    return Deferred([&writer, id, firstOpenDay](Deliver deliver) {
+        writer.RunOnStore([id, firstOpenDay, deliver = std::move(deliver)](BoardStore* store) {
             if (!store) {
                 Reply reply = Reply::Text(http::status::service_unavailable, "Busy; try again shortly.\n");
                 reply.headers.emplace_back(http::field::retry_after, "1");
@@ -250,7 +283,7 @@ RequestRouter::Outcome RequestRouter::ReplayBytes(std::string_view roundId) cons
             }
             std::optional<std::string> bytes;
             try {
-                bytes = store->Replay(id);
+                bytes = store->Replay(id, firstOpenDay);
             } catch (const std::exception&) {
                 deliver(LeaderboardReply(
                     Reply::Text(http::status::service_unavailable, "The replay could not be read; try again.\n")));
@@ -263,6 +296,56 @@ RequestRouter::Outcome RequestRouter::ReplayBytes(std::string_view roundId) cons
             Reply reply = Reply::Text(http::status::ok, std::move(*bytes));
             reply.contentType = "application/octet-stream";
             deliver(LeaderboardReply(std::move(reply)));
+        });
+    });
+}
+
+std::int32_t RequestRouter::FirstOpenDay() const {
+    // Without tickets there are no daily rounds; every record may be handed out.
+    if (!replayDesk_.tickets) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(
+        DailyDeal::DayOf(replayDesk_.tickets->Now() - replayDesk_.dailyGrace).time_since_epoch().count());
+}
+
+RequestRouter::Outcome RequestRouter::DailyBoard(std::string_view date, bool withReplays) const {
+    const std::optional<DailyDeal::Day> day = DailyDeal::ParseDate(date);
+    if (!day) return BadRequest("the day must be a date written YYYY-MM-DD, such as 2027-01-03");
+    const auto dayNumber = static_cast<std::int32_t>(day->time_since_epoch().count());
+    // A day still open keeps its rounds' records to itself (see BoardStore::Replay), so its
+    // lines name no replay yet.
+    const bool open = dayNumber >= FirstOpenDay();
+    const auto answer = [withReplays](const RenderedBoard& board) {
+        return LeaderboardReply(Reply::Text(http::status::ok, withReplays ? board.replaysBody : board.body));
+    };
+    // A board kept was rendered as its day stood then; one that closed since is read anew.
+    const DailyBoardCache::Key cacheKey{dayNumber, open};
+    if (const auto kept = dailyBoards_->Fresh(cacheKey, DailyBoardCache::Clock::now())) return answer(*kept);
+    GroupCommitWriter& writer = writer_;
+    const std::uint64_t generation = dailyBoards_->Generation();
+    return Deferred([&writer, dailyBoards = dailyBoards_, generation, cacheKey, dayNumber, answer, open](Deliver deliver) {
+        writer.RunOnStore([dailyBoards, generation, cacheKey, dayNumber, answer, open,
+                           deliver = std::move(deliver)](BoardStore* store) {
+            std::optional<std::vector<BoardEntry>> entries;
+            try {
+                if (store) entries = store->DailyBest(dayNumber, BoardCache::boardSize);
+            } catch (const std::exception&) {
+                entries.reset();
+            }
+            if (!entries) {
+                Reply reply = Reply::Text(http::status::service_unavailable, "Busy; try again shortly.\n");
+                reply.headers.emplace_back(http::field::retry_after, "1");
+                deliver(LeaderboardReply(std::move(reply)));
+                return;
+            }
+            if (open) {
+                for (BoardEntry& entry : *entries) {
+                    entry.replayRoundId.clear();
+                    entry.replayVersion.reset();
+                }
+            }
+            const auto board = std::make_shared<const RenderedBoard>(*entries);
+            dailyBoards->Keep(cacheKey, board, generation, DailyBoardCache::Clock::now());
+            deliver(answer(*board));
         });
     });
 }

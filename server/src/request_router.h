@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "access_code.h"
 #include "board_cache.h"
+#include "daily_board_cache.h"
 #include "group_commit_writer.h"
 #include "host_policy.h"
 #include "origin_policy.h"
@@ -25,15 +28,23 @@ struct ReplayDesk {
     bool verifiedOnly = false;
     ReplayVerifier* verifier = nullptr;
     TicketBook* tickets = nullptr;
+    // How long after its day a daily board still takes rounds; until then its rounds' records
+    // are not handed out.
+    std::chrono::seconds dailyGrace{1800};
+    // How long a daily board read from the store is answered again without reading it anew.
+    std::chrono::milliseconds dailyBoardRefresh{1000};
 };
 
 // Decides what each request gets:
 //   GET  /lb/<write code>/add/<name>/<score>      stores a score, answered once it is committed
 //   GET  /lb/<write code>/ticket/                 a round ticket, "<ticket>|<seed>"
+//   GET  /lb/<write code>/ticket/?daily=1         the day's round, "<ticket>|<seed>|<YYYY-MM-DD>"
 //   POST /lb/<write code>/replay/<name>?round=…   a round's record, verified by playing it
 //   GET  /lb/<read code>/pipe/                    the board, "name|score" lines, best first
 //   GET  /lb/<read code>/replays/                 the board with each entry's replay, if any
 //   GET  /lb/<read code>/replay/<round id>        a stored round's record
+//   GET  /lb/<read code>/daily/<YYYY-MM-DD>/      that day's board, "name|score" lines, best first
+//   GET  /lb/<read code>/daily/<YYYY-MM-DD>/replays/  the same with each entry's replay, if any
 //   GET  /<file>                                  the web build, when a web directory is set
 // A wrong code is answered exactly like a path that does not exist.
 class RequestRouter {
@@ -78,6 +89,10 @@ private:
     Outcome RouteReplay(std::string_view nameSegment, std::string_view query, std::string_view body,
                         const std::string& clientAddress) const;
     Outcome ReplayBytes(std::string_view roundId) const;
+    Outcome DailyBoard(std::string_view date, bool withReplays) const;
+    // The first day whose board still takes rounds (today, or yesterday within the grace), as
+    // days since 1970-01-01.
+    std::int32_t FirstOpenDay() const;
 
     AccessCode writeCode_;
     WriteCodeMask writeCodeMask_;
@@ -89,6 +104,8 @@ private:
     OriginPolicy originPolicy_;
     ReplayDesk replayDesk_;
     HostPolicy hostPolicy_;
+    // Shared with the deferred work that reads and stores; the router itself is immutable.
+    std::shared_ptr<DailyBoardCache> dailyBoards_;
 };
 
 }  // namespace chompstop::server

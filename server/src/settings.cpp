@@ -9,6 +9,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "access_code.h"
+#include "daily_deal.h"
 #include "engine/storage/settings_text.h"
 #include "host_policy.h"
 
@@ -66,6 +67,12 @@ bool ParseSwitch(const std::string& key, const std::string& value) {
     throw std::invalid_argument(key + ": expected on or off, got \"" + value + "\"");
 }
 
+// The daily secret must stay unknown to players, and the config file is built into the game
+// (the web build ships it to every browser), so it comes from the environment alone.
+constexpr const char* dailySecretSource =
+    "the daily secret is read from CHOMPSTOP_DAILY_SECRET only, never from the command line (which every "
+    "user of the machine can read) or the config file (which the game's build embeds)";
+
 // Flags are the config keys with dashes; the codes are deliberately not among them, since a
 // command line is visible to every user of the machine.
 std::string KeyOfFlag(const std::string& flag) {
@@ -77,6 +84,7 @@ std::string KeyOfFlag(const std::string& flag) {
         throw std::invalid_argument(flag + ": the codes are read from CHOMPSTOP_WRITE_CODE / "
                                     "CHOMPSTOP_READ_CODE or the config file, never from the command line");
     }
+    if (key == "daily_secret") throw std::invalid_argument(flag + ": " + dailySecretSource);
     return key;
 }
 
@@ -189,6 +197,10 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         ticketSlack = std::chrono::seconds(ParseWholeNumber(key, value, 0, 24 * 3600));
     } else if (key == "pause_allowance_seconds") {
         pauseAllowance = std::chrono::seconds(ParseWholeNumber(key, value, 0, 24 * 3600));
+    } else if (key == "daily_grace_seconds") {
+        dailyGrace = std::chrono::seconds(ParseWholeNumber(key, value, 0, 24 * 3600));
+    } else if (key == "daily_secret") {
+        throw std::invalid_argument(std::string(key) + ": " + dailySecretSource);
     } else if (key == "quick_kill_press_ms") {
         quickKillPressMilliseconds = static_cast<int>(ParseWholeNumber(key, value, 0, 1000));
     } else if (key == "quick_kill_press_share") {
@@ -257,6 +269,9 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
     if (const auto found = environment.find("CHOMPSTOP_READ_CODE"); found != environment.end()) {
         settings.readCode = found->second;
     }
+    if (const auto found = environment.find("CHOMPSTOP_DAILY_SECRET"); found != environment.end()) {
+        settings.dailySecret = found->second;
+    }
     for (const auto& [key, value] : flags) settings.Apply(key, value);
     settings.Validate();
     return settings;
@@ -274,6 +289,10 @@ void Settings::Validate() const {
     }
     if (!AccessCode::IsValidReadCode(readCode)) {
         throw std::invalid_argument("the read code must be 24 lowercase hexadecimal digits");
+    }
+    // Told without the value, which must never reach a log.
+    if (!dailySecret.empty() && !DailyDeal::IsValidSecret(dailySecret)) {
+        throw std::invalid_argument("CHOMPSTOP_DAILY_SECRET must be 32 to 128 letters or digits");
     }
     if (rateLimitPerSecond > 0 && rateLimitBurst < 1) {
         throw std::invalid_argument("rate_limit_burst must be at least 1 when the rate limit is on");
@@ -301,7 +320,9 @@ std::string Settings::Usage() {
            "                        [--pause-allowance-seconds N] [--quick-kill-press-ms N]\n"
            "                        [--quick-kill-press-share PERCENT] [--fewest-kill-presses-judged N]\n"
            "                        [--verification-cpu-ms-per-second N] [--verification-cpu-burst-ms N]\n"
-           "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file.\n"
+           "                        [--daily-grace-seconds N]\n"
+           "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file; the\n"
+           "daily round's secret from CHOMPSTOP_DAILY_SECRET (else the board makes one and keeps it).\n"
            "--board-mode verified (as config/leaderboard.conf ships) takes only rounds sent with their\n"
            "replay, which the server plays itself on --replay-workers threads (default: half the\n"
            "hardware threads), each within --replay-time-limit-ms (5000); --assets names the game's\n"

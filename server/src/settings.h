@@ -64,6 +64,11 @@ public:
     // the allowance for each time it was paused from outside.
     std::chrono::seconds ticketSlack{60};
     std::chrono::seconds pauseAllowance{600};
+    // The key of the day's deal (CHOMPSTOP_DAILY_SECRET only); empty: the one the board made
+    // and keeps in its store.
+    std::string dailySecret;
+    // A daily round is taken until this long after its UTC day ended.
+    std::chrono::seconds dailyGrace{1800};
     // The share of a round's kill-presses that may come sooner than quick_kill_press_ms after
     // their shark appeared, once it has at least fewest_kill_presses_judged of them.
     int quickKillPressMilliseconds = 150;

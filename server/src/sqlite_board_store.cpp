@@ -49,6 +49,18 @@ CREATE TABLE IF NOT EXISTS tickets (
 );
 CREATE INDEX IF NOT EXISTS tickets_by_address ON tickets (address, issued_at);
 CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets (expires_at);
+CREATE TABLE IF NOT EXISTS daily_best_scores (
+    day INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    submission_id INTEGER NOT NULL,
+    PRIMARY KEY (day, name)
+);
+CREATE INDEX IF NOT EXISTS daily_best_scores_by_rank ON daily_best_scores (day, score DESC, submission_id ASC);
+CREATE TABLE IF NOT EXISTS board_secrets (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
 )sql";
 
 // Databases made before scores carried their round's id gain the column; the unique index lets
@@ -64,6 +76,12 @@ constexpr const char* addReplaySql =
     "ALTER TABLE submissions ADD COLUMN replay BLOB; ALTER TABLE submissions ADD COLUMN replay_fingerprint TEXT";
 constexpr const char* replayIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint)";
+// Daily rounds name their day (NULL: the main board), and so do the tickets they were dealt on;
+// boards made before gain both columns.
+constexpr const char* hasSubmissionDaySql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'day'";
+constexpr const char* addSubmissionDaySql = "ALTER TABLE submissions ADD COLUMN day INTEGER";
+constexpr const char* hasTicketDaySql = "SELECT 1 FROM pragma_table_info('tickets') WHERE name = 'day'";
+constexpr const char* addTicketDaySql = "ALTER TABLE tickets ADD COLUMN day INTEGER";
 
 }  // namespace
 
@@ -100,8 +118,12 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
         insertSubmission_ = Prepare(
-            "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint) "
-            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, '')) ON CONFLICT DO NOTHING");
+            "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day) "
+            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, ''), ?6) ON CONFLICT DO NOTHING");
+        upsertDailyBest_ = Prepare(
+            "INSERT INTO daily_best_scores (day, name, score, submission_id) VALUES (?4, ?1, ?2, ?3) "
+            "ON CONFLICT (day, name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
+            "WHERE excluded.score > daily_best_scores.score");
         upsertBest_ = Prepare(
             "INSERT INTO best_scores (name, score, submission_id) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
@@ -114,19 +136,30 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
             "substr(submissions.replay, 1, 20) "
             "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
             "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
+        selectDailyBest_ = Prepare(
+            "SELECT daily_best_scores.name, daily_best_scores.score, "
+            "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
+            "substr(submissions.replay, 1, 20) "
+            "FROM daily_best_scores LEFT JOIN submissions ON submissions.id = daily_best_scores.submission_id "
+            "WHERE daily_best_scores.day = ?2 "
+            "ORDER BY daily_best_scores.score DESC, daily_best_scores.submission_id ASC LIMIT ?1");
         selectRound_ = Prepare("SELECT 1 FROM submissions WHERE round_id = ?1");
         selectFingerprint_ = Prepare("SELECT 1 FROM submissions WHERE replay_fingerprint = ?1");
-        selectReplay_ = Prepare("SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL");
+        selectReplay_ = Prepare(
+            "SELECT replay FROM submissions WHERE round_id = ?1 AND replay IS NOT NULL AND (day IS NULL OR day < ?2)");
+        keepSecret_ = Prepare("INSERT INTO board_secrets (name, value) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+        selectSecret_ = Prepare("SELECT value FROM board_secrets WHERE name = ?1");
         forgetExpiredTickets_ = Prepare("DELETE FROM tickets WHERE expires_at <= ?1");
         insertTicket_ = Prepare(
-            "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            "INSERT INTO tickets (code, seed, issued_at, expires_at, address, spare, day) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         forgetSurplusTickets_ = Prepare(
             "DELETE FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL AND code NOT IN ("
             "SELECT code FROM tickets WHERE address = ?1 AND spare = ?3 AND used_by IS NULL "
             "ORDER BY issued_at DESC, rowid DESC LIMIT ?2)");
         claimTicket_ = Prepare(
             "UPDATE tickets SET used_by = ?2 WHERE code = ?1 AND expires_at > ?3 AND (used_by IS NULL OR used_by = ?2) "
-            "RETURNING seed, issued_at, expires_at, spare");
+            "RETURNING seed, issued_at, expires_at, spare, day");
         selectLiveTicket_ = Prepare("SELECT 1 FROM tickets WHERE code = ?1 AND expires_at > ?2");
     } catch (...) {
         Close();
@@ -141,7 +174,8 @@ void SqliteBoardStore::Close() {
     for (Statement* statement : {&begin_, &commit_, &rollback_, &insertSubmission_, &upsertBest_, &selectBest_,
                                  &selectRound_, &selectFingerprint_, &selectReplay_,
                                  &forgetExpiredTickets_, &insertTicket_, &forgetSurplusTickets_, &claimTicket_,
-                                 &selectLiveTicket_})
+                                 &selectLiveTicket_, &upsertDailyBest_, &selectDailyBest_, &keepSecret_,
+                                 &selectSecret_})
         statement->reset();
     sqlite3_close(connection_);
     connection_ = nullptr;
@@ -187,11 +221,20 @@ void SqliteBoardStore::Migrate() {
         if (replayFound != SQLITE_ROW && replayFound != SQLITE_DONE) Fail("migrate");
         if (replayFound == SQLITE_DONE) Execute(addReplaySql);
         Execute(replayIndexSql);
+        AddColumnUnlessPresent(hasSubmissionDaySql, addSubmissionDaySql);
+        AddColumnUnlessPresent(hasTicketDaySql, addTicketDaySql);
         Execute("COMMIT");
     } catch (...) {
         sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void SqliteBoardStore::AddColumnUnlessPresent(const char* probeSql, const char* addSql) {
+    const Statement probe = Prepare(probeSql);
+    const int found = sqlite3_step(probe.get());
+    if (found != SQLITE_ROW && found != SQLITE_DONE) Fail("migrate");
+    if (found == SQLITE_DONE) Execute(addSql);
 }
 
 void SqliteBoardStore::Fail(const std::string& what) {
@@ -219,6 +262,11 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
             }
             sqlite3_bind_text(insertSubmission_.get(), 5, submission.ReplayFingerprint().data(),
                               static_cast<int>(submission.ReplayFingerprint().size()), SQLITE_STATIC);
+            if (submission.Day()) {
+                sqlite3_bind_int(insertSubmission_.get(), 6, *submission.Day());
+            } else {
+                sqlite3_bind_null(insertSubmission_.get(), 6);
+            }
             StepDone(insertSubmission_.get());
             identifiers.push_back(sqlite3_changes(connection_) == 1 ? sqlite3_last_insert_rowid(connection_) : 0);
         }
@@ -232,11 +280,14 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
         for (const std::size_t index : order) {
             const Submission& submission = submissions[index];
             if (identifiers[index] == 0) continue;
-            sqlite3_bind_text(upsertBest_.get(), 1, submission.Name().data(),
-                              static_cast<int>(submission.Name().size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsertBest_.get(), 2, submission.Score());
-            sqlite3_bind_int64(upsertBest_.get(), 3, identifiers[index]);
-            StepDone(upsertBest_.get());
+            // A daily round counts on its day's board only.
+            sqlite3_stmt* upsert = submission.Day() ? upsertDailyBest_.get() : upsertBest_.get();
+            sqlite3_bind_text(upsert, 1, submission.Name().data(), static_cast<int>(submission.Name().size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int(upsert, 2, submission.Score());
+            sqlite3_bind_int64(upsert, 3, identifiers[index]);
+            if (submission.Day()) sqlite3_bind_int(upsert, 4, *submission.Day());
+            StepDone(upsert);
         }
         StepDone(commit_.get());
     } catch (...) {
@@ -246,9 +297,15 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
     }
 }
 
-std::vector<BoardEntry> SqliteBoardStore::Best(std::size_t limit) {
+std::vector<BoardEntry> SqliteBoardStore::Best(std::size_t limit) { return ReadBoard(selectBest_.get(), limit); }
+
+std::vector<BoardEntry> SqliteBoardStore::DailyBest(std::int32_t day, std::size_t limit) {
+    sqlite3_bind_int(selectDailyBest_.get(), 2, day);
+    return ReadBoard(selectDailyBest_.get(), limit);
+}
+
+std::vector<BoardEntry> SqliteBoardStore::ReadBoard(sqlite3_stmt* statement, std::size_t limit) {
     std::vector<BoardEntry> entries;
-    sqlite3_stmt* statement = selectBest_.get();
     sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(limit));
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -283,9 +340,10 @@ BoardStore::ReplayUse SqliteBoardStore::ReplayUseOf(const std::string& roundId, 
     return ReplayUse::None;
 }
 
-std::optional<std::string> SqliteBoardStore::Replay(const std::string& roundId) {
+std::optional<std::string> SqliteBoardStore::Replay(const std::string& roundId, std::int32_t firstOpenDay) {
     sqlite3_stmt* statement = selectReplay_.get();
     sqlite3_bind_text(statement, 1, roundId.data(), static_cast<int>(roundId.size()), SQLITE_STATIC);
+    sqlite3_bind_int(statement, 2, firstOpenDay);
     const int result = sqlite3_step(statement);
     std::optional<std::string> bytes;
     if (result == SQLITE_ROW) {
@@ -311,6 +369,11 @@ void SqliteBoardStore::AddTicket(const StoredTicket& ticket, const std::string& 
         sqlite3_bind_int64(insert, 4, ticket.expiresAtMilliseconds);
         sqlite3_bind_text(insert, 5, address.data(), static_cast<int>(address.size()), SQLITE_STATIC);
         sqlite3_bind_int(insert, 6, ticket.spare ? 1 : 0);
+        if (ticket.day) {
+            sqlite3_bind_int(insert, 7, *ticket.day);
+        } else {
+            sqlite3_bind_null(insert, 7);
+        }
         StepDone(insert);
         sqlite3_stmt* surplus = forgetSurplusTickets_.get();
         sqlite3_bind_text(surplus, 1, address.data(), static_cast<int>(address.size()), SQLITE_STATIC);
@@ -341,6 +404,7 @@ BoardStore::TicketClaimResult SqliteBoardStore::ClaimTicket(const std::string& c
         result.ticket.issuedAtMilliseconds = sqlite3_column_int64(claim, 1);
         result.ticket.expiresAtMilliseconds = sqlite3_column_int64(claim, 2);
         result.ticket.spare = sqlite3_column_int(claim, 3) != 0;
+        if (sqlite3_column_type(claim, 4) != SQLITE_NULL) result.ticket.day = sqlite3_column_int(claim, 4);
         result.claim = TicketClaim::Granted;
         // The statement is stepped to its end, which is when SQLite makes the change.
         while (sqlite3_step(claim) == SQLITE_ROW) {
@@ -358,6 +422,36 @@ BoardStore::TicketClaimResult SqliteBoardStore::ClaimTicket(const std::string& c
     if (found != SQLITE_ROW && found != SQLITE_DONE) Fail("select");
     result.claim = found == SQLITE_ROW ? TicketClaim::UsedByAnotherRound : TicketClaim::Unknown;
     return result;
+}
+
+}  // namespace chompstop::server
+
+namespace chompstop::server {
+
+std::string SqliteBoardStore::KeepSecret(const std::string& name, const std::string& candidate) {
+    StepDone(begin_.get());
+    try {
+        sqlite3_stmt* keep = keepSecret_.get();
+        sqlite3_bind_text(keep, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(keep, 2, candidate.data(), static_cast<int>(candidate.size()), SQLITE_STATIC);
+        StepDone(keep);
+        sqlite3_stmt* select = selectSecret_.get();
+        sqlite3_bind_text(select, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        std::string kept;
+        const int found = sqlite3_step(select);
+        if (found == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            kept.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        }
+        sqlite3_reset(select);
+        if (found != SQLITE_ROW) Fail("select");
+        StepDone(commit_.get());
+        return kept;
+    } catch (...) {
+        sqlite3_step(rollback_.get());
+        sqlite3_reset(rollback_.get());
+        throw;
+    }
 }
 
 }  // namespace chompstop::server

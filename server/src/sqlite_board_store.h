@@ -23,7 +23,9 @@ public:
     void AddAll(const std::vector<Submission>& submissions) override;
     std::vector<BoardEntry> Best(std::size_t limit) override;
     ReplayUse ReplayUseOf(const std::string& roundId, const std::string& fingerprint) override;
-    std::optional<std::string> Replay(const std::string& roundId) override;
+    std::optional<std::string> Replay(const std::string& roundId, std::int32_t firstOpenDay) override;
+    std::vector<BoardEntry> DailyBest(std::int32_t day, std::size_t limit) override;
+    std::string KeepSecret(const std::string& name, const std::string& candidate) override;
     void AddTicket(const StoredTicket& ticket, const std::string& address, std::size_t keepPerAddress,
                    std::int64_t nowMilliseconds) override;
     TicketClaimResult ClaimTicket(const std::string& code, const std::string& roundId,
@@ -38,6 +40,8 @@ private:
     Statement Prepare(const char* sql);
     void Execute(const char* sql);
     void Migrate();
+    void AddColumnUnlessPresent(const char* probeSql, const char* addSql);
+    std::vector<BoardEntry> ReadBoard(sqlite3_stmt* statement, std::size_t limit);
     void Close();
     void StepDone(sqlite3_stmt* statement);
     [[noreturn]] void Fail(const std::string& what);
@@ -58,6 +62,10 @@ private:
     Statement forgetSurplusTickets_;
     Statement claimTicket_;
     Statement selectLiveTicket_;
+    Statement upsertDailyBest_;
+    Statement selectDailyBest_;
+    Statement keepSecret_;
+    Statement selectSecret_;
 };
 
 }  // namespace chompstop::server

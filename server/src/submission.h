@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,13 +48,16 @@ public:
         : name_(std::move(name)), score_(score), roundId_(std::move(roundId)) {}
     // A verified round: the score its playback came to, and the record it was played from with
     // the fingerprint that tells the same round sent again under another id.
+    // A daily round (`day`: days since 1970-01-01, UTC) goes to that day's board, never to the
+    // main one.
     Submission(std::string name, std::int32_t score, std::string roundId, std::string replay,
-               std::string replayFingerprint)
+               std::string replayFingerprint, std::optional<std::int32_t> day = std::nullopt)
         : name_(std::move(name)),
           score_(score),
           roundId_(std::move(roundId)),
           replay_(std::move(replay)),
-          replayFingerprint_(std::move(replayFingerprint)) {}
+          replayFingerprint_(std::move(replayFingerprint)),
+          day_(day) {}
 
     const std::string& Name() const { return name_; }
     std::int32_t Score() const { return score_; }
@@ -62,6 +66,8 @@ public:
     // Empty for a score sent with the add request.
     const std::string& Replay() const { return replay_; }
     const std::string& ReplayFingerprint() const { return replayFingerprint_; }
+    // The day whose board a daily round is on; nothing for the main board.
+    const std::optional<std::int32_t>& Day() const { return day_; }
 
 private:
     std::string name_;
@@ -69,6 +75,7 @@ private:
     std::string roundId_;
     std::string replay_;
     std::string replayFingerprint_;
+    std::optional<std::int32_t> day_;
 };
 
 }  // namespace chompstop::server

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 
 namespace chompstop::server {
 namespace {
@@ -25,8 +26,11 @@ std::string HexOf(std::uint64_t high, std::uint64_t low) {
 
 }  // namespace
 
-TicketBook::TicketBook(Limits limits, ClockSource now, Entropy entropy)
-    : limits_(limits), now_(std::move(now)), entropy_(entropy ? std::move(entropy) : Entropy(PlatformEntropy)) {}
+TicketBook::TicketBook(Limits limits, ClockSource now, Entropy entropy, std::optional<DailyDeal> daily)
+    : limits_(limits),
+      now_(std::move(now)),
+      entropy_(entropy ? std::move(entropy) : Entropy(PlatformEntropy)),
+      daily_(std::move(daily)) {}
 
 bool TicketBook::IsWellFormed(std::string_view code) {
     return code.size() == 32 && std::all_of(code.begin(), code.end(), [](char character) {
@@ -53,13 +57,20 @@ TicketBook::Ticket TicketBook::Issue(BoardStore& store, const std::string& addre
     const std::uint64_t high = entropy_();
     stored.code = HexOf(high, entropy_());
     stored.seed = entropy_();
+    std::optional<DailyDeal::Day> day;
+    if (kind == Kind::Daily) {
+        if (!daily_) throw std::logic_error("this ticket book has no daily deal");
+        day = DailyDeal::DayOf(now);
+        stored.seed = daily_->Seed(*day);
+        stored.day = static_cast<std::int32_t>(day->time_since_epoch().count());
+    }
     stored.issuedAtMilliseconds = MillisecondsOf(now);
     stored.spare = kind == Kind::Spare;
     stored.expiresAtMilliseconds = MillisecondsOf(now + (stored.spare ? limits_.spareLifetime : limits_.lifetime));
     // A player who starts many rounds and sends none loses the oldest tickets first.
     store.AddTicket(stored, address, stored.spare ? limits_.maxSpareTicketsPerAddress : limits_.maxTicketsPerAddress,
                     stored.issuedAtMilliseconds);
-    return {stored.code, stored.seed, TimeOf(stored.issuedAtMilliseconds), stored.spare};
+    return {stored.code, stored.seed, TimeOf(stored.issuedAtMilliseconds), stored.spare, day};
 }
 
 TicketBook::ClaimResult TicketBook::Claim(BoardStore& store, const std::string& code, const std::string& roundId) const {
@@ -71,7 +82,8 @@ TicketBook::ClaimResult TicketBook::Claim(BoardStore& store, const std::string& 
     case BoardStore::TicketClaim::Unknown: result.claim = Claim::Unknown; break;
     }
     result.ticket = {claimed.ticket.code, claimed.ticket.seed, TimeOf(claimed.ticket.issuedAtMilliseconds),
-                     claimed.ticket.spare};
+                     claimed.ticket.spare, std::nullopt};
+    if (claimed.ticket.day) result.ticket.day = DailyDeal::Day(std::chrono::days(*claimed.ticket.day));
     return result;
 }
 

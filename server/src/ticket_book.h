@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board_store.h"
+#include "daily_deal.h"
 
 namespace chompstop::server {
 
@@ -15,8 +17,10 @@ namespace chompstop::server {
 // by the player) and how long it took in real time. A ticket is used by one round only. Tickets
 // are kept in the board's store, so that any process sharing it checks a ticket another issued.
 // A ticket for the next round lives a day; a spare one, fetched ahead for a round played
-// offline, lives `spareLifetime`. An address keeps at most so many unused tickets of each kind,
-// the oldest going first.
+// offline, lives `spareLifetime`. A daily ticket is a ticket for the next round dealt the day's
+// seed, the same for every player of that UTC day; its round goes to that day's board. An address
+// keeps at most so many unused tickets of each kind (daily tickets count as tickets for the next
+// round), the oldest going first.
 //
 // Issue and Claim run on the store's own thread (the group-commit writer's).
 class TicketBook {
@@ -33,13 +37,15 @@ public:
         std::chrono::seconds spareLifetime = std::chrono::hours(24 * 7);
     };
 
-    enum class Kind { NextRound, Spare };
+    enum class Kind { NextRound, Spare, Daily };
 
     struct Ticket {
         std::string code;
         std::uint64_t seed = 0;
         Clock::time_point issuedAt;
         bool spare = false;
+        // A daily ticket's day; nothing for any other.
+        std::optional<DailyDeal::Day> day;
     };
 
     enum class Claim { Granted, Unknown, UsedByAnotherRound };
@@ -48,8 +54,11 @@ public:
         Ticket ticket;
     };
 
-    explicit TicketBook(Limits limits, ClockSource now = Clock::now, Entropy entropy = {});
+    // Without a daily deal the book issues no daily tickets.
+    explicit TicketBook(Limits limits, ClockSource now = Clock::now, Entropy entropy = {},
+                        std::optional<DailyDeal> daily = std::nullopt);
 
+    // A daily ticket needs the daily deal (HasDailyDeal).
     Ticket Issue(BoardStore& store, const std::string& address, Kind kind = Kind::NextRound) const;
     // Uses the ticket for the round `roundId`. The same round may claim it again (a replay whose
     // answer was lost and that is sent once more); any other round is refused.
@@ -57,6 +66,7 @@ public:
 
     Clock::time_point Now() const { return now_(); }
     const Limits& GetLimits() const { return limits_; }
+    const std::optional<DailyDeal>& Daily() const { return daily_; }
 
     static bool IsWellFormed(std::string_view code);
 
@@ -64,6 +74,7 @@ private:
     const Limits limits_;
     ClockSource now_;
     Entropy entropy_;
+    std::optional<DailyDeal> daily_;
 };
 
 }  // namespace chompstop::server

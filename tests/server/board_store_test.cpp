@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <future>
+#include <limits>
 
 #include "board_store.h"
 #include "game/replay/round_record.h"
@@ -54,7 +55,7 @@ TEST(BoardStoreTest, ATicketIsUsedOnceByAnyProcessUntilItExpiresAndTheOldestOfAn
     const auto issuing = OpenStore(database);
     const auto claiming = OpenStore(database);
     const auto ticket = [](const std::string& code, std::int64_t issuedAt, bool spare = false) {
-        return BoardStore::StoredTicket{code, 18446744073709551557ull, issuedAt, issuedAt + 1000, spare};
+        return BoardStore::StoredTicket{code, 18446744073709551557ull, issuedAt, issuedAt + 1000, spare, std::nullopt};
     };
     issuing->AddTicket(ticket("a", 100, true), "192.0.2.1", 2, 100);
     const BoardStore::TicketClaimResult granted = claiming->ClaimTicket("a", "round-a", 150);
@@ -125,7 +126,58 @@ TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
     expected[0].replayVersion = 1;
     expected[1].replayVersion = game::RoundRecord::SimulationVersion;
     EXPECT_EQ(store->Best(10), expected);
-    EXPECT_EQ(store->Replay("round-older"), older);
+    EXPECT_EQ(store->Replay("round-older", std::numeric_limits<std::int32_t>::max()), older);
+}
+
+// A daily round counts on its own day's board only, each name once with its best; its record
+// is handed out once its day has closed.
+TEST(BoardStoreTest, DailyRoundsRankOnTheirDaysBoardOnly) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    const auto store = OpenStore(database);
+    const std::string record = game::RoundRecord::Encode(game::RoundRecord{});
+    store->AddAll({Submission("Ann", 50, "round-ann-1", record, "fingerprint-1", 20821),
+                   Submission("Ann", 70, "round-ann-2", record, "fingerprint-2", 20821),
+                   Submission("Bob", 60, "round-bob", record, "fingerprint-3", 20821),
+                   Submission("Ann", 10, "round-ann-next", record, "fingerprint-4", 20822),
+                   Submission("Cy", 5, "round-main", record, "fingerprint-5")});
+    // Sent again (its answer was lost): stored once.
+    store->AddAll({Submission("Bob", 60, "round-bob", record, "fingerprint-3", 20821)});
+    std::vector<BoardEntry> expected = {{"Ann", 70, "round-ann-2"}, {"Bob", 60, "round-bob"}};
+    for (BoardEntry& entry : expected) entry.replayVersion = game::RoundRecord::SimulationVersion;
+    EXPECT_EQ(store->DailyBest(20821, 100), expected);
+    EXPECT_EQ(store->DailyBest(20822, 100).size(), 1u);
+    EXPECT_TRUE(store->DailyBest(20820, 100).empty());
+    ASSERT_EQ(store->Best(100).size(), 1u);
+    EXPECT_EQ(store->Best(100)[0].name, "Cy");
+    EXPECT_FALSE(store->Replay("round-ann-2", 20821));  // its day is still open
+    EXPECT_EQ(store->Replay("round-ann-2", 20822), record);
+    EXPECT_EQ(store->Replay("round-main", 20821), record);
+    EXPECT_EQ(store->ReplayUseOf("round-ann-2", ""), BoardStore::ReplayUse::RoundStored);
+}
+
+// The first process to keep a secret gives it to every other process sharing the store.
+TEST(BoardStoreTest, TheFirstSecretKeptIsTheOneEveryProcessReadsBack) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    const auto first = OpenStore(database);
+    const auto second = OpenStore(database);
+    EXPECT_EQ(first->KeepSecret("daily", "first-secret"), "first-secret");
+    EXPECT_EQ(second->KeepSecret("daily", "second-secret"), "first-secret");
+    EXPECT_EQ(OpenStore(database)->KeepSecret("daily", "third-secret"), "first-secret");
+    EXPECT_EQ(second->KeepSecret("other", "second-secret"), "second-secret");
+}
+
+TEST(BoardStoreTest, ADailyTicketKeepsItsDay) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    const auto store = OpenStore(database);
+    BoardStore::StoredTicket daily{"daily-ticket", 17047610360799567159ull, 100, 1000, false, 20821};
+    store->AddTicket(daily, "192.0.2.1", 64, 100);
+    const BoardStore::TicketClaimResult claimed = store->ClaimTicket("daily-ticket", "round-daily", 200);
+    EXPECT_EQ(claimed.claim, BoardStore::TicketClaim::Granted);
+    EXPECT_EQ(claimed.ticket.day, 20821);
+    EXPECT_EQ(claimed.ticket.seed, 17047610360799567159ull);
 }
 
 // Runs SQL on the test's board directly, as an older server would have left it.
@@ -169,6 +221,37 @@ TEST(BoardStoreTest, AnOlderBoardGainsRoundIdsAndKeepsItsScores) {
     EXPECT_EQ(store->Best(10), (std::vector<BoardEntry>{{"Ann", 5}, {"Old", 4}}));
 }
 
+// A board made before daily rounds keeps its scores and its unused tickets and takes daily
+// rounds from then on.
+TEST(BoardStoreTest, ABoardMadeBeforeDailyRoundsGainsThemAndKeepsItsScoresAndTickets) {
+    TemporaryDirectory directory;
+    TestDatabase database(directory.Path());
+    const bool postgres = database.IsPostgres();
+    ExecuteDirectly(database,
+                    std::string("CREATE TABLE submissions (id ") + (postgres ? "BIGSERIAL" : "INTEGER") +
+                        " PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL, round_id TEXT, replay " +
+                        (postgres ? "BYTEA" : "BLOB") + ", replay_fingerprint TEXT);"
+                        "CREATE TABLE best_scores (name TEXT PRIMARY KEY, score INTEGER NOT NULL, "
+                        "submission_id BIGINT NOT NULL);"
+                        "CREATE TABLE tickets (code TEXT PRIMARY KEY, seed TEXT NOT NULL, issued_at BIGINT NOT NULL, "
+                        "expires_at BIGINT NOT NULL, address TEXT NOT NULL, spare " +
+                        (postgres ? "BOOLEAN NOT NULL DEFAULT false" : "INTEGER NOT NULL DEFAULT 0") +
+                        ", used_by TEXT);"
+                        "INSERT INTO submissions (id, name, score, round_id) VALUES (1, 'Old', 4, 'round-old');"
+                        "INSERT INTO best_scores VALUES ('Old', 4, 1);"
+                        "INSERT INTO tickets (code, seed, issued_at, expires_at, address) "
+                        "VALUES ('old-ticket', '7', 100, 1000, '192.0.2.1');");
+    if (postgres) ExecuteDirectly(database, "SELECT setval('submissions_id_seq', 1)");
+    const auto store = OpenStore(database);
+    EXPECT_EQ(store->Best(10), (std::vector<BoardEntry>{{"Old", 4}}));
+    const BoardStore::TicketClaimResult old = store->ClaimTicket("old-ticket", "round-on-old-ticket", 200);
+    EXPECT_EQ(old.claim, BoardStore::TicketClaim::Granted);
+    EXPECT_FALSE(old.ticket.day);
+    store->AddAll({Submission("Ann", 9, "round-daily", "record", "fingerprint-daily", 20821)});
+    EXPECT_EQ(store->DailyBest(20821, 10), (std::vector<BoardEntry>{{"Ann", 9, "round-daily"}}));
+    EXPECT_EQ(store->Best(10), (std::vector<BoardEntry>{{"Old", 4}}));
+}
+
 // A store whose writes fail until told otherwise; reads return what was stored.
 class FlakyStore final : public BoardStore {
 public:
@@ -179,7 +262,9 @@ public:
     }
     std::vector<BoardEntry> Best(std::size_t) override { return stored_; }
     ReplayUse ReplayUseOf(const std::string&, const std::string&) override { return ReplayUse::None; }
-    std::optional<std::string> Replay(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> Replay(const std::string&, std::int32_t) override { return std::nullopt; }
+    std::vector<BoardEntry> DailyBest(std::int32_t, std::size_t) override { return {}; }
+    std::string KeepSecret(const std::string&, const std::string& candidate) override { return candidate; }
     void AddTicket(const StoredTicket&, const std::string&, std::size_t, std::int64_t) override {}
     TicketClaimResult ClaimTicket(const std::string&, const std::string&, std::int64_t) override { return {}; }
 

@@ -15,11 +15,12 @@
 namespace chompstop::server::testing {
 namespace {
 
-std::vector<std::string> PlayRounds() {
+std::vector<std::string> PlayRounds(std::size_t count, std::uint64_t seed) {
     const TemporaryDirectory directory;
     const std::filesystem::path rounds = directory.Path() / "rounds";
     std::filesystem::create_directories(rounds);
-    const std::string command = std::string("'") + CHOMPSTOP_GAME_BINARY + "' --headless --autoplay --rounds 3 --seed 11" +
+    const std::string command = std::string("'") + CHOMPSTOP_GAME_BINARY + "' --headless --autoplay --rounds " + std::to_string(count) +
+                                " --seed " + std::to_string(seed) +
                                 " --data-dir '" + (directory.Path() / "data").string() + "' --keep-rounds '" +
                                 rounds.string() + "' --assets '" + GameAssetsDirectory() + "' > /dev/null";
     const int status = std::system(command.c_str());
@@ -34,7 +35,7 @@ std::vector<std::string> PlayRounds() {
         bytes << in.rdbuf();
         records.push_back(bytes.str());
     }
-    EXPECT_EQ(records.size(), 3u) << "the autoplay kept no rounds in " << rounds;
+    EXPECT_EQ(records.size(), count) << "the autoplay kept no rounds in " << rounds;
     return records;
 }
 
@@ -43,8 +44,13 @@ std::vector<std::string> PlayRounds() {
 std::string GameAssetsDirectory() { return std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets"; }
 
 const std::vector<std::string>& RecordedRounds() {
-    static const std::vector<std::string> rounds = PlayRounds();
+    static const std::vector<std::string> rounds = PlayRounds(3, 11);
     return rounds;
+}
+
+std::string RoundDealtFrom(std::uint64_t seed) {
+    std::vector<std::string> played = PlayRounds(1, seed);
+    return played.empty() ? std::string() : std::move(played.front());
 }
 
 }  // namespace chompstop::server::testing

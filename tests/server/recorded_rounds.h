@@ -15,6 +15,10 @@ namespace chompstop::server::testing {
 // --autoplay --keep-rounds) and kept as the bytes of their records, in the order played.
 const std::vector<std::string>& RecordedRounds();
 
+// One round of the autoplay dealt from `seed`, as a board deals a round from its ticket's seed
+// (a daily round, whose seed the test knows only once it has the day and the secret).
+std::string RoundDealtFrom(std::uint64_t seed);
+
 // A record decoded, changed by `change` and encoded again, checksum and all: a record a client
 // could send, made to say something other than what was played.
 template <class Change>

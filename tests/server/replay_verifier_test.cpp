@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 
+#include "daily_deal.h"
 #include "engine/ui/interface_motion_file.h"
 #include "recorded_rounds.h"
 #include "replay_verifier.h"
@@ -208,6 +209,80 @@ TEST_F(ReplayVerifierTest, ARankedRoundIsDealtFromItsTicketAndArrivesInTimeForIt
     EXPECT_EQ(send("expired-round", ticket, RecordedRounds()[2]).body,
               "replay refused: the round's ticket is unknown or expired\n");
     EXPECT_EQ(cache_.Current()->entryCount, 1u);
+}
+
+// Every player of a day is dealt the same round: it ranks on that day's board only, sent on a
+// daily ticket, within its day and the grace after it, and once.
+TEST_F(ReplayVerifierTest, ADailyRoundRanksOnItsDaysBoardOnlyOnItsDailyTicketWithinItsDay) {
+    const std::string secret(32, 'D');
+    TicketBook book({}, clock_.Source(), {}, DailyDeal(secret));
+    const DailyDeal::Day day = DailyDeal::DayOf(clock_.now);
+    const std::string date = DailyDeal::DateOf(day);
+    const std::string daily = RoundDealtFrom(DailyDeal(secret).Seed(day));
+    ASSERT_FALSE(daily.empty());
+    const auto lasted = [](const std::string& bytes) {
+        const game::RoundRecord record = *game::RoundRecord::Decode(bytes);
+        std::int64_t ticks = 0;
+        for (const auto& run : record.frames) ticks += run.ticks * run.count;
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks))) + 1s;
+    };
+    // An open board (a round without a ticket is taken), whose daily boards close at midnight,
+    // and one whose daily boards take rounds for a while after it.
+    ReplayVerifier closing({.wallSlack = 60s, .pauseAllowance = 600s, .dailyGrace = 0s}, ReplayRules{}, replayer_, book,
+                           cache_, writer_, log_);
+    ReplayVerifier lenient({.wallSlack = 60s, .pauseAllowance = 600s, .dailyGrace = lasted(daily) + 60s},
+                           ReplayRules{}, replayer_, book, cache_, writer_, log_);
+    const auto issue = [&](TicketBook::Kind kind) {
+        std::promise<std::string> code;
+        writer_.RunOnStore([&](BoardStore* store) { code.set_value(book.Issue(*store, "192.0.2.1", kind).code); });
+        return code.get_future().get();
+    };
+    const auto send = [](ReplayVerifier& verifier, const std::string& round, const std::string& ticket,
+                         const std::string& bytes) { return verifier.Verify({"Ann", round, ticket, bytes, "192.0.2.1"}).body; };
+    const std::string dailyOnly = "replay refused: this is the daily round of " + date +
+                                  ", which ranks only on that day's board: send it with the daily ticket it was dealt on\n";
+
+    EXPECT_EQ(send(closing, "ticketless-round", "", daily), dailyOnly);
+    // Told so at once, however long the ticket has been out.
+    std::string ticket = issue(TicketBook::Kind::NextRound);
+    EXPECT_EQ(send(closing, "main-ticket-round", ticket, daily), dailyOnly);
+    ticket = issue(TicketBook::Kind::Daily);
+    clock_.now += lasted(RecordedRounds()[0]);
+    EXPECT_EQ(send(closing, "main-round", ticket, RecordedRounds()[0]),
+              "replay refused: the round was not dealt from its daily ticket's seed (the daily round of " + date +
+                  "); a round for the main board is sent with a ticket for the next round\n");
+
+    // Begun a second before midnight and sent when it ended.
+    const auto midnight = DailyDeal::StartOf(day + std::chrono::days(1));
+    clock_.now = midnight - 1s;
+    ticket = issue(TicketBook::Kind::Daily);
+    clock_.now += lasted(daily);
+    const std::string closed = send(closing, "late-round", ticket, daily);
+    EXPECT_EQ(closed.rfind("replay refused: the daily ticket was for " + date + ", whose board closed at ", 0), 0u)
+        << closed;
+    EXPECT_NE(closed.find("(daily_grace_seconds 0)"), std::string::npos) << closed;
+    clock_.now = midnight - 1s;
+    ticket = issue(TicketBook::Kind::Daily);
+    clock_.now += lasted(daily);
+    EXPECT_EQ(send(lenient, "graced-round", ticket, daily), "OK\n");
+    // The same round on a ticket of the next day, under another id.
+    ticket = issue(TicketBook::Kind::Daily);
+    clock_.now += lasted(daily);
+    EXPECT_EQ(send(lenient, "copied-round", ticket, daily), "replay refused: this round was sent before\n");
+
+    std::promise<std::pair<std::vector<BoardEntry>, std::vector<BoardEntry>>> boards;
+    const auto dayNumber = static_cast<std::int32_t>(day.time_since_epoch().count());
+    writer_.RunOnStore([&](BoardStore* store) {
+        boards.set_value({store->DailyBest(dayNumber, 100), store->DailyBest(dayNumber + 1, 100)});
+    });
+    const auto [ofTheDay, ofTheNextDay] = boards.get_future().get();
+    ASSERT_EQ(ofTheDay.size(), 1u);
+    EXPECT_EQ(ofTheDay[0].name, "Ann");
+    EXPECT_EQ(ofTheDay[0].score, game::RoundRecord::Decode(daily)->score);
+    EXPECT_EQ(ofTheDay[0].replayRoundId, "graced-round");
+    EXPECT_TRUE(ofTheNextDay.empty());
+    EXPECT_EQ(cache_.Current()->entryCount, 0u);  // the main board
 }
 
 TEST_F(ReplayVerifierTest, RoundsPlayedAtTheSameTimeEachPlayToTheirOwnEnd) {

@@ -37,10 +37,9 @@ std::unique_ptr<ServerProcess> ServerFixture::StartServer(std::vector<std::strin
                                        "--rate-limit-per-second", "0", "--verification-cpu-ms-per-second", "0",
                                        "--threads", "2"});
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    return std::make_unique<ServerProcess>(
-        arguments, std::map<std::string, std::string>{{"CHOMPSTOP_WRITE_CODE", writeCode_},
-                                                      {"CHOMPSTOP_READ_CODE", readCode_}},
-        logFile_, launcher_);
+    std::map<std::string, std::string> environment = environment_;
+    environment.insert({{"CHOMPSTOP_WRITE_CODE", writeCode_}, {"CHOMPSTOP_READ_CODE", readCode_}});
+    return std::make_unique<ServerProcess>(arguments, environment, logFile_, launcher_);
 }
 
 ServerProcess& ServerFixture::Restart(std::vector<std::string> extraArguments) {

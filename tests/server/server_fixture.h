@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ protected:
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<ServerProcess> server_;
     std::vector<std::string> launcher_;  // for the next start, e.g. prlimit with a lower open-file limit
+    std::map<std::string, std::string> environment_;  // for the next start, besides the codes
 
     static std::string RandomText(std::size_t length, std::string_view alphabet);
 };

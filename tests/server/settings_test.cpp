@@ -60,6 +60,11 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         {{"--port", "1", "--min-rate-grace-seconds", "0"}, codes},
         {{"--port", "1", "--allowed-origins", "chompstop.example"}, codes},         // no scheme
         {{"--port", "1", "--allowed-origins", "https://chompstop.example/"}, codes},  // a path is no origin
+        {{"--port", "1", "--daily-secret", std::string(40, 'k')}, codes},         // the secret never as a flag
+        {{"--port", "1"}, {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')},           // too short to be secret
+                           {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')},
+                           {"CHOMPSTOP_DAILY_SECRET", "guessable"}}},
+        {{"--port", "1", "--daily-grace-seconds", "90000"}, codes},               // more than a day
     };
     for (const auto& [arguments, environment] : refused) {
         std::string joined;
@@ -67,6 +72,30 @@ TEST(SettingsTest, RefusesToStartWithMissingOrMalformedValues) {
         EXPECT_THROW(Settings::FromCommandLine(arguments, environment, "/nonexistent/default.conf"),
                      std::invalid_argument)
             << joined;
+    }
+}
+
+// The config file is built into the game, which ships it to every player: a daily secret
+// written there would tell everyone the coming days' deals.
+TEST(SettingsTest, TheDailySecretComesFromTheEnvironmentOnly) {
+    const std::string secret(40, 'k');
+    const std::map<std::string, std::string> environment = {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')},
+                                                            {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')},
+                                                            {"CHOMPSTOP_DAILY_SECRET", secret}};
+    const Settings given = Settings::FromCommandLine({"--port", "1", "--daily-grace-seconds", "600"}, environment, "unused");
+    EXPECT_EQ(given.dailySecret, secret);
+    EXPECT_EQ(given.dailyGrace, std::chrono::seconds(600));
+    TemporaryDirectory directory;
+    const auto config = directory.Path() / "board.conf";
+    std::ofstream(config) << "port=1\ndaily_secret=" << secret << "\n";
+    try {
+        Settings::FromCommandLine({"--config", config.string()}, environment, "unused");
+        ADD_FAILURE() << "a daily secret in the config file was taken";
+    } catch (const std::invalid_argument& refused) {
+        const std::string message = refused.what();
+        EXPECT_NE(message.find(":2:"), std::string::npos) << message;
+        EXPECT_NE(message.find("CHOMPSTOP_DAILY_SECRET"), std::string::npos) << message;
+        EXPECT_EQ(message.find(secret), std::string::npos) << message;
     }
 }
 
