@@ -271,7 +271,8 @@ void RoundWatch::Closed() {
     if (!playback_) return;
     lastReport_ = playback_->Report();
     lastVerdict_ = playback_->Check();
-    if (!leaving_ && lastVerdict_ != PlaybackWorld::Verdict::AsRecorded)
+    // A round watched to its end that came out otherwise than recorded is this build's fault.
+    if (playback_->Ended() && lastVerdict_ != PlaybackWorld::Verdict::AsRecorded)
         GetWorld().GetLog().Error("The watched round: " + std::string(PlaybackWorld::Explain(lastVerdict_)));
     playback_.reset();
     leaving_ = false;
