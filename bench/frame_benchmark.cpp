@@ -1,6 +1,6 @@
 // Cost of a whole frame with many sharks in play, and the heap allocations a steady-state frame
-// makes once the pools have grown (there should be none); and the cost of the frames of a real
-// round, played back from its record on the shipped scenes.
+// makes once the pools have grown (there should be none); the cost of the frames of a real
+// round, played back from its record on the shipped scenes, and of beginning one to watch it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -159,6 +159,22 @@ void BM_FrameOfRecordedRound(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameOfRecordedRound)->Unit(benchmark::kMillisecond);
+
+// What the frame that starts watching a round spends on top of its own work: the watched round's
+// world made and begun from its record (its scenes built, its start put back). Its unmaking, after
+// the watch, is left out.
+void BM_WatchedRoundBegins(benchmark::State& state) {
+    const game::RoundRecord& record = FixtureRound();
+    for (auto _ : state) {
+        auto round = std::make_unique<RecordedRound>(record, FixtureMotions());
+        benchmark::DoNotOptimize(round.get());
+        state.PauseTiming();
+        round.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_WatchedRoundBegins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

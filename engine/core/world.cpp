@@ -26,24 +26,12 @@ World::~World() {
 }
 
 void World::SetScreenSize(int width, int height) {
-    if (screenHeld_) {
-        // The held size itself, set again by the round's own start, is not the platform's word.
-        if (width != heldWidth_ || height != heldHeight_) {
-            platformWidth_ = width;
-            platformHeight_ = height;
-        }
-        return;
-    }
     screenWidth_ = std::max(width, 1);
     screenHeight_ = std::max(height, 1);
     SetSafeArea(safeArea_);
 }
 
 void World::SetSafeArea(SafeAreaInsets insets) {
-    if (screenHeld_) {
-        if (!(insets == heldSafeArea_)) platformSafeArea_ = insets;
-        return;
-    }
     // Insets never cross: whatever a platform reports, at least one pixel is left in each direction.
     insets.left = std::clamp(insets.left, 0, screenWidth_ - 1);
     insets.right = std::clamp(insets.right, 0, screenWidth_ - 1 - insets.left);
@@ -78,32 +66,11 @@ void World::SetDevice(std::unique_ptr<DeviceFeatures> device) {
     if (device) device_ = std::move(device);
 }
 
-std::unique_ptr<Preferences> World::ReplacePreferences(std::unique_ptr<Preferences> preferences) {
-    if (!preferences) return nullptr;
-    std::swap(preferences, preferences_);
-    return preferences;
-}
-
-void World::HoldScreen(int width, int height, SafeAreaInsets insets) {
-    if (!screenHeld_) {
-        platformWidth_ = screenWidth_;
-        platformHeight_ = screenHeight_;
-        platformSafeArea_ = safeArea_;
-    }
-    screenHeld_ = false;
-    SetScreenSize(width, height);
-    SetSafeArea(insets);
-    heldWidth_ = screenWidth_;
-    heldHeight_ = screenHeight_;
-    heldSafeArea_ = safeArea_;
-    screenHeld_ = true;
-}
-
-void World::ReleaseScreen() {
-    if (!screenHeld_) return;
-    screenHeld_ = false;
-    SetScreenSize(platformWidth_, platformHeight_);
-    SetSafeArea(platformSafeArea_);
+std::unique_ptr<AudioOutput> World::TakeAudioOutput() {
+    std::unique_ptr<AudioOutput> silent = std::make_unique<RecordingAudioOutput>();
+    silent->SetMuted(audio_->Muted());
+    std::swap(silent, audio_);
+    return silent;
 }
 
 SceneObject& World::NewObject(std::string name) {
@@ -354,14 +321,6 @@ void World::SetPaused(bool paused) {
 }
 
 bool World::RunFrame(double realSeconds) {
-    if (frameSource_) {
-        if (const std::optional<std::int64_t> ticks = frameSource_()) {
-            RunFrameTicks(*ticks);
-            return true;
-        }
-        frameSource_ = nullptr;
-        pacer_.Reset();
-    }
     const std::optional<std::int64_t> ticks = pacer_.Take(realSeconds);
     if (!ticks) return false;
     RunFrameTicks(*ticks);
@@ -511,8 +470,6 @@ void World::EndOfFrame() {
     Compact();
     if (requestedScene_) {
         const SceneDefinition* scene = std::exchange(requestedScene_, nullptr);
-        if (sceneLoadFilter_)
-            if (const SceneDefinition* instead = FindScene(sceneLoadFilter_(scene->buildIndex))) scene = instead;
         PerformSceneLoad(*scene);
     }
 }

@@ -140,20 +140,6 @@ public:
     // A frame of a given length in clock ticks (a recorded round's frames).
     void RunFrameTicks(std::int64_t ticks);
 
-    // Recorded frames played in place of real time: while a source is set, RunFrame asks it for
-    // each frame's length in ticks (it may queue the frame's presses) and ignores the real time.
-    // A source that answers nothing is dropped, and that frame and the ones after it run on real
-    // time again. This is how a recorded round is watched inside a running game, whichever
-    // platform drives the frames.
-    using FrameSource = std::function<std::optional<std::int64_t>()>;
-    void SetFrameSource(FrameSource source) { frameSource_ = std::move(source); }
-    bool HasFrameSource() const { return static_cast<bool>(frameSource_); }
-
-    // While a load filter is set, a requested scene load goes to the index it answers instead (a
-    // watched round ends on the screen it was watched from, never on the round's own end screen).
-    using SceneLoadFilter = std::function<int(int requested)>;
-    void SetSceneLoadFilter(SceneLoadFilter filter) { sceneLoadFilter_ = std::move(filter); }
-
     // A hash of the simulation's state: the clock, the random source, the active scene, every
     // object's activity and transform, every enabled component's own contribution and the
     // routines' waits, in creation order. Two runs of the same round agree on it frame by frame.
@@ -205,14 +191,6 @@ public:
     // The interface keeps its controls inside the safe area; the play field still fills the screen.
     const SafeAreaInsets& SafeArea() const { return safeArea_; }
     void SetSafeArea(SafeAreaInsets insets);
-    // A round played back keeps the screen it was played on, since its layout decides where a
-    // press lands: while held, the platform's reports of its own screen are only noted, and
-    // ReleaseScreen puts back the last of them (or the screen from before the hold). Drawing
-    // fits the held screen into the platform's.
-    void HoldScreen(int width, int height, SafeAreaInsets insets);
-    void ReleaseScreen();
-    bool ScreenHeld() const { return screenHeld_; }
-
     // The first enabled main camera, kept up to date as cameras are enabled and disabled.
     Camera* MainCamera() const;
     void RegisterCamera(Camera& camera);
@@ -220,6 +198,9 @@ public:
 
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> audio);
+    // Hands the output over (to a world shown in this one's place), leaving a silent one with the
+    // same mute until it is given back.
+    std::unique_ptr<AudioOutput> TakeAudioOutput();
     // The player's mute, one switch for the M key and the game's sound setting. It is kept in the
     // preferences under MutedPreference, so a muted game starts muted; a muting that is only for
     // one run (a test's) goes to the audio output directly.
@@ -233,8 +214,6 @@ public:
     Preferences& Prefs() { return *preferences_; }
     // A store that holds the player's mute brings it along.
     void SetPreferences(std::unique_ptr<Preferences> preferences);
-    // Puts another store in place and hands back the one it replaces (nothing for no store).
-    std::unique_ptr<Preferences> ReplacePreferences(std::unique_ptr<Preferences> preferences);
     // Told of every animator trigger change, when set (tests and tools record the timeline).
     TriggerObserver* GetTriggerObserver() const { return triggerObserver_; }
     void SetTriggerObserver(TriggerObserver* observer) { triggerObserver_ = observer; }
@@ -350,15 +329,6 @@ private:
     int screenWidth_;
     int screenHeight_;
     SafeAreaInsets safeArea_;
-    bool screenHeld_ = false;
-    int platformWidth_ = 0;
-    int platformHeight_ = 0;
-    SafeAreaInsets platformSafeArea_;
-    int heldWidth_ = 0;
-    int heldHeight_ = 0;
-    SafeAreaInsets heldSafeArea_;
-    FrameSource frameSource_;
-    SceneLoadFilter sceneLoadFilter_;
     std::uint64_t nextObjectOrder_ = 0;
     std::uint64_t nextComponentOrder_ = 0;
 

@@ -60,9 +60,29 @@ public:
         return *static_cast<T*>(owned_.back().object.get());
     }
 
-    // Forgets everything registered and destroys everything owned.
+    // An object of the platform's that serves this world as its T (the presenter that shows it),
+    // kept by its owner, who withdraws it (null) before it goes.
+    template <class T>
+    void Provide(T* object) {
+        for (Provided& entry : provided_) {
+            if (entry.type == &TypeKey<T>) {
+                entry.object = object;
+                return;
+            }
+        }
+        provided_.push_back({&TypeKey<T>, object});
+    }
+    template <class T>
+    T* Provider() const {
+        for (const Provided& entry : provided_)
+            if (entry.type == &TypeKey<T>) return static_cast<T*>(entry.object);
+        return nullptr;
+    }
+
+    // Forgets everything registered and provided, and destroys everything owned.
     void Clear() {
         registered_.clear();
+        provided_.clear();
         owned_.clear();
     }
 
@@ -76,7 +96,12 @@ private:
         // A shared pointer keeps the right destructor for an object whose type it no longer names.
         std::shared_ptr<void> object;
     };
+    struct Provided {
+        const void* type;
+        void* object;
+    };
     std::vector<Registered> registered_;
+    std::vector<Provided> provided_;
     std::vector<OwnedObject> owned_;
 };
 

@@ -75,7 +75,7 @@ int RunInPage() {
     web.textFontFamily = identity.textFontFamily;
     // ?replay=ID plays that board entry's round, then goes on to the menu.
     if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
-        if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay, game::RoundWatch::Return::Home);
+        if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay);
     // After the first frame: the start's log lines, then the layouts the menu does not draw, one a
     // frame, so that the first round does not read them in its own first frame.
     web.afterFirstFrame.emplace_back([world] {

@@ -75,7 +75,7 @@ void UIBoardWatch::Refresh() {
 void UIBoardWatch::PressedControl(std::size_t index) {
     if (index >= roundIds_.size() || roundIds_[index].empty()) return;
     if (RoundWatch* watch = GetWorld().FindFirst<RoundWatch>()) {
-        watch->WatchBoardRound(roundIds_[index], RoundWatch::Return::WorldBoard);
+        watch->WatchBoardRound(roundIds_[index]);
     } else {
         GetWorld().GetLog().Error("There is no RoundWatch to play the round");
     }

@@ -18,7 +18,6 @@ void UIScoreBoardMode::OnFirstFrame() {
     ShowBoardMessage(false);
     ShowEmptyBoardMessage(false);
     SetNotice({});
-    if (openOnGlobal) SetGlobal();
 }
 
 void UIScoreBoardMode::OnFrame() {

@@ -46,8 +46,6 @@ public:
     engine::Handle<engine::Label> boardNotice;
     // What boardNotice says while the board shown is the last one read.
     std::string staleBoardNotice = "Can't reach the board; these are the scores last read. Trying again...";
-    // Opens on the world tab rather than the local one (coming back from a watched board round).
-    bool openOnGlobal = false;
 
     void SetLocal();
     void SetGlobal();

@@ -3,36 +3,37 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/http/http_client.h"
 #include "engine/http/http_service.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/storage/folder.h"
-#include "engine/storage/preferences.h"
+#include "engine/ui/interface_input.h"
 #include "engine/ui/panel_group.h"
-#include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/fade_panel.h"
-#include "game/progression/level.h"
-#include "game/progression/level_info.h"
+#include "game/flow/game_manager.h"
 #include "game/replay/round_recorder.h"
 
 namespace game {
 namespace {
 
-// A folder of its own for the watched round's files, outside the player's data directory (on the
-// web, outside the mount that is kept in the browser's storage too).
-std::string MakeScratchDirectory() { return engine::MakeTemporaryFolder("chompstop-watch-"); }
+// The frames of the fade on the way out, which the record has none of: a display's ordinary frame.
+const std::int64_t viewerFrameTicks = engine::Clock::SecondsToTicks(1.0 / 60);
+// A fade that cannot end (the watched world changed scenes under it) is given up after this many.
+constexpr int mostLeavingFrames = 600;
 
-void RemoveDirectory(const std::string& path) {
-    if (!path.empty()) engine::RemoveFolderTree(path);
+// The curtain of whatever scene `world` shows, lifted again.
+void LiftCurtain(engine::World& world) {
+    if (FadePanel* panel = world.FindFirst<FadePanel>()) panel->StartRoutine("FadeIn", panel->FadeIn());
 }
 
 }  // namespace
 
 RoundWatch::RoundWatch(const RoundWatch& other)
-    : ComponentOf(other), leaderboard(other.leaderboard), layouts(other.layouts), leaveSound(other.leaveSound), onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
+    : ComponentOf(other), engine::ShownWorld(), leaderboard(other.leaderboard), layouts(other.layouts), leaveSound(other.leaveSound),
+      onWatchStarted(other.onWatchStarted), onWatchEnded(other.onWatchEnded) {}
 
 void RoundWatch::OnCreate() {
     engine::World& world = GetWorld();
@@ -46,31 +47,13 @@ void RoundWatch::OnCreate() {
     }
     Object().KeepAcrossScenes();
     world.SceneBuildStarting.Subscribe(*this, &RoundWatch::SceneBuildStarting, "RoundWatch.SceneBuildStarting");
-    world.ActiveSceneChanged.Subscribe(*this, &RoundWatch::ActiveSceneChanged, "RoundWatch.ActiveSceneChanged");
 }
 
-void RoundWatch::ActiveSceneChanged(int, int next) {
-    if (watching_ && next == GameManager::RoundScene) ShowBanner();
-}
-
-// Over the round's own interface, once it is built, so that nothing of the round is found or
-// ordered differently; it takes no presses (they pass through to nothing, being dropped) and is
-// no part of the round's state.
-void RoundWatch::ShowBanner() {
-    engine::World& world = GetWorld();
-    const FadePanel* curtain = world.FindFirst<FadePanel>();
-    engine::SceneObject* canvas = curtain ? curtain->Object().Parent() : nullptr;
-    if (!layouts || !canvas) return;
-    const LayoutObjects banner = layouts->round.Get().BuildPrototype("Watch Banner", world, canvas, "Watch Banner");
-    engine::SceneObject& root = banner.Object("Watch Banner");
-    root.AddComponent<engine::PanelGroup>().blocksPresses = false;
-    std::vector<engine::SceneObject*> pending{&root};
-    while (!pending.empty()) {
-        engine::SceneObject* object = pending.back();
-        pending.pop_back();
-        object->ExcludeFromStateHash();
-        for (engine::SceneObject* child : object->Children()) pending.push_back(child);
-    }
+// A watch that goes away is shown no longer.
+void RoundWatch::OnDestroyed() {
+    if (!playback_) return;
+    if (auto* presenter = GetWorld().Services().Provider<engine::WorldPresenter>()) presenter->Withdraw(*this);
+    playback_.reset();
 }
 
 bool RoundWatch::HasBestRound(engine::World& world) {
@@ -105,7 +88,7 @@ void RoundWatch::Tell(std::string notice) {
     ++noticeRevision_;
 }
 
-bool RoundWatch::WatchBestRound(Return back) {
+bool RoundWatch::WatchBestRound() {
     engine::World& world = GetWorld();
     const std::optional<std::string> bytes =
         world.DataDirectory().empty() ? std::nullopt : engine::ReadWholeFile(RoundRecorder::BestRoundPath(world));
@@ -119,19 +102,19 @@ bool RoundWatch::WatchBestRound(Return back) {
         Tell(CannotPlayNotice(*bytes, "Your best round can't be played back."));
         return false;
     }
-    return Watch(std::move(*record), back);
+    return Watch(std::move(*record));
 }
 
-void RoundWatch::WatchBoardRound(const std::string& roundId, Return back) {
-    if (watching_ || starting_ || fetching_) return;
+void RoundWatch::WatchBoardRound(const std::string& roundId) {
+    if (Watching() || fetching_) return;
     if (!IsRoundId(roundId)) {
         Tell("That round can't be found.");
         return;
     }
-    StartRoutine("FetchRound", FetchRound(roundId, back));
+    StartRoutine("FetchRound", FetchRound(roundId));
 }
 
-engine::Routine RoundWatch::FetchRound(std::string roundId, Return back) {
+engine::Routine RoundWatch::FetchRound(std::string roundId) {
     engine::World& world = GetWorld();
     const engine::HttpService* service = world.FindFirst<engine::HttpService>();
     const std::shared_ptr<engine::HttpClient> client = service ? service->client : nullptr;
@@ -160,27 +143,25 @@ engine::Routine RoundWatch::FetchRound(std::string roundId, Return back) {
         Tell(CannotPlayNotice(request->ResponseText(), "That round can't be played back."));
         co_return;
     }
-    Watch(std::move(*record), back);
+    Watch(std::move(*record));
 }
 
-bool RoundWatch::Watch(RoundRecord record, Return back) {
+bool RoundWatch::Watch(RoundRecord record) {
     engine::World& world = GetWorld();
     // A second press while the first one's watch begins does nothing.
-    if (watching_ || starting_) return false;
-    const RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
-    if (!recorder || recorder->InRound()) {
-        world.GetLog().Error(recorder ? "A round is being played" : "There is no RoundRecorder");
+    if (Watching()) return false;
+    if (const RoundRecorder* recorder = world.FindFirst<RoundRecorder>(); recorder && recorder->InRound()) {
+        world.GetLog().Error("A round is being played");
         Tell("That round can't be played back.");
         return false;
     }
     starting_ = true;
-    back_ = back;
     // The screen fades out first, as for every scene change from the menu; by then the press's
     // own sound has ended too, as it had when the round was played.
     FadePanel* panel = world.FindFirst<FadePanel>();
     if (!panel) return Begin(std::move(record));
     panel->StartRoutine("FadeOut", panel->FadeOut([watch = engine::Handle<RoundWatch>(this), record = std::move(record)]() mutable {
-        if (RoundWatch* self = watch.Get()) self->Begin(std::move(record));
+        if (RoundWatch* self = watch.Get(); self && self->starting_) self->Begin(std::move(record));
     }));
     return true;
 }
@@ -188,156 +169,116 @@ bool RoundWatch::Watch(RoundRecord record, Return back) {
 bool RoundWatch::Begin(RoundRecord record) {
     engine::World& world = GetWorld();
     starting_ = false;
-    RoundRecorder* recorder = world.FindFirst<RoundRecorder>();
-    if (!recorder || recorder->InRound()) {
+    engine::WorldPresenter* presenter = world.Services().Provider<engine::WorldPresenter>();
+    // The watched round moves its controls as the player's interface does, so that the record's
+    // presses land where they landed.
+    const engine::InterfaceInput* input = world.FindFirst<engine::InterfaceInput>();
+    auto playback = std::make_unique<PlaybackWorld>(
+        std::move(record), PlaybackWorld::Setup{.motions = input ? input->motions : nullptr, .scratchParent = {}, .logEcho = engine::Log::Echo::Silent});
+    std::string error = presenter ? "" : "nothing here shows a watched round";
+    if (!presenter || !playback->Begin(error)) {
+        world.GetLog().Error("The round cannot be watched: " + error);
         Tell("That round can't be played back.");
+        LiftCurtain(world);
         return false;
     }
-    const std::string scratch = MakeScratchDirectory();
-    std::string error;
-    const std::string levelPath = scratch + Level::FileName;
-    if (scratch.empty() || !engine::WriteFileAtomically(levelPath, LevelInfo::Encode({record.level, record.experience}), &error)) {
-        world.GetLog().Error("No room for a watched round's files: " + error);
-        RemoveDirectory(scratch);
-        Tell("That round can't be played back.");
-        return false;
-    }
-    scratchDirectory_ = scratch;
-
-    saved_ = Saved{};
-    saved_.preferences = world.ReplacePreferences(std::make_unique<engine::Preferences>(world.GetLog()));
-    saved_.dataDirectory = world.DataDirectory();
-    saved_.random = world.GetRandom().GetState();
-    saved_.clockTicks = world.GetClock().NowTicks();
-    saved_.frameIndex = world.GetClock().FrameIndex();
-    if (const GameManager* manager = GameManager::Instance(GetWorld())) saved_.game = manager->CarriedState();
-    if (const PowerupManager* powerups = PowerupManager::Instance(GetWorld())) saved_.gunActive = powerups->gunActive;
-    if (const auto* adverts = world.FindFirst<engine::LocalAdvertService>()) saved_.advert = adverts->CarriedState();
-    saved_.keepFiles = recorder->keepFiles;
-    saved_.onRoundFinished = std::move(recorder->onRoundFinished);
-    recorder->onRoundFinished = nullptr;
-    recorder->keepFiles = false;
-
-    world.SetDataDirectory(scratchDirectory_);
-    world.HoldScreen(record.screenWidth, record.screenHeight,
-                     {.left = record.safeArea.left, .top = record.safeArea.top, .right = record.safeArea.right,
-                      .bottom = record.safeArea.bottom});
-    world.SetPaused(false);
-    world.Input().DropQueued();
-    if (onWatchStarted) onWatchStarted(record);
-    recorder->PlayBack(record);
-    playback_.emplace(std::move(record));
-
-    watching_ = true;
-    roundBegun_ = false;
+    playback_ = std::move(playback);
     leaving_ = false;
-    pausedAfterFrame_ = false;
-    ticksWatched_ = 0;
-    framesWatched_ = 0;
-    // Whatever the round asks to load at its end (its own end screen, or the menu from its pause
-    // screen), the watch goes back to the menu.
-    world.SetSceneLoadFilter([](int requested) { return requested == GameManager::RoundScene ? requested : GameManager::MenuScene; });
-    world.LoadScene(GameManager::RoundScene);
-    world.SetFrameSource([watch = engine::Handle<RoundWatch>(this)]() -> std::optional<std::int64_t> {
-        RoundWatch* self = watch.Get();
-        return self ? self->NextFrame() : std::nullopt;
-    });
+    over_ = false;
+    leavingFrames_ = 0;
+    ShowBanner();
+    if (!presenter->Show(*this)) {
+        playback_.reset();
+        world.GetLog().Error("The round cannot be watched: another world is being shown");
+        Tell("That round can't be played back.");
+        LiftCurtain(world);
+        return false;
+    }
+    if (onWatchStarted) onWatchStarted(playback_->Record());
     return true;
 }
 
-void RoundWatch::OnFrame() {
-    if (watching_) pausedAfterFrame_ = GetWorld().Paused();
+void RoundWatch::SceneBuildStarting(int, int) {
+    // Another scene change came first and took the fade with it: the watch does not start.
+    starting_ = false;
+}
+
+// Over the round's own interface, once it is built, so that nothing of the round is found or
+// ordered differently; it takes no presses (the viewer's are the watch's own) and is no part of
+// the round's state.
+void RoundWatch::ShowBanner() {
+    engine::World& watched = playback_->World();
+    const FadePanel* curtain = watched.FindFirst<FadePanel>();
+    engine::SceneObject* canvas = curtain ? curtain->Object().Parent() : nullptr;
+    if (!layouts || !canvas) return;
+    const LayoutObjects banner = layouts->round.Get().BuildPrototype("Watch Banner", watched, canvas, "Watch Banner");
+    engine::SceneObject& root = banner.Object("Watch Banner");
+    root.AddComponent<engine::PanelGroup>().blocksPresses = false;
+    std::vector<engine::SceneObject*> pending{&root};
+    while (!pending.empty()) {
+        engine::SceneObject* object = pending.back();
+        pending.pop_back();
+        object->ExcludeFromStateHash();
+        for (engine::SceneObject* child : object->Children()) pending.push_back(child);
+    }
 }
 
 std::optional<std::int64_t> RoundWatch::NextFrame() {
-    if (!watching_) return std::nullopt;
-    engine::World& world = GetWorld();
-    // The viewer's press leaves; it never reaches the round.
-    if (world.Input().HasQueued()) {
-        world.Input().DropQueued();
-        Leave();
+    if (!playback_ || over_) return std::nullopt;
+    if (leaving_) {
+        // On the way out the fade runs on the viewer's own time: the record's frames are done with.
+        const bool stillOnRound = playback_->World().ActiveSceneIndex() == GameManager::RoundScene;
+        if (!stillOnRound || ++leavingFrames_ > mostLeavingFrames) return std::nullopt;
+        return viewerFrameTicks;
     }
-    // On the way out the fade runs on the viewer's own time: the record's frames are done with.
-    if (leaving_) return std::nullopt;
-    if (world.Paused() != pausedAfterFrame_) world.SetPaused(pausedAfterFrame_);
-    if (!roundBegun_) return 0;
-    const std::optional<std::int64_t> ticks = playback_->NextFrame(world);
-    if (!ticks) {
-        // Every recorded frame has run and the round has not ended where it ended: it played
-        // differently (it would have loaded its end screen by now).
-        world.GetLog().Error("The watched round did not end with its record");
-        Leave();
-        return 0;
-    }
-    ticksWatched_ += *ticks;
-    ++framesWatched_;
-    return ticks;
+    if (const std::optional<std::int64_t> ticks = playback_->NextFrame()) return ticks;
+    // The round is over: the viewer goes back to the menu, not on to the round's end screen.
+    if (playback_->Ended()) return std::nullopt;
+    // Every recorded frame has run and the round has not ended where it ended: it played
+    // differently (it would have come to its end by now).
+    GetWorld().GetLog().Error("The watched round did not end with its record");
+    Leave();
+    return viewerFrameTicks;
+}
+
+void RoundWatch::Pressed() {
+    if (playback_ && !leaving_ && !over_) Leave();
 }
 
 void RoundWatch::Leave() {
-    if (leaving_) return;
     leaving_ = true;
-    engine::World& world = GetWorld();
+    engine::World& watched = playback_->World();
     // Left as every scene is: the scene-change sound, then the fade. The watched round is held
     // still under the fade (it is thrown away after it), and nothing pauses it on the way out.
-    if (GameManager* manager = GameManager::Instance(GetWorld())) {
+    if (GameManager* manager = GameManager::Instance(watched)) {
         manager->Gameover = true;
         manager->Frozen = true;
     }
-    world.SetPausable(false);
-    world.SetPaused(false);
-    if (AudioManager* audio = AudioManager::Instance(GetWorld()); audio && leaveSound) audio->PlaySoundEffect(leaveSound, 1);
-    FadePanel* panel = world.FindFirst<FadePanel>();
+    watched.SetPausable(false);
+    watched.SetPaused(false);
+    if (AudioManager* audio = AudioManager::Instance(watched); audio && leaveSound) audio->PlaySoundEffect(leaveSound, 1);
+    FadePanel* panel = watched.FindFirst<FadePanel>();
     if (!panel) {
-        world.LoadScene(GameManager::MenuScene);
+        over_ = true;
         return;
     }
     panel->StartRoutine("FadeOut", panel->FadeOut([watch = engine::Handle<RoundWatch>(this)] {
-        if (RoundWatch* self = watch.Get()) self->GetWorld().LoadScene(GameManager::MenuScene);
+        if (RoundWatch* self = watch.Get()) self->over_ = true;
     }));
 }
 
-void RoundWatch::SceneBuildStarting(int, int next) {
-    // Another scene change came first and took the fade with it: the watch does not start.
-    if (starting_ && !watching_) starting_ = false;
-    if (!watching_) return;
-    if (next == GameManager::RoundScene && !roundBegun_) {
-        roundBegun_ = true;
-        return;
-    }
-    Finish();
-}
-
-void RoundWatch::Finish() {
-    engine::World& world = GetWorld();
-    watching_ = false;
-    if (RoundRecorder* recorder = world.FindFirst<RoundRecorder>()) {
-        if (roundBegun_) lastReport_ = recorder->Report();
-        recorder->keepFiles = saved_.keepFiles;
-        recorder->onRoundFinished = std::move(saved_.onRoundFinished);
-    }
-    world.SetFrameSource(nullptr);
-    world.SetSceneLoadFilter(nullptr);
-    world.SetPaused(false);
-    world.ReleaseScreen();
-    world.Input().DropQueued();
-    if (saved_.preferences) world.SetPreferences(std::move(saved_.preferences));
-    world.SetDataDirectory(saved_.dataDirectory);
-    // The player's own state, taken from the generator, which only ever holds a valid one.
-    (void)world.GetRandom().SetState(saved_.random);
-    // The player's clock goes on from where it was, by the time the watch took, so that nothing
-    // of theirs waiting on it (a long-lived object's routine) is put off or hurried.
-    world.GetClock().Restore(saved_.clockTicks + ticksWatched_, saved_.frameIndex + framesWatched_);
-    if (saved_.game)
-        if (GameManager* manager = GameManager::Instance(GetWorld())) manager->RestoreCarriedState(*saved_.game);
-    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = saved_.gunActive;
-    if (saved_.advert)
-        if (auto* adverts = world.FindFirst<engine::LocalAdvertService>()) adverts->RestoreCarriedState(*saved_.advert);
-    RemoveDirectory(scratchDirectory_);
-    scratchDirectory_.clear();
+void RoundWatch::Closed() {
+    if (!playback_) return;
+    lastReport_ = playback_->Report();
+    lastVerdict_ = playback_->Check();
+    // A round watched to its end that came out otherwise than recorded is this build's fault.
+    if (playback_->Ended() && lastVerdict_ != PlaybackWorld::Verdict::AsRecorded)
+        GetWorld().GetLog().Error("The watched round: " + std::string(PlaybackWorld::Explain(lastVerdict_)));
     playback_.reset();
-    saved_ = Saved{};
-    returnTo_ = back_;
+    leaving_ = false;
+    over_ = false;
+    // The menu as it was left, its curtain lifted as when a scene begins.
+    LiftCurtain(GetWorld());
     if (onWatchEnded) onWatchEnded();
 }
 

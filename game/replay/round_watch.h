@@ -7,19 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/adverts/local_advert_service.h"
 #include "engine/core/component.h"
-#include "engine/core/random.h"
-#include "game/flow/game_manager.h"
+#include "engine/core/world_presenter.h"
 #include "game/highscores/leaderboard_settings.h"
-#include "game/replay/round_playback.h"
+#include "game/replay/playback_world.h"
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
 #include "game/scenes/scene_layout.h"
-
-namespace engine {
-class Preferences;
-}
 
 namespace game {
 
@@ -28,27 +22,21 @@ class SimpleAudioEvent;
 // Watching a recorded round inside the running game: the player's own best round from the menu,
 // a board entry's round from the scoreboard's world tab, or one named by the page's address.
 //
-// Watching is not playing. The round is played back in the game's own world from its record,
-// frame by frame (World::SetFrameSource) on the screen it was recorded on (World::HoldScreen), and
-// while it runs the world is given a store of preferences of its own and a scratch data
-// directory, so the player's choices, level, experience, unlocks and highscores are never read or
-// written by it; the recorder keeps nothing of it and hands it to no one, so it is neither the last
-// nor the best round and never reaches the board. The round's end screen is not shown: the world
-// goes back to the menu (World::SetSceneLoadFilter), on the page the watch was started from.
-// Afterwards the random source, the long-lived objects' state and the clock's course are put back
-// as they were.
+// Watching is not playing. The round is played again in a world of its own (PlaybackWorld), built
+// from its record on the screen it was recorded on, which the platform's presenter shows in place
+// of the player's world until the round is over or left. The player's world runs no frame
+// meanwhile, so nothing of theirs (their choices, level, unlocks, highscores, files, clock or
+// random source) is read or changed by it, and the menu comes back as it was left. The watched
+// world's recorder hands the round to no one, so it is neither the last nor the best round and
+// never reaches the board.
 //
 // The viewer's presses never reach the round (they would change it): any press leaves the watch,
-// as the notice on the screen says. A pause from outside (a hidden page, the pause key) is undone,
-// since the round's own pauses are part of its record.
+// as the banner over the round says, with the scene-change sound and the fade. Only the round's
+// own pauses, which are part of its record, pause it; the pause key holds its frames instead.
 //
-// It lives on an object kept across scenes, created after the RoundRecorder (it follows the
-// recorder's end of a round). A second one removes itself at creation.
-class RoundWatch : public engine::ComponentOf<RoundWatch> {
+// It lives on an object kept across scenes. A second one removes itself at creation.
+class RoundWatch : public engine::ComponentOf<RoundWatch>, private engine::ShownWorld {
 public:
-    // Where the menu opens once a watched round is over.
-    enum class Return { Home, WorldBoard };
-
     RoundWatch() = default;
     // A copy (of a template) watches nothing yet: only the settings are copied.
     RoundWatch(const RoundWatch& other);
@@ -63,22 +51,24 @@ public:
     std::function<void(const RoundRecord&)> onWatchStarted;
     std::function<void()> onWatchEnded;
 
-    // Starts watching at the end of this frame. False, with a notice, when the record cannot be
-    // watched here (no recorder, a watch already running, no room for the scratch files).
-    bool Watch(RoundRecord record, Return back);
+    // Starts watching once the menu has faded out. False, with a notice, when the record cannot
+    // be watched here (a round being played, a watch already running).
+    bool Watch(RoundRecord record);
     // Reads the player's best round from the data directory and watches it.
-    bool WatchBestRound(Return back = Return::Home);
+    bool WatchBestRound();
     // Fetches a board entry's record (`<base><read code>/replay/<round id>`) and watches it; a
     // missing or damaged one gives a notice instead.
-    void WatchBoardRound(const std::string& roundId, Return back);
+    void WatchBoardRound(const std::string& roundId);
 
-    bool Watching() const { return watching_ || starting_; }
+    bool Watching() const { return playback_ != nullptr || starting_; }
     bool Fetching() const { return fetching_; }
+    // The world the watched round plays in, while it is watched.
+    engine::World* WatchedWorld() { return playback_ ? &playback_->World() : nullptr; }
     // The report of the last watched round, as it played (its score is the round's).
     const RoundReport& LastReport() const { return lastReport_; }
+    // How the last watched round compared with its record (DidNotEnd when it was left).
+    PlaybackWorld::Verdict LastVerdict() const { return lastVerdict_; }
 
-    // Where the menu should open, once, after a watch.
-    std::optional<Return> TakeReturn() { return std::exchange(returnTo_, std::nullopt); }
     // A message for the player (why a round could not be watched); the revision changes with it.
     const std::string& Notice() const { return notice_; }
     std::uint32_t NoticeRevision() const { return noticeRevision_; }
@@ -94,47 +84,33 @@ public:
 protected:
     void OnCreate() override;
     bool RunsWhilePaused() const override { return true; }
-    void OnFrame() override;
+    void OnDestroyed() override;
 
 private:
-    struct Saved {
-        std::unique_ptr<engine::Preferences> preferences;
-        std::string dataDirectory;
-        engine::Random::State random{};
-        std::int64_t clockTicks = 0;
-        std::uint64_t frameIndex = 0;
-        std::optional<GameManager::Carried> game;
-        bool gunActive = false;
-        std::optional<engine::LocalAdvertService::Carried> advert;
-        bool keepFiles = true;
-        std::function<void(const RoundReport&, const RoundRecord&)> onRoundFinished;
-    };
+    // The watched world, as the presenter shows it.
+    engine::World& Shown() override { return playback_->World(); }
+    std::optional<std::int64_t> NextFrame() override;
+    void Pressed() override;
+    void Closed() override;
 
     bool Begin(RoundRecord record);
-    std::optional<std::int64_t> NextFrame();
-    void Leave();
     void SceneBuildStarting(int previous, int next);
-    void ActiveSceneChanged(int previous, int next);
     void ShowBanner();
-    void Finish();
+    void Leave();
     void Tell(std::string notice);
-    engine::Routine FetchRound(std::string roundId, Return back);
+    engine::Routine FetchRound(std::string roundId);
 
-    bool watching_ = false;
-    // Between Watch and the round's load (the screen fading out).
+    // Between Watch and the watched world's showing (the menu fading out).
     bool starting_ = false;
-    bool roundBegun_ = false;
-    bool leaving_ = false;
     bool fetching_ = false;
-    bool pausedAfterFrame_ = false;
-    Return back_ = Return::Home;
-    std::optional<RoundPlayback> playback_;
-    Saved saved_;
-    std::string scratchDirectory_;
-    std::int64_t ticksWatched_ = 0;
-    std::uint64_t framesWatched_ = 0;
+    // The viewer left, or the round ran out of frames without ending: the watched world fades
+    // out on the viewer's own time, and the watch is over once it has.
+    bool leaving_ = false;
+    bool over_ = false;
+    int leavingFrames_ = 0;
+    std::unique_ptr<PlaybackWorld> playback_;
     RoundReport lastReport_;
-    std::optional<Return> returnTo_;
+    PlaybackWorld::Verdict lastVerdict_ = PlaybackWorld::Verdict::DidNotEnd;
     std::string notice_;
     std::uint32_t noticeRevision_ = 0;
 };

@@ -171,21 +171,11 @@ void WatchOffers(engine::World& world, const LayoutObjects& layout) {
     if (auto* scores = layout.Object("Scores").GetComponent<engine::RectTransform>(); scores && !offered)
         scores->anchoredPosition.x = 0;
     best.OnClick.Subscribe([&world] {
-        if (RoundWatch* watch = world.FindFirst<RoundWatch>()) watch->WatchBestRound(RoundWatch::Return::Home);
+        if (RoundWatch* watch = world.FindFirst<RoundWatch>()) watch->WatchBestRound();
     });
     auto& notice = layout.Object("Watch Notice").AddComponent<UIWatchNotice>();
     notice.text = &layout.Get<engine::Label>("Watch Notice Text");
     notice.shown = &layout.Object("Watch Notice Plate");
-}
-
-// Back from a watched round: the page it was watched from.
-void ReturnFromWatch(engine::World& world, const LayoutObjects& layout) {
-    RoundWatch* watch = world.FindFirst<RoundWatch>();
-    const std::optional<RoundWatch::Return> back = watch ? watch->TakeReturn() : std::nullopt;
-    if (back != RoundWatch::Return::WorldBoard) return;
-    layout.Object("Home").SetActive(false);
-    layout.Object("Scores Page").SetActive(true);
-    if (auto* mode = layout.Object("Scores Page").GetComponent<UIScoreBoardMode>()) mode->openOnGlobal = true;
 }
 
 void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjects& layout, const SceneSettings& settings) {
@@ -267,7 +257,6 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     SettingsPage(layout);
     PageWiring(layout, "Settings", "Settings Page");
     WatchOffers(world, layout);
-    ReturnFromWatch(world, layout);
 
     scene_parts::FadePanelOver(layout);
 }

@@ -30,6 +30,7 @@
 #include "game/sharks/pool.h"
 #include "layout/layout_check.h"
 #include "support/fake_device.h"
+#include "support/fake_presenter.h"
 #include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
@@ -127,6 +128,8 @@ public:
 
     testing_support::TemporaryDataDirectory directory;
     testing_support::TestWorld test{7};
+    // Shows a watched round in place of the game's own world, as a window or a page does.
+    testing_support::FakePresenter presenter{test.world};
     std::shared_ptr<testing_support::ScriptedHttpClient> board = std::make_shared<testing_support::ScriptedHttpClient>();
     engine::LocalAdvertService* adverts = nullptr;
 };
@@ -156,16 +159,16 @@ std::vector<Screen> Screens() {
         {"a round being watched",
          [](Session& s, std::string& why) {
              if (!Pressed(s, "Best Round", why)) return false;
-             s.test.RunFor(2);
-             const engine::SceneObject* banner = s.test.world.FindObject("Watch Banner");
+             s.presenter.RunFor(s.test.driver, 2);
+             const engine::SceneObject* banner = s.presenter.OnScreen().FindObject("Watch Banner");
              if (banner && banner->IsActiveInHierarchy()) return true;
              why = "no banner over the watched round";
              return false;
          }},
         {"menu after watching",
          [](Session& s, std::string& why) {
-             s.test.TapScreen(10, 10);
-             s.test.RunFor(1);
+             s.presenter.Press();
+             s.presenter.RunFor(s.test.driver, 1.5);
              const engine::SceneObject* play = s.test.world.FindObject("Play");
              if (play && play->IsActiveInHierarchy()) return true;
              why = "a press did not leave the watched round for the menu";
@@ -343,8 +346,9 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsAndReads) {
             return;
         }
         ++checked;
-        settings.worldControls = WorldControls(session.test.world);
-        const std::vector<layout_check::Violation> found = checker.Check(session.test.world, settings);
+        engine::World& onScreen = session.presenter.OnScreen();
+        settings.worldControls = WorldControls(onScreen);
+        const std::vector<layout_check::Violation> found = checker.Check(onScreen, settings);
         std::string report;
         for (const layout_check::Violation& violation : found)
             report += "\n  " + violation.kind + ": " + violation.element + ": " + violation.detail;

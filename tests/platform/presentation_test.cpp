@@ -9,6 +9,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/world.h"
+#include "engine/core/world_presenter.h"
 #include "engine/platform/render/frame_captures.h"
 
 // The presentation core on a backend and a renderer that only take notes: what it fits the world
@@ -248,6 +249,79 @@ TEST_F(PresentationTest, ARecordedRoundEndsTheFrameLoopWhenItsFramesRunOut) {
     EXPECT_TRUE(presentation.Step());
     EXPECT_EQ(framesLeft, 0);
     EXPECT_EQ(world.GetClock().NowTicks(), 3 * engine::Clock::SecondsToTicks(1.0 / 30));
+}
+
+// A world the game asks to have shown, with a few frames of its own, that counts what it is told.
+class CountingShownWorld final : public engine::ShownWorld {
+public:
+    engine::World& Shown() override { return world; }
+    std::optional<std::int64_t> NextFrame() override {
+        if (framesLeft == 0) return std::nullopt;
+        --framesLeft;
+        return engine::Clock::SecondsToTicks(1.0 / 30);
+    }
+    void Pressed() override { ++presses; }
+    void Closed() override { ++closings; }
+
+    engine::World world{{.screenWidth = 720, .screenHeight = 1280, .logEcho = engine::Log::Echo::Silent}};
+    int framesLeft = 3;
+    int presses = 0;
+    int closings = 0;
+};
+
+TEST_F(PresentationTest, AShownWorldIsSteppedHeardAndPressedInPlaceOfTheGamesOwnUntilItsFramesRunOut) {
+    Presentation& presentation = Make();
+    presentation.FitSurface();
+    EXPECT_EQ(world.Services().Provider<engine::WorldPresenter>(), &presentation) << "the world is not offered its presenter";
+    engine::AudioOutput* const ownSound = &world.Audio();
+    CountingShownWorld shown, other;
+    ASSERT_TRUE(presentation.Show(shown));
+    EXPECT_FALSE(presentation.Show(other)) << "two worlds shown at once";
+    EXPECT_EQ(&shown.world.Audio(), ownSound) << "the shown world is not heard";
+
+    ASSERT_TRUE(presentation.Step());
+    EXPECT_EQ(shown.world.GetClock().NowTicks(), engine::Clock::SecondsToTicks(1.0 / 30));
+    EXPECT_EQ(world.GetClock().FrameIndex(), 0u) << "the game's own world ran a frame";
+    // The viewer's press and the key that presses a control are the shown world's, and the game's
+    // world is neither pressed nor has its pointer moved.
+    EXPECT_TRUE(presentation.Press(135, 240, PointerRole::Primary));
+    presentation.MovePointer(10, 10);
+    presentation.PressKey(Key::Space, false, false);
+    ASSERT_TRUE(presentation.Step());
+    EXPECT_EQ(shown.presses, 2);
+    EXPECT_TRUE(PressesOfNextFrame().empty());
+    EXPECT_FLOAT_EQ(world.Input().Position().x, 0);
+    // The pause key holds the shown world's frames; neither world is paused.
+    presentation.TogglePause();
+    ASSERT_TRUE(presentation.Step());
+    EXPECT_EQ(shown.framesLeft, 1);
+    EXPECT_FALSE(world.Paused());
+    EXPECT_FALSE(shown.world.Paused());
+    presentation.TogglePause();
+    // The mute is the player's, heard on the shown world too; a surface that changes leaves the
+    // shown world on its own screen.
+    presentation.ToggleMute();
+    EXPECT_TRUE(shown.world.Audio().Muted());
+    backend.surface = {1920, 1080, 960, 540, {}};
+    presentation.FitSurface();
+    EXPECT_EQ(shown.world.ScreenWidth(), 720);
+
+    ASSERT_TRUE(presentation.Step());
+    EXPECT_EQ(shown.closings, 0);
+    // Its frames are over: the game's own world takes this frame, with its sound, still muted.
+    ASSERT_TRUE(presentation.Step());
+    EXPECT_EQ(shown.closings, 1);
+    EXPECT_FALSE(presentation.Showing());
+    EXPECT_EQ(&world.Audio(), ownSound);
+    EXPECT_TRUE(world.Muted());
+    EXPECT_EQ(world.GetClock().FrameIndex(), 1u);
+    EXPECT_DOUBLE_EQ(world.Time(), 1.0 / 60) << "the time the world was away counted as its own";
+    // One that goes away is withdrawn at once, untold, and the sound comes back.
+    ASSERT_TRUE(presentation.Show(other)) << "another world cannot be shown after";
+    presentation.Withdraw(other);
+    EXPECT_FALSE(presentation.Showing());
+    EXPECT_EQ(&world.Audio(), ownSound);
+    EXPECT_EQ(other.closings, 0);
 }
 
 TEST_F(PresentationTest, RendersTheLetterboxOverTheWholeSurfaceAndTheFrameInTheStrip) {

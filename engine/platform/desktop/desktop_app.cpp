@@ -198,11 +198,12 @@ bool StartPresentation(Presentation& presentation, const DesktopOptions& options
     return true;
 }
 
-void QueueScriptedPresses(World& world, const DesktopOptions& options, long frame) {
+void QueueScriptedPresses(Presentation& presentation, const DesktopOptions& options, long frame) {
+    World& world = presentation.GetWorld();
     const float toScreen = InterfaceScale(world);
     const ScreenRect safe = SafeArea(world);
     for (const auto& press : options.presses)
-        if (press.frame == frame) world.Input().QueuePress(safe.x + press.x * toScreen, safe.y + press.y * toScreen);
+        if (press.frame == frame) presentation.PressInGame(safe.x + press.x * toScreen, safe.y + press.y * toScreen);
 }
 
 // Poll, fit, step, draw, keep what was asked for, show; until the window closes, the game quits,
@@ -214,7 +215,7 @@ int RunFrames(GLFWwindow* window, Presentation& presentation, const DesktopOptio
         glfwPollEvents();
         if (glfwWindowShouldClose(window) || world.IsQuitRequested()) break;
         presentation.FitSurface();
-        QueueScriptedPresses(world, options, count);
+        QueueScriptedPresses(presentation, options, count);
         if (!presentation.Step()) break;
         presentation.Build();
         presentation.Render();

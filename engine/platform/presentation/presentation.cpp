@@ -8,9 +8,12 @@ namespace engine::platform {
 Presentation::Presentation(World& world, PlatformBackend& backend, PresentationOptions options)
     : world_(world), backend_(backend), options_(std::move(options)), steps_(options_.steps) {
     if (options_.onPause) world_.PauseChanged.Subscribe(options_.onPause, "presentation pause");
+    world_.Services().Provide<WorldPresenter>(this);
 }
 
 Presentation::~Presentation() {
+    if (shown_) CloseShown();
+    world_.Services().Provide<WorldPresenter>(nullptr);
     for (InterfaceInput* input : world_.FindAll<InterfaceInput>())
         if (input->motions == &motions_) input->motions = nullptr;
 }
@@ -67,6 +70,8 @@ bool Presentation::ToGame(double pointerX, double pointerY, float& x, float& y) 
 }
 
 void Presentation::MovePointer(double pointerX, double pointerY) {
+    // A shown world has no pointer of the viewer's, and the game's own is left where it was.
+    if (shown_) return;
     float x = 0, y = 0;
     ToGame(pointerX, pointerY, x, y);
     world_.Input().MoveTo(x, y);
@@ -75,23 +80,41 @@ void Presentation::MovePointer(double pointerX, double pointerY) {
 bool Presentation::Press(double pointerX, double pointerY, PointerRole role) {
     float x = 0, y = 0;
     const bool inside = ToGame(pointerX, pointerY, x, y);
+    if (shown_) {
+        if (inside) shown_->Pressed();
+        return inside;
+    }
     if (role == PointerRole::Primary) world_.Input().MoveTo(x, y);
     if (inside) world_.Input().QueuePress(x, y);
     return inside;
+}
+
+void Presentation::PressInGame(float x, float y) {
+    if (shown_) {
+        shown_->Pressed();
+        return;
+    }
+    world_.Input().QueuePress(x, y);
 }
 
 // The world's own pause, the one the pause button uses too: its resume screen is pressed while
 // paused, and its clock stands still meanwhile. A recorded round being shown keeps the pauses it
 // was played with; the viewer's pause holds the record's frames instead.
 void Presentation::TogglePause() {
-    if (options_.playback) {
+    if (options_.playback || shown_) {
         held_ = !held_;
         return;
     }
     world_.SetPaused(!world_.Paused());
 }
 
-void Presentation::ToggleMute() { world_.SetMuted(!world_.Muted()); }
+// The mute is the player's (kept in their preferences), and a shown world is heard through the
+// game's own output meanwhile: both follow it.
+void Presentation::ToggleMute() {
+    const bool muted = !world_.Muted();
+    world_.SetMuted(muted);
+    if (shown_) shown_->Shown().Audio().SetMuted(muted);
+}
 
 bool Presentation::PressKey(Key key, bool shift, bool repeat) { return Command(CommandOfKey(key, shift, repeat)); }
 
@@ -112,10 +135,46 @@ bool Presentation::Command(KeyCommand command) {
 }
 
 void Presentation::MoveFocus(InterfaceInput::FocusMove move) {
+    if (shown_) return;
     if (InterfaceInput* input = world_.FindFirst<InterfaceInput>()) input->MoveFocus(move);
 }
 
+bool Presentation::Show(ShownWorld& shown) {
+    if (shown_ || options_.playback) return false;
+    shown_ = &shown;
+    held_ = false;
+    shown.Shown().SetAudioOutput(world_.TakeAudioOutput());
+    return true;
+}
+
+void Presentation::Withdraw(ShownWorld& shown) {
+    if (shown_ != &shown) return;
+    world_.SetAudioOutput(shown.Shown().TakeAudioOutput());
+    shown_ = nullptr;
+    held_ = false;
+    // The game's own world goes on with one ordinary step: the time it was away is not its own.
+    steps_.Restart();
+}
+
+void Presentation::CloseShown() {
+    ShownWorld& shown = *shown_;
+    Withdraw(shown);
+    shown.Closed();
+}
+
 bool Presentation::Step() {
+    if (pressFocused_ && shown_) {
+        pressFocused_ = false;
+        shown_->Pressed();
+    }
+    if (shown_) {
+        if (held_) return true;
+        if (const std::optional<std::int64_t> ticks = shown_->NextFrame()) {
+            shown_->Shown().RunFrameTicks(*ticks);
+            return true;
+        }
+        CloseShown();
+    }
     if (pressFocused_) {
         pressFocused_ = false;
         // Latched at the frame's start as every press is, and kept by a round's record, but for
@@ -140,7 +199,7 @@ bool Presentation::Step() {
 }
 
 void Presentation::Build() {
-    if (drawer_) drawer_->Build(world_, *frame_);
+    if (drawer_) drawer_->Build(OnScreen(), *frame_);
 }
 
 void Presentation::Render() {
@@ -168,7 +227,8 @@ void Presentation::OpenAudio(const std::string& soundDirectory) {
     for (const auto& [group, parameter] : options_.groupPitch) pitch.Bind(group, parameter);
     std::string error;
     if (auto audio = backend_.OpenAudio(soundDirectory, std::move(pitch), world_.GetLog(), error)) {
-        world_.SetAudioOutput(std::move(audio));
+        // A shown world has the game's sound until it goes.
+        OnScreen().SetAudioOutput(std::move(audio));
     } else {
         world_.GetLog().Info("Playing without sound: " + error);
     }

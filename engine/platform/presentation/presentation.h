@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/world_presenter.h"
 #include "engine/platform/presentation/key_map.h"
 #include "engine/platform/presentation/platform_backend.h"
 #include "engine/platform/presentation/presentation_fonts.h"
@@ -59,13 +60,17 @@ enum class PointerRole { Primary, Other };
 // around it, the frames the game asks to keep, and the audio output with its pitch bindings. A
 // backend (PlatformBackend) opens the surface, makes the renderer (Renderer) that draws on it,
 // feeds in its events and shows what is drawn.
-class Presentation {
+//
+// It is also the world's presenter (WorldPresenter): a world the game asks it to show (a watched
+// round) is stepped, drawn and heard in place of the game's own world, which runs no frame until
+// it is shown again. The viewer's presses and the pause key are then the shown world's controls.
+class Presentation final : public WorldPresenter {
 public:
     // Letterbox bars, beside the portrait strip of a wide surface: the deep water's colour.
     static constexpr float letterboxRed = 0.02f, letterboxGreen = 0.05f, letterboxBlue = 0.09f;
 
     Presentation(World& world, PlatformBackend& backend, PresentationOptions options);
-    ~Presentation();
+    ~Presentation() override;
     Presentation(const Presentation&) = delete;
     Presentation& operator=(const Presentation&) = delete;
 
@@ -99,6 +104,8 @@ public:
     void MovePointer(double pointerX, double pointerY);
     // Queues a press where it lands on the game's screen; true when it did.
     bool Press(double pointerX, double pointerY, PointerRole role);
+    // A press at a point of the game's own screen (a scripted one), felt in the next step.
+    void PressInGame(float x, float y);
 
     // A key, as the backend names it, through the key map (CommandOfKey); true when it did
     // something, so that the platform does nothing of its own with it.
@@ -116,6 +123,12 @@ public:
     StepPolicy& Steps() { return steps_; }
     // Whether the viewer holds a recorded round (TogglePause while one is shown).
     bool Held() const { return held_; }
+
+    bool Show(ShownWorld& shown) override;
+    void Withdraw(ShownWorld& shown) override;
+    bool Showing() const { return shown_ != nullptr; }
+    // The world on the screen: a shown one, else the game's own.
+    World& OnScreen() { return shown_ ? shown_->Shown() : world_; }
     // Draws the world into the frame's lists, then (with the context current) onto the surface.
     void Build();
     void Render();
@@ -151,6 +164,8 @@ public:
 
 private:
     bool Command(KeyCommand command);
+    // Back to the game's own world, with its sound; the shown one is told.
+    void CloseShown();
 
     World& world_;
     PlatformBackend& backend_;
@@ -162,6 +177,7 @@ private:
     // A viewer's pause of a recorded round: its frames wait, and the world is neither stepped nor
     // paused (a paused world would take the record's frames and part from it).
     bool held_ = false;
+    ShownWorld* shown_ = nullptr;
     PresentationFonts fonts_;
     InterfaceMotions motions_;
     std::vector<Flipbook> flipbooks_;

@@ -701,22 +701,23 @@ void SyncStorage() { chompstop_sync_storage(0); }
 
 }  // namespace engine::platform
 
-// For the page's own tests: the game's clock in seconds, which stands still while it is paused.
+// For the page's own tests: the clock in seconds of the world on the screen (a watched round's
+// while one is watched), which stands still while it is paused.
 extern "C" EMSCRIPTEN_KEEPALIVE double chompstop_game_time() {
-    return engine::platform::state ? engine::platform::state->world->Time() : 0;
+    return engine::platform::state ? engine::platform::state->presentation->OnScreen().Time() : 0;
 }
 
 // For the page's own tests, which press controls by name whatever the screen's shape: where the
 // active interface element of that name is drawn, as "left,top,width,height" in CSS pixels of the
 // canvas (top-left origin); a control (button or field) is preferred to a plain element of the same
-// name. Empty when there is none. Only reads the world.
+// name. Empty when there is none. Only reads the world on the screen.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chompstop_element_box(const char* name) {
     static std::string answer;
     answer.clear();
     if (!engine::platform::state || !name) return answer.c_str();
     engine::platform::WebState& page = *engine::platform::state;
     engine::InterfaceOrder order;
-    order.Collect(*page.world, &page.presentation->Motions());
+    order.Collect(page.presentation->OnScreen(), &page.presentation->Motions());
     const engine::InterfaceElement* found = nullptr;
     for (const engine::InterfaceElement& element : order.Elements()) {
         if (element.object->Name() != name || element.opacity <= 0) continue;

@@ -25,7 +25,8 @@
 #include "game/replay/round_recorder.h"
 #include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
-#include "game/sharks/pool.h"
+#include "game/effects/fade_panel.h"
+#include "support/fake_presenter.h"
 #include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
@@ -43,7 +44,8 @@ Files FilesIn(const std::string& directory) {
 }
 
 // The game as the program builds it, with the board answered by a scripted client, on a phone
-// of another shape than the rounds it watches may have been played on.
+// of another shape than the rounds it watches may have been played on, shown by a presenter as
+// a window or a page shows it.
 class Session {
 public:
     Session() {
@@ -63,8 +65,12 @@ public:
             lines.push_back(report.ToJson());
         };
         world.LoadSceneNow(game::GameManager::MenuScene);
-        test.RunFor(0.5);
+        RunFor(0.5);
     }
+
+    // Display frames: the watched world's while one is shown, the player's otherwise.
+    void RunFrames(std::int64_t frames) { presenter->RunFrames(test.driver, frames); }
+    void RunFor(double seconds) { presenter->RunFor(test.driver, seconds); }
 
     // The bot plays one round, which becomes the best one; then the menu.
     game::RoundRecord PlayOneRound() {
@@ -75,7 +81,7 @@ public:
         for (int frame = 0; frame < 200'000 && finished.empty(); ++frame) test.RunFrames(1);
         test.world.Destroy(bot);
         test.world.LoadScene(game::GameManager::MenuScene);
-        test.RunFor(0.5);
+        RunFor(0.5);
         EXPECT_EQ(finished.size(), 1u);
         return finished.empty() ? game::RoundRecord{} : finished.front();
     }
@@ -91,16 +97,22 @@ public:
         return button && button->Press();
     }
 
-    // Runs until the watch that is starting or running is over.
+    // Runs until the watch that is starting or running is over, and the menu's curtain is up.
     void RunWatch() {
         bool began = false;
         for (int frame = 0; frame < 100'000; ++frame) {
-            test.RunFrames(1);
+            RunFrames(1);
             began = began || Watch().Watching();
             if (began && !Watch().Watching()) break;
         }
         EXPECT_TRUE(began);
-        test.RunFrames(2);
+        RunFor(1);
+    }
+
+    // Runs until the presenter shows the watched world (the menu has faded out).
+    bool RunUntilShown() {
+        for (int frame = 0; frame < 600 && !presenter->Showing(); ++frame) RunFrames(1);
+        return presenter->Showing();
     }
 
     testing_support::TemporaryDataDirectory directory;
@@ -109,7 +121,20 @@ public:
     game::RoundRecorder* recorder = nullptr;
     std::vector<game::RoundRecord> finished;
     std::vector<std::string> lines;
+    std::optional<testing_support::FakePresenter> presenter{std::in_place, test.world};
 };
+
+// What the player's world is at a moment: its whole state, the clock's course and its files.
+struct Snapshot {
+    std::uint64_t hash = 0;
+    std::uint64_t frameIndex = 0;
+    Files files;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(Session& session) {
+    return {session.test.world.StateHash(), session.test.world.GetClock().FrameIndex(), FilesIn(session.directory.Path())};
+}
 
 int ScoresSent(const testing_support::ScriptedHttpClient& http) {
     int sent = 0;
@@ -117,7 +142,7 @@ int ScoresSent(const testing_support::ScriptedHttpClient& http) {
     return sent;
 }
 
-TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndAndLeavesTheSavedStateAsItWas) {
+TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndInAWorldOfItsOwnAndThePlayersIsUntouched) {
     Session session;
     EXPECT_EQ(session.Control("Best Round"), nullptr) << "offered before there is a best round";
     const game::RoundRecord best = session.PlayOneRound();
@@ -129,14 +154,25 @@ TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndAndLeavesTheSavedStateAsItWas)
     const std::size_t requestsBefore = session.http->Urls().size();
 
     ASSERT_TRUE(session.Press("Best Round"));
+    ASSERT_TRUE(session.RunUntilShown());
+    // The player's world as the watch found it once the menu had faded out, and as the watch
+    // gives it back, before anything of it runs again.
+    const Snapshot shown = Take(session);
+    std::optional<Snapshot> closing;
+    session.presenter->onClosing = [&] { closing = Take(session); };
+    const engine::World* watched = session.Watch().WatchedWorld();
+    ASSERT_NE(watched, nullptr);
+    EXPECT_NE(watched, &session.test.world);
+    EXPECT_EQ(watched->ScreenWidth(), best.screenWidth);
+    EXPECT_EQ(watched->ScreenHeight(), best.screenHeight);
     session.RunWatch();
 
-    // It played exactly as recorded, on the screen it was recorded on (its end differs only in
-    // the scene it goes on to)...
-    EXPECT_EQ(session.recorder->Record().startHash, best.startHash);
-    EXPECT_EQ(session.recorder->Record().FrameCount(), best.FrameCount());
+    // It played exactly as recorded, to its own end...
+    EXPECT_EQ(session.Watch().LastVerdict(), game::PlaybackWorld::Verdict::AsRecorded);
     EXPECT_EQ(session.Watch().LastReport().ToJson(), session.lines.front());
     EXPECT_EQ(session.Watch().LastReport().score, best.score);
+    ASSERT_TRUE(closing.has_value());
+    EXPECT_EQ(*closing, shown) << "the player's world changed while the round was watched";
     // ...and was neither kept, nor handed on, nor sent, nor saved.
     EXPECT_EQ(session.finished.size(), 1u);
     EXPECT_EQ(FilesIn(session.directory.Path()), before);
@@ -144,8 +180,10 @@ TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndAndLeavesTheSavedStateAsItWas)
     EXPECT_EQ(session.test.world.Prefs().GetString("ActiveShark"), "CyanShark");
     EXPECT_EQ(session.test.world.ScreenWidth(), 720);
     EXPECT_EQ(session.test.world.SafeArea().top, 60);
+    // The menu as it was left, its curtain lifted.
     EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
     EXPECT_NE(session.Control("Play"), nullptr) << "not back on the menu's home page";
+    EXPECT_LE(session.test.world.FindFirst<game::FadePanel>()->alpha, 0) << "the menu is still behind its curtain";
 
     // The next round is the player's own again: recorded, kept and handed on.
     session.finished.clear();
@@ -153,35 +191,49 @@ TEST(RoundWatch, TheBestRoundPlaysToItsRecordedEndAndLeavesTheSavedStateAsItWas)
     EXPECT_NE(engine::ReadWholeFile(game::RoundRecorder::LastRoundPath(session.test.world)), before.at(game::RoundRecorder::LastRoundPath(session.test.world)));
 }
 
-TEST(RoundWatch, APressLeavesTheWatchAndAPauseFromOutsideIsUndone) {
+TEST(RoundWatch, APressLeavesTheWatchWithTheSceneChangeSoundAndThePauseKeyHoldsIt) {
     Session session;
-    const game::RoundRecord best = session.PlayOneRound();
+    session.PlayOneRound();
     const Files before = FilesIn(session.directory.Path());
     const int sent = ScoresSent(*session.http);
+    const std::size_t playsBefore = session.test.Audio().TotalPlays();
     ASSERT_TRUE(session.Watch().WatchBestRound());
-    session.test.RunFrames(120);
+    ASSERT_TRUE(session.RunUntilShown());
+    const Snapshot shown = Take(session);
+    std::optional<Snapshot> closing;
+    session.presenter->onClosing = [&] { closing = Take(session); };
+    session.RunFrames(120);
     ASSERT_TRUE(session.Watch().Watching());
-    const engine::SceneObject* banner = session.test.world.FindObject("Watch Banner");
+    engine::World& watched = *session.Watch().WatchedWorld();
+    const engine::SceneObject* banner = watched.FindObject("Watch Banner");
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->IsActiveInHierarchy()) << "nothing tells the viewer that a press leaves";
-    // A hidden page pauses the world from outside: the watched round goes on regardless.
-    session.test.world.SetPaused(true);
-    session.test.RunFrames(2);
-    EXPECT_FALSE(session.test.world.Paused());
-    const std::uint32_t framesBefore = session.recorder->Record().FrameCount();
-    session.test.RunFrames(10);
-    EXPECT_EQ(session.recorder->Record().FrameCount(), framesBefore + 10);
+    EXPECT_EQ(session.test.world.FindObject("Watch Banner"), nullptr);
 
-    // The press leaves as every scene change does: the scene-change sound, then the fade.
-    const std::size_t playsBefore = session.test.Audio().TotalPlays();
-    session.test.TapScreen(360, 700);
-    session.test.RunFrames(3);
-    EXPECT_GT(session.test.Audio().TotalPlays(), playsBefore) << "no sound for the scene change";
-    EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::RoundScene) << "no fade before the menu";
-    session.test.RunFor(1);
+    // The pause key holds the watched round's frames; it goes on from the same frame.
+    const std::uint64_t heldAt = watched.GetClock().FrameIndex();
+    session.presenter->ToggleHold();
+    session.RunFrames(10);
+    EXPECT_EQ(watched.GetClock().FrameIndex(), heldAt);
+    session.presenter->ToggleHold();
+    session.RunFrames(10);
+    EXPECT_EQ(watched.GetClock().FrameIndex(), heldAt + 10);
+
+    // The press leaves as every scene change does: the scene-change sound (through the game's
+    // own output, which the watched world is given), then the fade.
+    session.presenter->Press();
+    session.RunFrames(3);
+    EXPECT_TRUE(session.presenter->Showing()) << "no fade before the menu";
+    EXPECT_EQ(watched.ActiveSceneIndex(), game::GameManager::RoundScene);
+    session.RunFor(1.5);
     EXPECT_FALSE(session.Watch().Watching());
+    EXPECT_EQ(session.Watch().WatchedWorld(), nullptr);
+    EXPECT_NE(session.Watch().LastVerdict(), game::PlaybackWorld::Verdict::AsRecorded) << "left before its end";
+    EXPECT_GT(session.test.Audio().TotalPlays(), playsBefore) << "no sound for the scene change";
+    ASSERT_TRUE(closing.has_value());
+    EXPECT_EQ(*closing, shown) << "the player's world changed while the round was watched";
     EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
-    EXPECT_LT(session.recorder->Record().FrameCount(), best.FrameCount());
+    EXPECT_NE(session.Control("Best Round"), nullptr) << "not back on the menu as it was";
     EXPECT_EQ(FilesIn(session.directory.Path()), before);
     EXPECT_EQ(ScoresSent(*session.http), sent);
 }
@@ -198,11 +250,11 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     const int sent = ScoresSent(*session.http);
 
     ASSERT_TRUE(session.Press("Scores"));
-    session.test.RunFor(0.5);
+    session.RunFor(0.5);
     for (const char* control : {"Watch 1", "Watch 2", "Watch 3", "Watch 4"})
         EXPECT_EQ(session.Control(control), nullptr) << control << " on the local tab";
     ASSERT_TRUE(session.Press("Global Tab"));
-    session.test.RunFor(0.5);
+    session.RunFor(0.5);
     EXPECT_NE(session.Control("Watch 1"), nullptr);
     EXPECT_EQ(session.Control("Watch 2"), nullptr) << "an entry without a round";
     EXPECT_NE(session.Control("Watch 3"), nullptr);
@@ -215,7 +267,7 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
 
     // A round the board no longer has: a notice, and the board stays.
     ASSERT_TRUE(session.Press("Watch 1"));
-    session.test.RunFor(0.5);
+    session.RunFor(0.5);
     EXPECT_FALSE(session.Watch().Watching());
     EXPECT_EQ(session.test.world.FindObject("Watch Notice Text")->GetComponent<engine::Label>()->text, "That round has no replay.");
     EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
@@ -235,12 +287,12 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
 TEST(RoundWatch, ABrokenOrForeignRecordGivesANoticeAndNothingElse) {
     Session session;
     session.http->Answer("/replay/round-bbbb-2222", 200, "not a round record");
-    session.Watch().WatchBoardRound("round-bbbb-2222", game::RoundWatch::Return::Home);
-    session.test.RunFor(0.5);
+    session.Watch().WatchBoardRound("round-bbbb-2222");
+    session.RunFor(0.5);
     EXPECT_FALSE(session.Watch().Watching());
     EXPECT_EQ(session.Watch().Notice(), "That round can't be played back.");
     EXPECT_TRUE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
-    session.test.RunFor(game::UIWatchNotice::ShownSeconds);
+    session.RunFor(game::UIWatchNotice::ShownSeconds);
     EXPECT_FALSE(session.test.world.FindObject("Watch Notice Plate")->IsActiveInHierarchy());
     // A round the board kept from before a change to the game: the player is told so.
     const std::pair<std::uint32_t, const char*> versions[] = {
@@ -251,17 +303,29 @@ TEST(RoundWatch, ABrokenOrForeignRecordGivesANoticeAndNothingElse) {
         record.simulationVersion = version;
         const std::string id = "round-version-" + std::to_string(version);
         session.http->Answer("/replay/" + id, 200, game::RoundRecord::Encode(record));
-        session.Watch().WatchBoardRound(id, game::RoundWatch::Return::Home);
-        session.test.RunFor(0.5);
+        session.Watch().WatchBoardRound(id);
+        session.RunFor(0.5);
         EXPECT_FALSE(session.Watch().Watching());
         EXPECT_EQ(session.Watch().Notice(), notice);
     }
     // An id the board could not have given is not even asked for.
     const std::size_t requests = session.http->Urls().size();
-    session.Watch().WatchBoardRound("../../pipe", game::RoundWatch::Return::Home);
+    session.Watch().WatchBoardRound("../../pipe");
     EXPECT_EQ(session.http->Urls().size(), requests);
     EXPECT_EQ(session.Watch().Notice(), "That round can't be found.");
     EXPECT_EQ(session.test.world.ActiveSceneIndex(), game::GameManager::MenuScene);
+}
+
+TEST(RoundWatch, WithNothingToShowItTheRoundIsNotWatchedAndTheMenuComesBack) {
+    Session session;
+    session.PlayOneRound();
+    session.presenter.reset();
+    ASSERT_TRUE(session.Press("Best Round"));
+    session.test.RunFor(1.5);
+    EXPECT_FALSE(session.Watch().Watching());
+    EXPECT_EQ(session.Watch().Notice(), "That round can't be played back.");
+    EXPECT_LE(session.test.world.FindFirst<game::FadePanel>()->alpha, 0) << "the menu stays behind its curtain";
+    EXPECT_NE(session.Control("Best Round"), nullptr);
 }
 
 }  // namespace

@@ -62,27 +62,27 @@ TEST(SceneChanges, LeavingARoundForTheMenuSoundsAndFades) {
         ScriptedPlayer player;
         if (way.withBestRound) KeepBestRound(player);
         ASSERT_TRUE(way.reach(player)) << way.name;
-        const std::size_t sounds = player.test.Audio().TotalPlays();
+        const std::size_t sounds = player.Heard().TotalPlays();
         ASSERT_TRUE(way.leave(player)) << way.name;
-        EXPECT_GT(player.test.Audio().TotalPlays(), sounds) << way.name << ": no scene-change sound";
-        EXPECT_EQ(player.World().ActiveSceneIndex(), game::GameManager::RoundScene) << way.name << ": cut to the menu with no fade";
+        EXPECT_GT(player.Heard().TotalPlays(), sounds) << way.name << ": no scene-change sound";
+        EXPECT_EQ(player.OnScreen().ActiveSceneIndex(), game::GameManager::RoundScene) << way.name << ": cut to the menu with no fade";
         // Under the fade the round holds still, and a page hidden meanwhile does not stop the fade.
         std::vector<engine::Vector3> sharks;
-        for (game::Shark* shark : player.World().FindAll<game::Shark>()) sharks.push_back(shark->Object().Position());
+        for (game::Shark* shark : player.OnScreen().FindAll<game::Shark>()) sharks.push_back(shark->Object().Position());
         player.Play(0.1);
         player.HidePage();
         player.ShowPage();
-        EXPECT_FALSE(player.World().Paused()) << way.name << ": paused halfway through the fade";
+        EXPECT_FALSE(player.OnScreen().Paused()) << way.name << ": paused halfway through the fade";
         std::vector<engine::Vector3> after;
-        for (game::Shark* shark : player.World().FindAll<game::Shark>()) after.push_back(shark->Object().Position());
+        for (game::Shark* shark : player.OnScreen().FindAll<game::Shark>()) after.push_back(shark->Object().Position());
         EXPECT_EQ(after, sharks) << way.name << ": the round went on under the fade";
         float faded = 0;
         const bool left = player.PlayUntil(
             [&] {
-                if (const game::FadePanel* fade = player.World().FindFirst<game::FadePanel>();
-                    fade && player.World().ActiveSceneIndex() == game::GameManager::RoundScene)
+                if (const game::FadePanel* fade = player.OnScreen().FindFirst<game::FadePanel>();
+                    fade && player.OnScreen().ActiveSceneIndex() == game::GameManager::RoundScene)
                     faded = std::max(faded, fade->alpha);
-                return player.World().ActiveSceneIndex() == game::GameManager::MenuScene;
+                return player.OnScreen().ActiveSceneIndex() == game::GameManager::MenuScene;
             },
             2);
         EXPECT_TRUE(left) << way.name << ": never reached the menu";

@@ -76,7 +76,7 @@ void ScriptedPlayer::Frame() {
     // The page steps nothing while it holds the game; time passes outside the world.
     if (held_) return;
     lastFrame_ = clock_.Next();
-    test.world.RunFrame(lastFrame_);
+    if (!presenter.StepShown()) test.world.RunFrame(lastFrame_);
 }
 
 void ScriptedPlayer::Play(double seconds) {
@@ -97,7 +97,7 @@ bool CatchesPress(const engine::InterfaceElement& element) {
 }  // namespace
 
 std::optional<engine::ScreenRect> ScriptedPlayer::PlaceOfElement(const engine::SceneObject& object) {
-    engine::World& world = test.world;
+    engine::World& world = presenter.OnScreen();
     const engine::InterfaceInput* input = world.FindFirst<engine::InterfaceInput>();
     engine::InterfaceOrder order;
     order.Collect(world, input ? input->motions : nullptr);
@@ -129,7 +129,7 @@ std::optional<engine::ScreenRect> ScriptedPlayer::PlaceOfElement(const engine::S
 std::optional<engine::ScreenRect> ScriptedPlayer::PlaceOf(const engine::Button& button) { return PlaceOfElement(button.Object()); }
 
 std::optional<engine::ScreenRect> ScriptedPlayer::PlaceOf(std::string_view name) {
-    engine::World& world = test.world;
+    engine::World& world = presenter.OnScreen();
     const engine::SceneObject* object = world.FindObject(name);
     if (!object || !object->IsActiveInHierarchy()) return std::nullopt;
     if (object->GetComponent<engine::RectTransform>()) return PlaceOfElement(*object);
@@ -149,12 +149,22 @@ bool ScriptedPlayer::Tap(std::string_view name) {
 }
 
 void ScriptedPlayer::TapAt(engine::Vector3 screen) {
+    if (presenter.Showing()) {
+        presenter.Press();
+        Frame();
+        return;
+    }
     test.world.Input().MoveTo(screen.x, screen.y);
     test.world.Input().QueuePress(screen.x, screen.y);
     Frame();
 }
 
 void ScriptedPlayer::TapTwoFingers(engine::Vector3 first, engine::Vector3 second) {
+    if (presenter.Showing()) {
+        presenter.Press();
+        Frame();
+        return;
+    }
     test.world.Input().MoveTo(first.x, first.y);
     test.world.Input().QueuePress(first.x, first.y);
     test.world.Input().QueuePress(second.x, second.y);
@@ -163,7 +173,7 @@ void ScriptedPlayer::TapTwoFingers(engine::Vector3 first, engine::Vector3 second
 
 std::vector<engine::Vector3> ScriptedPlayer::SharksOnScreen() {
     std::vector<engine::Vector3> found;
-    engine::World& world = test.world;
+    engine::World& world = presenter.OnScreen();
     const engine::Camera* camera = world.MainCamera();
     if (!camera) return found;
     // Not where a control stands over the water: a tap there is the control's.
@@ -200,13 +210,20 @@ void ScriptedPlayer::PressKey(Key key) {
     engine::World& world = test.world;
     switch (key) {
         case Key::Pause:
-            // P or Escape, between frames, as both platforms toggle the world's pause.
-            world.SetPaused(!world.Paused());
+            // P or Escape, between frames, as both platforms toggle the world's pause (or hold
+            // a shown world's frames).
+            if (presenter.Showing()) {
+                presenter.ToggleHold();
+            } else {
+                world.SetPaused(!world.Paused());
+            }
             break;
         case Key::PressFocused:
             // Space or Enter: a tap where the focused button is, at the next step, as the
-            // platforms queue it.
-            if (auto* input = world.FindFirst<engine::InterfaceInput>()) {
+            // platforms queue it; on a shown world, its press.
+            if (presenter.Showing()) {
+                presenter.Press();
+            } else if (auto* input = world.FindFirst<engine::InterfaceInput>()) {
                 const engine::Vector3 pointer = world.Input().Position();
                 if (const std::optional<engine::Vector3> point = input->FocusedButtonPoint(pointer.x, pointer.y))
                     world.Input().QueuePress(point->x, point->y);
@@ -287,8 +304,8 @@ bool ScriptedPlayer::StartRound() {
     return PlayUntil([this] { return game::GameManager::Instance(test.world)->GameStarted(); }, 8);
 }
 
-bool ScriptedPlayer::Shows(std::string_view name) const {
-    const engine::SceneObject* object = test.world.FindObject(name);
+bool ScriptedPlayer::Shows(std::string_view name) {
+    const engine::SceneObject* object = presenter.OnScreen().FindObject(name);
     return object && object->IsActiveInHierarchy();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/math/vector3.h"
 #include "engine/ui/interface_motion.h"
 #include "engine/ui/rect_transform.h"
+#include "support/fake_presenter.h"
 #include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
@@ -49,7 +50,9 @@ private:
 // or where a shark swims; a key does what the platforms' keys do; the page hidden, the phone
 // turned and the GL context lost hold the frames as the page does, and pause a round from
 // outside as the platform reports them; the network goes down and up through the fake. Frames
-// come from a FrameClock, never from real time.
+// come from a FrameClock, never from real time. A world the game asks to show (a watched round)
+// is on the screen in place of the game's own, as a window or a page shows it: the player's
+// taps and keys are then its controls, and what is found on the screen is found there.
 class ScriptedPlayer {
 public:
     enum class Key { Pause, PressFocused };
@@ -97,15 +100,19 @@ public:
     void NetworkDown();
     void NetworkUp();
 
-    // The named object is active in the scene (shown, for an interface element).
-    bool Shows(std::string_view name) const;
+    // The named object is active in the scene on the screen (shown, for an interface element).
+    bool Shows(std::string_view name);
     bool Held() const { return held_; }
 
     engine::World& World() { return test.world; }
+    // The world on the screen: a shown one, else the game's own; and what is heard from it.
+    engine::World& OnScreen() { return presenter.OnScreen(); }
+    engine::RecordingAudioOutput& Heard() { return static_cast<engine::RecordingAudioOutput&>(OnScreen().Audio()); }
     testing_support::TestWorld test{7};
     testing_support::TemporaryDataDirectory directory;
     std::shared_ptr<testing_support::ScriptedHttpClient> board = std::make_shared<testing_support::ScriptedHttpClient>();
     engine::LocalAdvertService* adverts = nullptr;
+    testing_support::FakePresenter presenter{test.world};
 
     // The board's answers while the network is up.
     void AnswerBoard();
