@@ -228,9 +228,9 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
     if (ticket.found && !TicketBook::IsWellFormed(ticket.value)) {
         return BadRequest("the ticket must be 32 lowercase hexadecimal digits");
     }
-    ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
+    VerificationRequest request{std::move(name.text), std::move(round.id), std::string(ticket.value),
                                     std::string(body), clientAddress};
-    ReplayVerifier* verifier = replayDesk_.verifier;
+    VerificationQueue* verifier = replayDesk_.verifier;
     return Deferred([verifier, request = std::move(request)](Deliver deliver) mutable {
         verifier->Submit(std::move(request), std::move(deliver));
     });
