@@ -145,6 +145,11 @@ Connection Listening(const std::string& address, const char* channel, std::strin
         error = ErrorText(connection.get());
         return nullptr;
     }
+    // A job lives for one round's wait: a commit of one lost in a crash of the database costs a
+    // 503 or a job played again (whose stored round is answered as stored), never a score, so
+    // its commits do not wait for the disk. The round itself is stored by the board's writer,
+    // on a connection of its own with the store's durable commits.
+    const Result durability(PQexec(connection.get(), "SET synchronous_commit = off"));
     const Result listening(PQexec(connection.get(), (std::string("LISTEN ") + channel).c_str()));
     if (!Succeeded(listening)) {
         error = ErrorText(connection.get());

@@ -62,7 +62,7 @@ start_verifier() {  # start_verifier NAME: its connections carry NAME as their a
     >"$work/$name.log" 2>&1 &
   verifier_pid[$name]=$!
   pids+=($!)
-  verifier_ready() { grep -q "verifying rounds from the board's job table" "$work/$name.log"; }
+  verifier_ready() { grep -qs "verifying rounds from the board's job table" "$work/$name.log"; }
   wait_until "verifier $name" "${verifier_pid[$name]}" -- verifier_ready || fail "verifier $name did not start"
 }
 start_verifier verifier_one
