@@ -219,7 +219,13 @@ void PostgresVerificationJobs::Submit(VerificationRequest request, Deliver deliv
         return;
     }
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // The front stopped after the look above: it takes no more rounds.
+        if (frontEnded_) {
+            lock.unlock();
+            Deliver503(deliver, "The service is stopping; send the round again shortly.");
+            return;
+        }
         toPost_.push_back({std::move(request), std::move(deliver)});
     }
     const std::uint64_t one = 1;
@@ -361,6 +367,7 @@ void PostgresVerificationJobs::RunFront() {
     std::vector<Posting> posting;
     {
         const std::lock_guard lock(mutex_);
+        frontEnded_ = true;
         posting.swap(toPost_);
     }
     for (Posting& post : posting) Deliver503(post.deliver, stopping);
@@ -384,7 +391,11 @@ void PostgresVerificationJobs::RunVerifier() {
         // Binary results: the record comes as its bytes, the text columns as they are.
         const Result taken = Run(database, takeSql, {}, -1, 1);
         if (!Succeeded(begun) || !Succeeded(taken)) {
+            const bool lost = PQstatus(database) != CONNECTION_OK;
+            if (!lost) log_.Line("taking a verification job failed: " + ErrorText(database));
             const Result rollback(PQexec(database, "ROLLBACK"));
+            // A lost connection is opened again at once; any other failure is tried again later.
+            if (!lost) Await(false, -1, limits_.recheck);
             continue;
         }
         if (PQntuples(taken.get()) == 0) {

@@ -89,6 +89,7 @@ private:
 
     std::mutex mutex_;
     std::vector<Posting> toPost_;
+    bool frontEnded_ = false;  // the front thread takes no more rounds
     // Rounds given to Submit and not answered yet, posted or not.
     std::atomic<std::size_t> pending_ = 0;
 
