@@ -204,7 +204,7 @@ PostgresVerificationJobs::~PostgresVerificationJobs() {
     close(postDescriptor_);
 }
 
-void PostgresVerificationJobs::Deliver503(Deliver& deliver, std::string text) {
+void PostgresVerificationJobs::AnswerBusy(Deliver& deliver, std::string text) {
     pending_.fetch_sub(1);
     deliver(Busy(std::move(text)));
 }
@@ -215,7 +215,7 @@ void PostgresVerificationJobs::Submit(VerificationRequest request, Deliver deliv
         return;
     }
     if (pending_.fetch_add(1) >= limits_.maxWaiting) {
-        Deliver503(deliver, "Busy: every verifier is at work; send the round again shortly.");
+        AnswerBusy(deliver, "Busy: every verifier is at work; send the round again shortly.");
         return;
     }
     {
@@ -223,7 +223,7 @@ void PostgresVerificationJobs::Submit(VerificationRequest request, Deliver deliv
         // The front stopped after the look above: it takes no more rounds.
         if (frontEnded_) {
             lock.unlock();
-            Deliver503(deliver, "The service is stopping; send the round again shortly.");
+            AnswerBusy(deliver, "The service is stopping; send the round again shortly.");
             return;
         }
         toPost_.push_back({std::move(request), std::move(deliver)});
@@ -297,7 +297,7 @@ void PostgresVerificationJobs::RunFront() {
                 if (!id) log_.Line("posting a verification job failed: " + ErrorText(connection.get()));
             }
             if (!id) {
-                Deliver503(post.deliver, "The round could not be verified; try again.");
+                AnswerBusy(post.deliver, "The round could not be verified; try again.");
                 continue;
             }
             waiting.emplace(*id, Waiting{std::move(post.deliver), Clock::now() + limits_.answerTimeout});
@@ -346,7 +346,7 @@ void PostgresVerificationJobs::RunFront() {
                 continue;
             }
             if (connection) Run(connection.get(), withdrawSql, {std::to_string(entry->first)});
-            Deliver503(entry->second.deliver, "No verifier answered within " + timeoutSeconds +
+            AnswerBusy(entry->second.deliver, "No verifier answered within " + timeoutSeconds +
                                                   " s (verification_answer_timeout_ms); send the round again shortly.");
             entry = waiting.erase(entry);
         }
@@ -363,14 +363,14 @@ void PostgresVerificationJobs::RunFront() {
     // Stopping: every round still waited for is answered; a verifier may still store it, and
     // the round sent again is then answered as stored.
     const std::string stopping = "The service is stopping; send the round again shortly.";
-    for (auto& [id, entry] : waiting) Deliver503(entry.deliver, stopping);
+    for (auto& [id, entry] : waiting) AnswerBusy(entry.deliver, stopping);
     std::vector<Posting> posting;
     {
         const std::lock_guard lock(mutex_);
         frontEnded_ = true;
         posting.swap(toPost_);
     }
-    for (Posting& post : posting) Deliver503(post.deliver, stopping);
+    for (Posting& post : posting) AnswerBusy(post.deliver, stopping);
 }
 
 void PostgresVerificationJobs::RunVerifier() {

@@ -75,7 +75,7 @@ private:
     // Waits for the stop (and for the front, rounds to post), `socket` (when not negative) or
     // `timeout`, whichever comes first; answers whether `socket` has input.
     bool Await(bool front, int socket, std::chrono::steady_clock::duration timeout) const;
-    void Deliver503(Deliver& deliver, std::string text);
+    void AnswerBusy(Deliver& deliver, std::string text);
 
     const std::string address_;
     const Limits limits_;
