@@ -86,8 +86,25 @@ std::vector<std::string> AllowedHostsOf(const Settings& settings) {
 }
 
 std::size_t ReplayWorkerCount(const Settings& settings) {
-    if (settings.replayWorkers > 0) return settings.replayWorkers;
+    if (settings.replayWorkers) return *settings.replayWorkers;
     return std::max(1u, std::thread::hardware_concurrency() / 2);
+}
+
+std::unique_ptr<PostgresVerificationJobs> JobsOf(const Settings& settings, ReplayVerifier* verifier, Log& log) {
+    if (!verifier || !settings.UsesPostgres()) return nullptr;
+    return std::make_unique<PostgresVerificationJobs>(
+        settings.database,
+        PostgresVerificationJobs::Limits{.verifierThreads = ReplayWorkerCount(settings),
+                                         .takesRounds = !settings.verifierOnly,
+                                         .maxWaiting = settings.maxWaitingReplays,
+                                         .answerTimeout = settings.verificationAnswerTimeout},
+        verifier, log);
+}
+
+VerificationQueue* QueueOf(const std::unique_ptr<ReplayVerifier>& verifier,
+                           const std::unique_ptr<PostgresVerificationJobs>& jobs) {
+    if (jobs) return jobs.get();
+    return verifier.get();
 }
 
 ReplayRules RulesOf(const Settings& settings) {
@@ -137,7 +154,8 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       replayer_(motions_, scratchRoot_),
       verifier_(canVerify_ ? std::make_unique<ReplayVerifier>(
                                   ReplayVerifier::Limits{
-                                      .workers = ReplayWorkerCount(settings),
+                                      // With PostgreSQL the job table's threads play the rounds.
+                                      .workers = settings.UsesPostgres() ? 0 : ReplayWorkerCount(settings),
                                       .maxWaiting = settings.maxWaitingReplays,
                                       .timeLimit = settings.replayTimeLimit,
                                       .ticketRequired = settings.boardMode == Settings::BoardMode::Verified,
@@ -148,10 +166,11 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
                                       .dailyGrace = settings.dailyGrace},
                                   RulesOf(settings), replayer_, tickets_, cache_, writer_, log)
                             : nullptr),
+      jobs_(JobsOf(settings, verifier_.get(), log)),
       rateLimiter_(settings.rateLimitPerSecond, settings.rateLimitBurst),
       router_(settings.writeCode, settings.readCode, cache_, writer_, rateLimiter_, StaticFilesOf(settings),
               OriginPolicy(settings.allowedOrigins),
-              {settings.boardMode == Settings::BoardMode::Verified, verifier_.get(),
+              {settings.boardMode == Settings::BoardMode::Verified, QueueOf(verifier_, jobs_),
                canVerify_ ? &tickets_ : nullptr, settings.dailyGrace, settings.boardRefresh},
               HostPolicy(AllowedHostsOf(settings))),
       clientAddresses_(settings.trustedProxies, settings.proxyHeader == Settings::ProxyHeader::Forwarded
@@ -160,16 +179,25 @@ LeaderboardService::LeaderboardService(const Settings& settings, Log& log)
       contexts_(IoThreadCount(settings)),
       accessLog_(settings.accessLog ? std::make_unique<AccessLog>(log, contexts_.Size()) : nullptr),
       signals_(contexts_.AcceptorContext(), SIGTERM, SIGINT),
-      server_(contexts_,
-              {settings.bindAddress, static_cast<std::uint16_t>(*settings.port), settings.maxConnections,
-               settings.maxConnectionsPerAddress, settings.maxBodyBytesInFlight,
-               {settings.maxHeaderBytes, settings.requestTimeout, settings.keepAliveTimeout, settings.minBytesPerSecond,
-                settings.minRateGrace}},
-              router_, clientAddresses_, accessLog_.get(), log) {
-    CheckOpenFileLimit(settings, log);
+      server_(settings.verifierOnly
+                  ? nullptr
+                  : std::make_unique<HttpServer>(
+                        contexts_,
+                        HttpServer::Options{settings.bindAddress, static_cast<std::uint16_t>(*settings.port),
+                                            settings.maxConnections, settings.maxConnectionsPerAddress,
+                                            settings.maxBodyBytesInFlight,
+                                            {settings.maxHeaderBytes, settings.requestTimeout,
+                                             settings.keepAliveTimeout, settings.minBytesPerSecond,
+                                             settings.minRateGrace}},
+                        router_, clientAddresses_, accessLog_.get(), log)) {
+    if (settings.verifierOnly && !jobs_) {
+        throw std::invalid_argument("verifier_only: this process cannot play rounds (see the warning above)");
+    }
+    if (server_) CheckOpenFileLimit(settings, log);
 }
 
 LeaderboardService::~LeaderboardService() {
+    if (jobs_) jobs_->Stop();
     if (verifier_) verifier_->Stop();
     std::error_code ignored;
     std::filesystem::remove_all(scratchRoot_, ignored);
@@ -179,7 +207,7 @@ void LeaderboardService::Run() {
     signals_.async_wait([this](const boost::system::error_code& error, int) {
         if (!error) OnSignal();
     });
-    server_.Start();
+    if (server_) server_->Start();
     if (!settings_.configFile) {
         // Most likely a service started from another directory than meant, or without its
         // --config: it runs on the built-in defaults, which make an open board.
@@ -190,15 +218,20 @@ void LeaderboardService::Run() {
                          "board_mode=verified)"
                        : ""));
     }
-    const bool postgres = settings_.database.rfind("postgres", 0) == 0;
-    log_.Line("listening on " + server_.Address() + " (storage: " +
-              (postgres ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
-              (settings_.webDirectory ? settings_.webDirectory->string() : std::string("none")) + ", board: " +
-              (settings_.boardMode == Settings::BoardMode::Verified ? "verified rounds only" : "open") + ")");
+    if (server_) {
+        log_.Line("listening on " + server_->Address() + " (storage: " +
+                  (settings_.UsesPostgres() ? std::string("PostgreSQL") : std::string("SQLite")) + ", web files: " +
+                  (settings_.webDirectory ? settings_.webDirectory->string() : std::string("none")) + ", board: " +
+                  (settings_.boardMode == Settings::BoardMode::Verified ? "verified rounds only" : "open") + ")");
+    } else {
+        log_.Line("verifying rounds from the board's job table (verifier threads: " +
+                  std::to_string(ReplayWorkerCount(settings_)) + "; storage: PostgreSQL; no HTTP)");
+    }
 
     contexts_.Run();
     // Every replay in progress has been answered by now (abandoned ones with a 503); the verifier
     // goes before the writer it stores through.
+    if (jobs_) jobs_->Stop();
     if (verifier_) verifier_->Stop();
     writer_.Stop();
     if (accessLog_) accessLog_->Stop();
@@ -213,8 +246,9 @@ void LeaderboardService::OnSignal() {
     signals_.clear(ignored);
     // A replay in progress is answered 503 before its next frame instead of being played to its
     // end: a stop waits for no playback.
+    if (jobs_) jobs_->Abandon();
     if (verifier_) verifier_->Abandon();
-    server_.Stop();
+    if (server_) server_->Stop();
     contexts_.Release();
 }
 

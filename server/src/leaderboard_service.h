@@ -15,6 +15,7 @@
 #include "http_server.h"
 #include "io_context_pool.h"
 #include "log.h"
+#include "postgres_verification_jobs.h"
 #include "rate_limiter.h"
 #include "replay_verifier.h"
 #include "request_router.h"
@@ -25,7 +26,8 @@
 namespace chompstop::server {
 
 // The whole service in one process: storage behind the group-commit writer, the cached board,
-// the router and the HTTP server on a pool of I/O threads.
+// the router and the HTTP server on a pool of I/O threads. A process started to verify only has
+// no HTTP server: it plays the rounds other processes put in the board's job table.
 class LeaderboardService {
 public:
     LeaderboardService(const Settings& settings, Log& log);
@@ -50,13 +52,16 @@ private:
     TicketBook tickets_;
     RoundReplayer replayer_;
     std::unique_ptr<ReplayVerifier> verifier_;
+    // With PostgreSQL the rounds go through the board's job table, which the verifier's threads
+    // take from; null with SQLite, where the verifier keeps its own queue.
+    std::unique_ptr<PostgresVerificationJobs> jobs_;
     RateLimiter rateLimiter_;
     RequestRouter router_;
     ClientAddress clientAddresses_;
     IoContextPool contexts_;
     std::unique_ptr<AccessLog> accessLog_;  // null when the access log is off
     boost::asio::signal_set signals_;
-    HttpServer server_;
+    std::unique_ptr<HttpServer> server_;  // null in a process that only verifies
 };
 
 }  // namespace chompstop::server

@@ -82,7 +82,7 @@ ReplayVerifier::ReplayVerifier(Limits limits, ReplayRules rules, const RoundRepl
       writer_(writer),
       log_(log),
       budget_(limits.cpuSecondsPerSecond, limits.cpuBurstSeconds) {
-    for (std::size_t index = 0; index < std::max<std::size_t>(1, limits_.workers); ++index) {
+    for (std::size_t index = 0; index < limits_.workers; ++index) {
         workers_.emplace_back([this] { Work(); });
     }
 }
@@ -96,7 +96,7 @@ void ReplayVerifier::Submit(Request request, Deliver deliver) {
         return;
     }
     std::unique_lock lock(mutex_);
-    if (stopping_ || waiting_.size() >= limits_.maxWaiting) {
+    if (stopping_ || workers_.empty() || waiting_.size() >= limits_.maxWaiting) {
         lock.unlock();
         deliver(Busy("Busy: every verifier is at work; send the round again shortly."));
         return;

@@ -20,6 +20,7 @@
 #include "round_replayer.h"
 #include "ticket_book.h"
 #include "verification_budget.h"
+#include "verification_queue.h"
 
 namespace chompstop::server {
 
@@ -30,9 +31,10 @@ namespace chompstop::server {
 // replay, and stores the score the playback came to with the record. A replay that does not
 // play to the end it claims is refused, and so is one the checks catch; nothing refused is
 // stored.
-class ReplayVerifier {
+class ReplayVerifier final : public VerificationQueue {
 public:
     struct Limits {
+        // 0 when the verifier only plays what Verify is given (jobs taken from the board's store).
         std::size_t workers = 2;
         // Replays waiting for a worker at most; beyond it the newcomer is answered 503.
         std::size_t maxWaiting = 64;
@@ -54,14 +56,7 @@ public:
         std::chrono::seconds dailyGrace{1800};
     };
 
-    struct Request {
-        std::string name;  // checked already, as it is stored
-        std::string roundId;
-        std::string ticket;  // empty for a round played without one
-        std::string bytes;
-        std::string address;  // the client's, for its verification budget
-    };
-    using Deliver = std::function<void(Reply)>;
+    using Request = VerificationRequest;
 
     ReplayVerifier(Limits limits, ReplayRules rules, const RoundReplayer& replayer, TicketBook& tickets,
                    const BoardCache& cache, GroupCommitWriter& writer, Log& log);
@@ -70,17 +65,17 @@ public:
     ReplayVerifier& operator=(const ReplayVerifier&) = delete;
 
     // Queues the replay; `deliver` runs once, on a worker thread or the writer's (at once, with
-    // a 503, when every worker is busy and the queue is full).
-    void Submit(Request request, Deliver deliver);
+    // a 503, when every worker is busy and the queue is full, or there are no workers).
+    void Submit(Request request, Deliver deliver) override;
 
     // Verifies on the calling thread and answers when the round is stored or refused.
     Reply Verify(const Request& request);
 
     // From now on every replay is answered 503 at once: a playback in progress gives up before
     // its next frame, and queued ones are not played. Does not wait.
-    void Abandon();
+    void Abandon() override;
     // Abandons, then waits for the workers to end (each has at most a frame to finish).
-    void Stop();
+    void Stop() override;
 
 private:
     struct Waiting {

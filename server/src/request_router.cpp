@@ -256,9 +256,9 @@ RequestRouter::Outcome RequestRouter::RouteReplay(std::string_view nameSegment, 
     if (ticket.found && !TicketBook::IsWellFormed(ticket.value)) {
         return BadRequest("the ticket must be 32 lowercase hexadecimal digits");
     }
-    ReplayVerifier::Request request{std::move(name.text), std::move(round.id), std::string(ticket.value),
+    VerificationRequest request{std::move(name.text), std::move(round.id), std::string(ticket.value),
                                     std::string(body), clientAddress};
-    ReplayVerifier* verifier = replayDesk_.verifier;
+    VerificationQueue* verifier = replayDesk_.verifier;
     return Deferred([verifier, dailyBoards = dailyBoards_, request = std::move(request)](Deliver deliver) mutable {
         verifier->Submit(std::move(request), [dailyBoards, deliver = std::move(deliver)](Reply reply) {
             // The round may be on a daily board: the sender reads it there next.

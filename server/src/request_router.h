@@ -15,7 +15,7 @@
 #include "host_policy.h"
 #include "origin_policy.h"
 #include "rate_limiter.h"
-#include "replay_verifier.h"
+#include "verification_queue.h"
 #include "reply.h"
 #include "static_files.h"
 #include "ticket_book.h"
@@ -26,7 +26,7 @@ namespace chompstop::server {
 // What the board does with replays. Without a verifier there is no ticket or replay request.
 struct ReplayDesk {
     bool verifiedOnly = false;
-    ReplayVerifier* verifier = nullptr;
+    VerificationQueue* verifier = nullptr;
     TicketBook* tickets = nullptr;
     // How long after its day a daily board still takes rounds; until then its rounds' records
     // are not handed out.

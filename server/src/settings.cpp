@@ -187,6 +187,10 @@ void Settings::Apply(const std::string& key, const std::string& value) {
         }
     } else if (key == "replay_workers") {
         replayWorkers = static_cast<std::size_t>(ParseWholeNumber(key, value, 0, 256));
+    } else if (key == "verifier_only") {
+        verifierOnly = ParseSwitch(key, value);
+    } else if (key == "verification_answer_timeout_ms") {
+        verificationAnswerTimeout = std::chrono::milliseconds(ParseWholeNumber(key, value, 100, 3600000));
     } else if (key == "max_waiting_replays") {
         maxWaitingReplays = static_cast<std::size_t>(ParseWholeNumber(key, value, 1, 100000));
     } else if (key == "replay_time_limit_ms") {
@@ -277,8 +281,24 @@ Settings Settings::FromCommandLine(const std::vector<std::string>& arguments,
     return settings;
 }
 
+bool Settings::UsesPostgres() const {
+    return database.rfind("postgres://", 0) == 0 || database.rfind("postgresql://", 0) == 0;
+}
+
 void Settings::Validate() const {
-    if (!port) throw std::invalid_argument("no port: give --port or port= in the config file");
+    if (verifierOnly) {
+        if (!UsesPostgres()) {
+            throw std::invalid_argument("verifier_only: a verifier takes its work from the board's PostgreSQL "
+                                        "database (--db postgres://...)");
+        }
+        if (replayWorkers == std::size_t{0}) throw std::invalid_argument("verifier_only: replay_workers must be at least 1");
+    } else if (!port) {
+        throw std::invalid_argument("no port: give --port or port= in the config file");
+    }
+    if (replayWorkers == std::size_t{0} && !UsesPostgres()) {
+        throw std::invalid_argument("replay_workers 0 leaves the rounds to verifier processes, which share a "
+                                    "PostgreSQL board (--db postgres://...); with SQLite this process verifies them");
+    }
     if (writeCode.empty() || readCode.empty()) {
         throw std::invalid_argument(
             "the write and read codes must be set (CHOMPSTOP_WRITE_CODE / CHOMPSTOP_READ_CODE or "
@@ -320,7 +340,8 @@ std::string Settings::Usage() {
            "                        [--pause-allowance-seconds N] [--quick-kill-press-ms N]\n"
            "                        [--quick-kill-press-share PERCENT] [--fewest-kill-presses-judged N]\n"
            "                        [--verification-cpu-ms-per-second N] [--verification-cpu-burst-ms N]\n"
-           "                        [--daily-grace-seconds N]\n"
+           "                        [--daily-grace-seconds N] [--verifier-only on|off]\n"
+           "                        [--verification-answer-timeout-ms N]\n"
            "The codes come from CHOMPSTOP_WRITE_CODE and CHOMPSTOP_READ_CODE or the config file; the\n"
            "daily round's secret from CHOMPSTOP_DAILY_SECRET (else the board makes one and keeps it).\n"
            "--board-mode verified (as config/leaderboard.conf ships) takes only rounds sent with their\n"
@@ -328,7 +349,9 @@ std::string Settings::Usage() {
            "hardware threads), each within --replay-time-limit-ms (5000); --assets names the game's\n"
            "assets directory (default: assets beside the program, else ./assets), whose interface\n"
            "motions the rounds are played with. A verified board ranks only rounds on a ticket it\n"
-           "issued (server/README.md says what each limit above checks).\n"
+           "issued (server/README.md says what each limit above checks). With a PostgreSQL board the\n"
+           "rounds go through a job table: --replay-workers 0 makes a front process that leaves them to\n"
+           "processes started with --verifier-only on (no HTTP, no port).\n"
            "open (the default without a config file) also takes the plain add request.\n";
 }
 

@@ -55,7 +55,14 @@ public:
     // played itself reach the board, and the add request is refused with a reason.
     enum class BoardMode { Open, Verified };
     BoardMode boardMode = BoardMode::Open;
-    std::size_t replayWorkers = 0;  // 0: half the hardware threads, at least one
+    // Threads that play replays; unset: half the hardware threads, at least one. With PostgreSQL
+    // they take their work from the board's job table, shared with every process on the board,
+    // and 0 makes a front process that leaves verification to verifier processes elsewhere.
+    std::optional<std::size_t> replayWorkers;
+    // A process that only verifies (jobs from the board's PostgreSQL): it serves no HTTP.
+    bool verifierOnly = false;
+    // How long a process waits for a verifier's answer to a job before answering 503.
+    std::chrono::milliseconds verificationAnswerTimeout{10000};
     std::size_t maxWaitingReplays = 64;
     std::chrono::milliseconds replayTimeLimit{5000};
     // How long a spare ticket (fetched ahead for a round played offline) stays good.
@@ -96,6 +103,9 @@ public:
 
     // Checks the combination; throws std::invalid_argument naming the first problem.
     void Validate() const;
+
+    // Whether the board is a PostgreSQL database (which several processes may share).
+    bool UsesPostgres() const;
 
     static std::string Usage();
 };

@@ -6,7 +6,8 @@
 # and that adds from another site's page are refused behind the proxy too.
 # With --verified, the board is verified instead (the game's own configuration and assets) and
 # the game plays one round at a device's pace through nginx, taking its ticket there and sending
-# its record with it.
+# its record with it; and a round dealt from a ticket one process issued is stored through the
+# other.
 #
 #   tests/server/with_postgres.sh tests/server/behind_proxy_test.sh BUILD/chompstop-server
 #   tests/server/with_postgres.sh tests/server/behind_proxy_test.sh --verified BUILD/chompstop-server BUILD/chompstop
@@ -136,14 +137,54 @@ if $verified; then
   done
 
   ! grep -q "$CHOMPSTOP_WRITE_CODE" "$work/nginx-access.log" || fail "nginx's access log holds the write code"
-  # Tickets live in the memory of the process that issued them; nginx keeps each client with one
-  # process, so the ticket's process is the one that played the record.
+
+  # A ticket issued by one process ranks a round sent to the other: tickets are kept in the
+  # shared database. The ticket is fetched through nginx from one address, the round dealt from
+  # it sent through nginx from an address that nginx sends to the other process.
+  process_of() {  # process_of ADDRESS REQUEST: the log of the process whose access log has it
+    grep -l " $1 $2" "$work/first.log" "$work/second.log" 2>/dev/null | head -1 || true
+  }
+  logged() { [[ -n "$(process_of "$1" "$2")" ]]; }
+  dealt="$(get 127.0.0.20 "$base/$CHOMPSTOP_WRITE_CODE/ticket/")"
+  [[ "$dealt" =~ ^([0-9a-f]{32})\|([0-9]+)$'\n'200$ ]] || fail "no ticket through nginx: $dealt"
+  code="${BASH_REMATCH[1]}"
+  seed="${BASH_REMATCH[2]}"
+  wait_until "the ticket's process" "" -- logged 127.0.0.20 "GET /lb/<code>/ticket/" || fail "no process logged the ticket"
+  issuer="$(process_of 127.0.0.20 "GET /lb/<code>/ticket/")"
+  sender=""
+  for host in $(seq 21 80); do
+    get "127.0.0.$host" "$base/$CHOMPSTOP_READ_CODE/pipe/" -o /dev/null >/dev/null
+    wait_until "the look from 127.0.0.$host" "" -- logged "127.0.0.$host" "GET /lb/<code>/pipe/" ||
+      fail "no process logged the look from 127.0.0.$host"
+    if [[ "$(process_of "127.0.0.$host" "GET /lb/<code>/pipe/")" != "$issuer" ]]; then sender="127.0.0.$host"; break; fi
+  done
+  [[ -n "$sender" ]] || fail "nginx sent every address to the ticket's process"
+  # The round is dealt from the ticket's seed and played at the clock's pace after it was issued,
+  # as a phone plays it; the game itself sends nothing (it has no board to reach).
+  mkdir -p "$work/dealt"
+  "$game" --headless --autoplay --real-time --give-up-after 5 --rounds 1 --seed "$seed" --data-dir "$work/dealt-game" \
+    --keep-rounds "$work/dealt" --leaderboard "http://127.0.0.1:$(free_port)/lb/" >/dev/null 2>"$work/dealt-game.log" ||
+    fail "the game did not play the dealt round"
+  record="$(find "$work/dealt" -name '*.replay' | head -1)"
+  [[ -n "$record" ]] || fail "the game kept no record of the dealt round"
+  answer="$(get "$sender" "$base/$CHOMPSTOP_WRITE_CODE/replay/Dealt?round=dealt-elsewhere&ticket=$code" \
+    --data-binary "@$record" -H 'Content-Type: application/octet-stream')"
+  [[ "$answer" == $'OK\n200' ]] || fail "the round on another process's ticket was answered: $answer"
+  wait_until "the dealt round's request logged" "" -- logged "$sender" "POST /lb/<code>/replay/" ||
+    fail "no process logged the dealt round"
+  [[ "$(process_of "$sender" "POST /lb/<code>/replay/")" != "$issuer" ]] ||
+    fail "the dealt round reached the process that issued its ticket"
+  [[ "$(psql "$db_url" -XAtqc "SELECT count(*) FROM submissions WHERE round_id = 'dealt-elsewhere' AND name = 'Dealt'")" == 1 ]] ||
+    fail "the round on another process's ticket is not stored"
+
+  # nginx keeps each client with one process (by its address): the game's ticket came from the
+  # process that played its record.
   for pid in "${pids[@]:0:2}"; do kill "$pid"; wait "$pid" || true; done
-  issued="$(grep -l " GET /lb/<code>/ticket/" "$work/first.log" "$work/second.log" || true)"
-  played="$(grep -l " POST /lb/<code>/replay/" "$work/first.log" "$work/second.log" || true)"
+  issued="$(grep -l " 127.0.0.1 GET /lb/<code>/ticket/" "$work/first.log" "$work/second.log" || true)"
+  played="$(grep -l " 127.0.0.1 POST /lb/<code>/replay/" "$work/first.log" "$work/second.log" || true)"
   [[ -n "$issued" && "$issued" == "$played" ]] || fail "the ticket came from ${issued:-no process} and the record reached ${played:-none}"
   ! grep -q "$CHOMPSTOP_WRITE_CODE" "$work/first.log" "$work/second.log" || fail "a service's log holds the write code"
-  echo "behind_proxy_test.sh: passed (a verified round of $score with its ticket through nginx to two processes on one PostgreSQL)"
+  echo "behind_proxy_test.sh: passed (a verified round of $score with its ticket through nginx to two processes on one PostgreSQL; a ticket of one taken by the other)"
   exit 0
 fi
 

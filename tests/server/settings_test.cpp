@@ -99,6 +99,39 @@ TEST(SettingsTest, TheDailySecretComesFromTheEnvironmentOnly) {
     }
 }
 
+// A front with no verifier threads and a process that only verifies share the work through the
+// board's PostgreSQL; with SQLite there is one process, and it verifies.
+TEST(SettingsTest, FrontsAndVerifiersShareAPostgresBoard) {
+    const std::map<std::string, std::string> codes = {{"CHOMPSTOP_WRITE_CODE", WriteCodeLike('a')},
+                                                      {"CHOMPSTOP_READ_CODE", ReadCodeLike('0')}};
+    const std::string postgres = "postgres://board@db.example/board";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string refusal;  // empty: taken
+    } cases[] = {
+        {{"--port", "1"}, ""},
+        {{"--port", "1", "--db", postgres, "--replay-workers", "0"}, ""},
+        {{"--db", postgres, "--verifier-only", "on"}, ""},  // no HTTP, so no port
+        {{"--port", "1", "--replay-workers", "0"}, "replay_workers 0 leaves the rounds to verifier processes"},
+        {{"--verifier-only", "on"}, "verifier_only: a verifier takes its work from the board's PostgreSQL"},
+        {{"--db", postgres, "--verifier-only", "on", "--replay-workers", "0"},
+         "verifier_only: replay_workers must be at least 1"},
+        {{"--port", "1", "--verification-answer-timeout-ms", "5"}, "verification_answer_timeout_ms: expected"},
+    };
+    for (const auto& [arguments, refusal] : cases) {
+        std::string joined;
+        for (const std::string& argument : arguments) joined += argument + " ";
+        try {
+            const Settings settings = Settings::FromCommandLine(arguments, codes, "/nonexistent/default.conf");
+            EXPECT_EQ(refusal, "") << joined;
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_NE(refusal, "") << joined << ": " << refused.what();
+            EXPECT_EQ(std::string(refused.what()).rfind(refusal, 0), 0u) << joined << ": " << refused.what();
+        }
+    }
+    EXPECT_FALSE(Settings::FromCommandLine({"--port", "1"}, codes, "/nonexistent/default.conf").replayWorkers);
+}
+
 TEST(SettingsTest, ListsAreCommaSeparated) {
     const Settings settings = Settings::FromCommandLine(
         {"--port", "1", "--trusted-proxies", " 10.0.0.1, ::1,", "--allowed-origins", "https://a.example,http://b.example:8080"},
