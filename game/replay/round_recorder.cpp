@@ -19,6 +19,7 @@
 #include "game/menus/select_background_type.h"
 #include "game/menus/select_shark_type.h"
 #include "game/progression/level.h"
+#include "game/replay/round_start.h"
 
 namespace game {
 namespace {
@@ -108,6 +109,10 @@ void RoundRecorder::BeginRound() {
         }
     }
     if (!start && seedGiven) world.GetRandom().Seed(seed + static_cast<std::uint64_t>(roundsBegun_));
+    // What the round before left in the long-lived objects is put back to the state every round
+    // begins from, so that the start is made of the player's choices and the seed alone and the
+    // board can build it again.
+    if (!start) RoundStart::Prepare(world);
     if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = start ? start->seed : seed;

@@ -189,6 +189,9 @@ Reply ReplayVerifier::Check(const Request& request) {
     if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
         return Answer(http::status::bad_request, verdict.reason);
     }
+    if (const ReplayRules::Verdict verdict = ReplayRules::CheckStart(record); verdict.breach != ReplayRules::Breach::None) {
+        return Answer(http::status::bad_request, verdict.reason);
+    }
     if (request.ticket.empty() && limits_.ticketRequired) {
         return Answer(http::status::conflict,
                       "replay refused: this board ranks only rounds played on a ticket it issued, and this round "
