@@ -219,6 +219,7 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::conflict, "replay refused: this round was sent before");
     }
 
+    bool playedOffline = false;
     if (!request.ticket.empty()) {
         const std::optional<TicketBook::ClaimResult> claimed = ClaimOnStore(request);
         if (!claimed) return Busy("Busy; try again shortly.");
@@ -238,6 +239,7 @@ Reply ReplayVerifier::Check(const Request& request) {
         if (engine::Random(claimed->ticket.seed).GetState() != record.random) {
             return Answer(http::status::bad_request, "replay refused: the round was not dealt from its ticket's seed");
         }
+        playedOffline = claimed->ticket.spare;
         const int pauses = OutsidePauses(record);
         const double latest = gameSeconds + static_cast<double>(pauses) * static_cast<double>(limits_.pauseAllowance.count()) +
                               static_cast<double>(limits_.wallSlack.count());
@@ -303,8 +305,10 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::ok, "OK");
     }
 
+    Submission submission(request.name, played.score, request.roundId, request.bytes, fingerprint);
+    if (playedOffline) submission.MarkPlayedOffline();
     std::promise<AddOutcome> stored;
-    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint),
+    writer_.Submit(std::move(submission),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
     case AddOutcome::Stored:

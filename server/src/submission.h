@@ -62,6 +62,10 @@ public:
     // Empty for a score sent with the add request.
     const std::string& Replay() const { return replay_; }
     const std::string& ReplayFingerprint() const { return replayFingerprint_; }
+    // A verified round played on a spare ticket, offline: its wall time bounds it from below only,
+    // and the board says so beside it.
+    bool PlayedOffline() const { return playedOffline_; }
+    void MarkPlayedOffline() { playedOffline_ = true; }
 
 private:
     std::string name_;
@@ -69,6 +73,7 @@ private:
     std::string roundId_;
     std::string replay_;
     std::string replayFingerprint_;
+    bool playedOffline_ = false;
 };
 
 }  // namespace chompstop::server

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "board_store.h"
+#include "rendered_board.h"
 #include "game/replay/round_record.h"
 #include "group_commit_writer.h"
 #include "settings.h"
@@ -108,8 +109,9 @@ TEST(BoardStoreTest, ARoundIdIsStoredOnceWithinAndAcrossBatches) {
 }
 
 // Rounds stored by an earlier version of the service keep their scores, their records and the
-// simulation version those were played by, whichever version plays new rounds.
-TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
+// simulation version those were played by, whichever version plays new rounds; a round played
+// offline keeps its mark, and the board's list of replays shows it after the version.
+TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedByAndWhetherItWasPlayedOffline) {
     TemporaryDirectory directory;
     TestDatabase database(directory.Path());
     const auto store = OpenStore(database);
@@ -119,13 +121,24 @@ TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
         return game::RoundRecord::Encode(record);
     };
     const std::string older = recordOf(1), current = recordOf(game::RoundRecord::SimulationVersion);
+    Submission offline("Dee", 20, "round-offline", current, "fingerprint-offline");
+    offline.MarkPlayedOffline();
     store->AddAll({Submission("Ann", 50, "round-older", older, "fingerprint-older"),
-                   Submission("Bob", 40, "round-current", current, "fingerprint-current"), Submission("Cy", 30)});
-    std::vector<BoardEntry> expected = {{"Ann", 50, "round-older"}, {"Bob", 40, "round-current"}, {"Cy", 30}};
+                   Submission("Bob", 40, "round-current", current, "fingerprint-current"), Submission("Cy", 30), offline});
+    std::vector<BoardEntry> expected = {
+        {"Ann", 50, "round-older"}, {"Bob", 40, "round-current"}, {"Cy", 30}, {"Dee", 20, "round-offline"}};
     expected[0].replayVersion = 1;
     expected[1].replayVersion = game::RoundRecord::SimulationVersion;
-    EXPECT_EQ(store->Best(10), expected);
+    expected[3].replayVersion = game::RoundRecord::SimulationVersion;
+    expected[3].playedOffline = true;
+    const std::vector<BoardEntry> best = store->Best(10);
+    EXPECT_EQ(best, expected);
     EXPECT_EQ(store->Replay("round-older"), older);
+    const std::string version = std::to_string(game::RoundRecord::SimulationVersion);
+    const RenderedBoard board(best);
+    EXPECT_EQ(board.replaysBody, "Ann|50|round-older|1\nBob|40|round-current|" + version + "\nCy|30|\nDee|20|round-offline|" +
+                                     version + "|offline\n");
+    EXPECT_EQ(board.body, "Ann|50\nBob|40\nCy|30\nDee|20\n") << "the board itself is read by every older game";
 }
 
 // Runs SQL on the test's board directly, as an older server would have left it.
