@@ -186,10 +186,10 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::bad_request, "replay refused: the record is " + game::RoundRecord::Problem(bytes));
     }
     const game::RoundRecord& record = *decoded;
-    if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
+    if (const ReplayRules::Verdict verdict = ReplayRules::CheckStart(record); verdict.breach != ReplayRules::Breach::None) {
         return Answer(http::status::bad_request, verdict.reason);
     }
-    if (const ReplayRules::Verdict verdict = ReplayRules::CheckStart(record); verdict.breach != ReplayRules::Breach::None) {
+    if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
         return Answer(http::status::bad_request, verdict.reason);
     }
     if (request.ticket.empty() && limits_.ticketRequired) {
