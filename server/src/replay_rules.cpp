@@ -76,7 +76,7 @@ ReplayRules::Verdict ReplayRules::Check(const game::RoundRecord& record) const {
 ReplayRules::Verdict ReplayRules::CheckStart(const game::RoundRecord& record) {
     const std::string problem = game::RoundStart::Problem(record);
     if (problem.empty()) return {};
-    return {Breach::Start, "replay refused: the round does not begin as the game begins one (" + problem + ")"};
+    return {Breach::Start, "replay refused: the round does not begin as the game begins one: " + problem};
 }
 
 ReplayRules::Verdict ReplayRules::CheckPlayed(const game::RoundReport& report) const {

@@ -77,7 +77,7 @@ TEST_F(RoundStartCheckTest, AStartTheGameDoesNotMakeIsRefusedAndNothingIsStored)
         std::function<void(Record&)> change;
         const char* refusal;
     };
-    const std::string start = "replay refused: the round does not begin as the game begins one (";
+    const std::string start = "replay refused: the round does not begin as the game begins one: ";
     const std::string damaged = "replay refused: the record is damaged (";
     const std::vector<Case> cases = {
         {"an unlosable round", [](Record& r) { r.game.extraDifficulty = 0; }, "a difficulty growth out of its range"},
