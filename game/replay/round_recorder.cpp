@@ -112,7 +112,7 @@ void RoundRecorder::BeginRound() {
     // What the round before left in the long-lived objects is put back to the state every round
     // begins from, so that the start is made of the player's choices and the seed alone and the
     // board can build it again.
-    if (!start) RoundStart::Prepare(world);
+    if (!start) RoundStart::Prepare(world, RoundStart::RunsExtraDifficulty(world));
     if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = start ? start->seed : seed;
@@ -177,8 +177,10 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);
-    if (GameManager* manager = GameManager::Instance(GetWorld())) manager->RestoreCarriedState(start.game);
-    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = start.gunActive;
+    // What the long-lived objects carry is built again, as the game builds it, from the one part
+    // of it that is the player's (the pump skin's growth): a record that claims more begins from
+    // another state than it says, and is told apart by its start hash.
+    RoundStart::Prepare(world, start.game.extraDifficulty);
     if (engine::LocalAdvertService* adverts = AdvertService(world)) {
         adverts->RestoreCarriedState(start.advert);
         if (start.advertFills) {

@@ -97,10 +97,14 @@ GameManager::Carried RoundStart::CarriedFor(float extraDifficulty) {
     return carried;
 }
 
-void RoundStart::Prepare(engine::World& world) {
-    if (GameManager* manager = GameManager::Instance(world))
-        manager->RestoreCarriedState(CarriedFor(manager->extraDifficulty == 2 ? 2.0f : 1.0f));
+void RoundStart::Prepare(engine::World& world, float extraDifficulty) {
+    if (GameManager* manager = GameManager::Instance(world)) manager->RestoreCarriedState(CarriedFor(extraDifficulty));
     if (PowerupManager* powerups = PowerupManager::Instance(world)) powerups->gunActive = false;
+}
+
+float RoundStart::RunsExtraDifficulty(const engine::World& world) {
+    const GameManager* manager = GameManager::Instance(world);
+    return manager && manager->extraDifficulty == 2 ? 2.0f : 1.0f;
 }
 
 std::string RoundStart::Problem(const RoundRecord& record) {

@@ -30,9 +30,13 @@ public:
     // (SharkSpawner), so a round may start with either factor: 1, or 2 after the pump skin.
     static GameManager::Carried CarriedFor(float extraDifficulty);
 
-    // Puts the world's long-lived objects into the state every round begins from. The game calls
-    // it as the round scene begins to be built, before the round's start is noted.
-    static void Prepare(engine::World& world);
+    // Puts the world's long-lived objects into the state every round begins from, with the
+    // difficulty growth given. The game calls it as the round scene begins to be built, before the
+    // round's start is noted, with the growth the run has; a playback calls it with the record's,
+    // so that what a record claims was carried in is never what it plays from.
+    static void Prepare(engine::World& world, float extraDifficulty);
+    // The growth the world's run has now: 2 once the pump skin has been played, else 1.
+    static float RunsExtraDifficulty(const engine::World& world);
 
     // Why the record's start is not one that the game begins a round from, naming the part that
     // differs; empty when it is one.

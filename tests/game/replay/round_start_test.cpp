@@ -200,4 +200,24 @@ TEST(RoundStart, NamesWhatAStartNoGameMakesCarries) {
     }
 }
 
+
+// A playback builds what the long-lived objects carry as the game does: what a record claims for
+// it changes nothing of how the round plays, only the pump skin's growth, which is the player's.
+TEST(RoundStart, APlaybackBeginsFromTheRebuiltStartWhateverTheRecordClaims) {
+    Session session;
+    session.seed = 4;
+    session.rounds = 1;
+    const std::vector<RoundRecord> played = Play(session);
+    ASSERT_FALSE(played.empty());
+    RoundRecord claimed = played.front();
+    claimed.game.hitSpree = 1'000'000;
+    claimed.game.scoreMult = 10;
+    claimed.game.gameover = true;
+    claimed.gunActive = true;
+    EXPECT_TRUE(PlaysAsRecorded(claimed));
+    RoundRecord pumped = played.front();
+    pumped.game.extraDifficulty = 2;
+    EXPECT_FALSE(PlaysAsRecorded(pumped)) << "the growth is the player's, and part of the start";
+}
+
 }  // namespace
