@@ -90,7 +90,9 @@ struct RoundRecord {
     // The player's reduced motion: the camera holds still under it, and taps land through the camera.
     bool reducedMotion = false;
 
-    // What the long-lived objects carry over.
+    // What the long-lived objects carry into the round: the state every round begins from
+    // (RoundStart), the pump skin's difficulty growth alone being the player's. A playback builds
+    // it again rather than taking it from here; the board refuses a record that says otherwise.
     GameManager::Carried game;
     bool gunActive = false;
     engine::LocalAdvertService::Carried advert;

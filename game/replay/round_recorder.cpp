@@ -178,8 +178,8 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);
     // What the long-lived objects carry is built again, as the game builds it, from the one part
-    // of it that is the player's (the pump skin's growth): a record that claims more begins from
-    // another state than it says, and is told apart by its start hash.
+    // of it that is the player's (the pump skin's growth): whatever else a record claims was
+    // carried in, it plays from the start the game makes.
     RoundStart::Prepare(world, start.game.extraDifficulty);
     if (engine::LocalAdvertService* adverts = AdvertService(world)) {
         adverts->RestoreCarriedState(start.advert);
