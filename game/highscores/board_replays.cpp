@@ -1,5 +1,6 @@
 #include "game/highscores/board_replays.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -26,9 +27,19 @@ std::vector<BoardReplays::Entry> BoardReplays::Parse(std::string_view text) {
         int score = 0;
         const auto [scoreEnd, status] = std::from_chars(scoreText.data(), scoreText.data() + scoreText.size(), score);
         if (scoreText.empty() || status != std::errc() || scoreEnd != scoreText.data() + scoreText.size()) break;
-        std::string_view roundId = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
-        roundId = roundId.substr(0, roundId.find('|'));
-        entries.push_back({std::string(line.substr(0, first)), score, std::string(roundId)});
+        // The fields after the score: the round id, the version, then marks (any this game does
+        // not know are passed over, for a board newer than the game).
+        std::vector<std::string_view> fields;
+        for (std::string_view after = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);;) {
+            const std::size_t bar = after.find('|');
+            fields.push_back(after.substr(0, bar));
+            if (bar == std::string_view::npos) break;
+            after = after.substr(bar + 1);
+        }
+        const std::string_view roundId = second == std::string_view::npos ? std::string_view() : fields.front();
+        const bool offline = !roundId.empty() && std::find(fields.begin() + std::min<std::size_t>(2, fields.size()),
+                                                            fields.end(), std::string_view("offline")) != fields.end();
+        entries.push_back({std::string(line.substr(0, first)), score, std::string(roundId), offline});
     }
     return entries;
 }
@@ -37,6 +48,10 @@ std::string BoardReplays::RoundIdFor(std::size_t index, const std::string& name,
     if (index >= entries_.size()) return {};
     const Entry& entry = entries_[index];
     return entry.name == name && entry.score == score ? entry.roundId : std::string();
+}
+
+bool BoardReplays::PlayedOfflineFor(std::size_t index, const std::string& name, int score) const {
+    return !RoundIdFor(index, name, score).empty() && entries_[index].playedOffline;
 }
 
 void BoardReplays::OnFirstFrame() {

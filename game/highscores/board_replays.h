@@ -13,8 +13,9 @@ namespace game {
 class GlobalHighscores;
 
 // Which entries of the web leaderboard have a recorded round to watch: the board's
-// `<base><read code>/replays/` request answers one line `name|score|round id` per entry, in the
-// board's own order, the round id empty for an entry without a record. It is read again whenever
+// `<base><read code>/replays/` request answers one line `name|score|round id|version` per entry,
+// in the board's own order, the round id empty (and no version) for an entry without a record,
+// and `|offline` after the version for a round played offline. It is read again whenever
 // the scene's GlobalHighscores reads a new board, so the two stay in step; a failed read leaves
 // the last list (and the board's own retries bring a new read).
 //
@@ -26,6 +27,8 @@ public:
         std::string name;
         int score = 0;
         std::string roundId;
+        // Played on a spare ticket, offline: the board could not bound it by the time it took.
+        bool playedOffline = false;
     };
 
     engine::Handle<GlobalHighscores> board;
@@ -36,6 +39,8 @@ public:
     // The round id of board entry `index` when it has one and the list's entry there is the same
     // name and score (the two reads agree); empty otherwise.
     std::string RoundIdFor(std::size_t index, const std::string& name, int score) const;
+    // Whether board entry `index` is a round played offline, on the same terms.
+    bool PlayedOfflineFor(std::size_t index, const std::string& name, int score) const;
 
     // The entries of an answer; a line without a whole-number score ends the reading, as for the
     // board itself. A pure function, for tests.

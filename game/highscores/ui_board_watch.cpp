@@ -49,11 +49,15 @@ void UIBoardWatch::Refresh() {
     const float pitch = column ? column->fontSize : 60;
     for (std::size_t index = 0; index < controls.size(); ++index) {
         std::string roundId;
+        bool offline = false;
         if (index < lines && replays) {
             const Highscore& entry = (*highscores->Highscores())[index];
             roundId = replays->RoundIdFor(index, entry.username, entry.score);
+            offline = replays->PlayedOfflineFor(index, entry.username, entry.score);
         }
         roundIds_[index] = roundId;
+        if (engine::SceneObject* mark = offlineMarks[index].Get(); mark && mark->IsActiveSelf() != offline)
+            mark->SetActive(offline);
         engine::Button* control = controls[index].Get();
         if (!control) continue;
         if (auto* rect = control->Object().GetComponent<engine::RectTransform>()) {
@@ -70,6 +74,11 @@ void UIBoardWatch::Refresh() {
         const bool shown = !roundId.empty();
         if (control->Object().IsActiveSelf() != shown) control->Object().SetActive(shown);
     }
+}
+
+bool UIBoardWatch::MarkedOfflineAt(std::size_t index) const {
+    const engine::SceneObject* mark = index < offlineMarks.size() ? offlineMarks[index].Get() : nullptr;
+    return mark && mark->IsActiveInHierarchy();
 }
 
 void UIBoardWatch::PressedControl(std::size_t index) {

@@ -18,23 +18,27 @@ class GlobalHighscores;
 // The watch controls of the scoreboard's world tab: one beside each shown board entry that has a
 // recorded round, none on the other tab, on entries without one, or while the board cannot be
 // reached. Pressing one fetches that round and plays it (RoundWatch); the menu comes back to the
-// world tab afterwards.
+// world tab afterwards. A round the board could not bound by the time it took, one played
+// offline, has a small mark under its control that says so.
 //
 // The controls stand on the lines of the names column: its lines are one font size apart (the
 // game's faces have no line gap) and centred as a block, so line i of n (the column ends with a
 // newline, which makes n + 1 lines) is (n / 2 - i) font sizes above the column's middle. The
 // controls' parent is set in the scene at the column's height.
 //
-// Scene: set `mode`, `names` and the controls (children of one parent, inactive); the board and
-// its replay list are found at the first frame.
+// Scene: set `mode`, `names`, the controls (children of one parent, inactive) and their offline
+// marks (inactive); the board and its replay list are found at the first frame.
 class UIBoardWatch : public engine::ComponentOf<UIBoardWatch> {
 public:
     engine::Handle<UIScoreBoardMode> mode;
     engine::Handle<engine::Label> names;
     std::array<engine::Handle<engine::Button>, UIScoreBoardMode::LinesShown> controls;
+    std::array<engine::Handle<engine::SceneObject>, UIScoreBoardMode::LinesShown> offlineMarks;
 
     // The round id a control stands for, empty when it is hidden.
     const std::string& RoundIdAt(std::size_t index) const { return roundIds_[index]; }
+    // Whether the control at `index` is shown with its offline mark.
+    bool MarkedOfflineAt(std::size_t index) const;
     void PressedControl(std::size_t index);
 
 protected:

@@ -26,7 +26,8 @@ public:
     static constexpr const char* BackgroundPlayerPref = "ActiveBackground";
     static const std::vector<std::string>& BackgroundNames() { return cosmetics::Backgrounds(); }
 
-    int backgroundUnlockInterval = 20;
+    static constexpr int DefaultUnlockInterval = 20;
+    int backgroundUnlockInterval = DefaultUnlockInterval;
     engine::Handle<engine::SceneObject> backgroundPanelsParent;
     std::vector<engine::Handle<engine::SceneObject>> backgroundPanels;
     std::vector<engine::Handle<engine::SceneObject>> backgroundLocks;

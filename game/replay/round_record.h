@@ -29,8 +29,10 @@ struct RoundRecord {
     // refused instead of played to a different end; the golden records (tests/game/replay/
     // golden_records/) fail the suite when it does not, and are made again after it did. 2: a press an interface control takes is no
     // longer also a punch, the play field's buttons are hit only by a press on them, and an
-    // advert's screen steps aside while the world is paused.
-    static constexpr std::uint32_t SimulationVersion = 2;
+    // advert's screen steps aside while the world is paused. 3: a round begins from the state its
+    // choices and its seed give (RoundStart), not from what the round before it left; a record of
+    // version 2 carries that and plays as it did, but a board no longer takes such a start.
+    static constexpr std::uint32_t SimulationVersion = 3;
     // Nothing longer is read: a long round of real play at a jittery frame rate stays far below.
     static constexpr std::size_t MaxBytes = 1 << 20;
     static constexpr std::uint32_t MaxFrames = 1 << 22;
@@ -88,7 +90,9 @@ struct RoundRecord {
     // The player's reduced motion: the camera holds still under it, and taps land through the camera.
     bool reducedMotion = false;
 
-    // What the long-lived objects carry over.
+    // What the long-lived objects carry into the round: the state every round begins from
+    // (RoundStart), the pump skin's difficulty growth alone being the player's. A playback builds
+    // it again rather than taking it from here; the board refuses a record that says otherwise.
     GameManager::Carried game;
     bool gunActive = false;
     engine::LocalAdvertService::Carried advert;

@@ -19,6 +19,7 @@
 #include "game/menus/select_background_type.h"
 #include "game/menus/select_shark_type.h"
 #include "game/progression/level.h"
+#include "game/replay/round_start.h"
 
 namespace game {
 namespace {
@@ -108,6 +109,10 @@ void RoundRecorder::BeginRound() {
         }
     }
     if (!start && seedGiven) world.GetRandom().Seed(seed + static_cast<std::uint64_t>(roundsBegun_));
+    // What the round before left in the long-lived objects is put back to the state every round
+    // begins from, so that the start is made of the player's choices and the seed alone and the
+    // board can build it again.
+    if (!start) RoundStart::Prepare(world, RoundStart::RunsExtraDifficulty(world));
     if (!start) ++roundsBegun_;
     record_ = RoundRecord{};
     record_.seed = start ? start->seed : seed;
@@ -172,8 +177,10 @@ void RoundRecorder::RestoreStart(const RoundRecord& start) {
     preferences.SetString(SelectSharkType::SharkPlayerPref, start.skin);
     preferences.SetString(SelectBackgroundType::BackgroundPlayerPref, start.background);
     PlayerSettings::SetReducedMotion(world, start.reducedMotion);
-    if (GameManager* manager = GameManager::Instance(GetWorld())) manager->RestoreCarriedState(start.game);
-    if (PowerupManager* powerups = PowerupManager::Instance(GetWorld())) powerups->gunActive = start.gunActive;
+    // What the long-lived objects carry is built again, as the game builds it, from the one part
+    // of it that is the player's (the pump skin's growth): whatever else a record claims was
+    // carried in, it plays from the start the game makes.
+    RoundStart::Prepare(world, start.game.extraDifficulty);
     if (engine::LocalAdvertService* adverts = AdvertService(world)) {
         adverts->RestoreCarriedState(start.advert);
         if (start.advertFills) {

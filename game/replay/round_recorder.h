@@ -19,9 +19,10 @@ class CameraFlash;
 // Records every round as it is played (see RoundRecord) and tallies its report. It lives on a
 // persistent object of its own, created before the scenes, and is no part of the simulation.
 //
-// A round begins when the round scene starts to be built: the recorder notes the clock, the
-// random source, the screen, the saved state and what the long-lived objects carry, and the state
-// hash over all of that. Every frame after it adds the frame's length and its presses, if any, in
+// A round begins when the round scene starts to be built: the recorder puts the long-lived objects
+// into the state every round begins from (RoundStart), then notes the clock, the random source,
+// the screen, the saved state and what the long-lived objects carry, and the state hash over all
+// of that. Every frame after it adds the frame's length and its presses, if any, in
 // eighths of a reference unit; a pause or resume from outside the round (World::InFrame) is noted
 // with the frame from which it holds. The round ends when the post-round scene starts to be built; then
 // the record gets the score and the final state hash, is handed to onRoundFinished with the

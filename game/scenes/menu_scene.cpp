@@ -158,6 +158,7 @@ void WatchControls(engine::World& world, const SceneLayout& data, const LayoutOb
     for (std::size_t index = 0; index < watch.controls.size(); ++index) {
         const LayoutObjects control = data.BuildPrototype("Watch Control", world, &column, "Watch " + std::to_string(index + 1));
         watch.controls[index] = &control.Get<engine::Button>("Watch");
+        watch.offlineMarks[index] = &control.Object("Offline Mark");
     }
 }
 

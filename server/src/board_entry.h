@@ -19,6 +19,8 @@ struct BoardEntry {
     // The simulation version that replay was played by, which it keeps whatever version the
     // service plays now; nothing without a replay.
     std::optional<std::uint32_t> replayVersion;
+    // The replay's round was played offline, on a spare ticket (see Submission::PlayedOffline).
+    bool playedOffline = false;
 
     bool operator==(const BoardEntry&) const = default;
 };

@@ -44,6 +44,7 @@ CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_round ON submissions (round_id)
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay BYTEA;
 ALTER TABLE submissions ADD COLUMN IF NOT EXISTS replay_fingerprint TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint);
+ALTER TABLE submissions ADD COLUMN IF NOT EXISTS played_offline BOOLEAN NOT NULL DEFAULT false;
 CREATE TABLE IF NOT EXISTS tickets (
     code TEXT PRIMARY KEY,
     seed TEXT NOT NULL,
@@ -84,9 +85,9 @@ constexpr const char* forgetSurplusTicketsSql =
 // A round already stored (its id or its replay's fingerprint is taken) inserts nothing and returns
 // no row; scores without an id (NULL) never collide. The replay travels as hexadecimal text.
 constexpr const char* insertSubmissionSql =
-    "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day) "
+    "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day, played_offline) "
     "VALUES ($1::text, $2::integer, NULLIF($3::text, ''), NULLIF(decode($4::text, 'hex'), ''::bytea), "
-    "NULLIF($5::text, ''), NULLIF($6::text, '')::integer) ON CONFLICT DO NOTHING RETURNING id";
+    "NULLIF($5::text, ''), NULLIF($6::text, '')::integer, $7::boolean) ON CONFLICT DO NOTHING RETURNING id";
 // A daily round counts on its day's board only.
 constexpr const char* upsertDailyBestSql =
     "INSERT INTO daily_best_scores (day, name, score, submission_id) "
@@ -102,13 +103,13 @@ static_assert(game::RoundRecord::HeadBytes == 20);
 constexpr const char* selectBestSql =
     "SELECT best_scores.name, best_scores.score, "
     "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
-    "encode(substring(submissions.replay from 1 for 20), 'hex') "
+    "encode(substring(submissions.replay from 1 for 20), 'hex'), coalesce(submissions.played_offline, false) "
     "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
     "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT $1::integer";
 constexpr const char* selectDailyBestSql =
     "SELECT daily_best_scores.name, daily_best_scores.score, "
     "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
-    "encode(substring(submissions.replay from 1 for 20), 'hex') "
+    "encode(substring(submissions.replay from 1 for 20), 'hex'), coalesce(submissions.played_offline, false) "
     "FROM daily_best_scores LEFT JOIN submissions ON submissions.id = daily_best_scores.submission_id "
     "WHERE daily_best_scores.day = $2::integer "
     "ORDER BY daily_best_scores.score DESC, daily_best_scores.submission_id ASC LIMIT $1::integer";
@@ -310,7 +311,8 @@ PostgresBoardStore::Attempt PostgresBoardStore::TryAddAll(const std::vector<Subm
         inserts.push_back({"insert_submission",
                            nullptr,
                            {submission.Name(), std::to_string(submission.Score()), submission.RoundId(),
-                            HexOf(submission.Replay()), submission.ReplayFingerprint(), DayText(submission.Day())}});
+                            HexOf(submission.Replay()), submission.ReplayFingerprint(), DayText(submission.Day()),
+                            submission.PlayedOffline() ? "true" : "false"}});
     }
     const PipelineResults inserted = RunPipeline(inserts);
     if (!inserted.ok) return GiveUp(inserted, error);
@@ -475,6 +477,7 @@ std::vector<BoardEntry> PostgresBoardStore::EntriesOf(const pg_result* result) {
             const auto head = BytesOfHex(std::string_view(PQgetvalue(result, row, 3),
                                                           static_cast<std::size_t>(PQgetlength(result, row, 3))));
             if (head) entries.back().replayVersion = game::RoundRecord::SimulationVersionInHead(*head);
+            entries.back().playedOffline = PQgetvalue(result, row, 4)[0] == 't';
         }
     }
     return entries;

@@ -31,6 +31,8 @@ RenderedBoard::RenderedBoard(const std::vector<BoardEntry>& entries) {
         if (entry.replayVersion) {
             replaysBody += '|';
             replaysBody += std::to_string(*entry.replayVersion);
+            // A field of its own after the version, which readers of four fields never look at.
+            if (entry.playedOffline) replaysBody += "|offline";
         }
         replaysBody += '\n';
     }

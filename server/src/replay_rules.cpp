@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/replay/round_start.h"
+
 namespace chompstop::server {
 namespace {
 
@@ -69,6 +71,12 @@ ReplayRules::Verdict ReplayRules::Check(const game::RoundRecord& record) const {
                                   std::to_string(maxPressesPerTenthSecond) + ")"};
     }
     return {};
+}
+
+ReplayRules::Verdict ReplayRules::CheckStart(const game::RoundRecord& record) {
+    const std::string problem = game::RoundStart::Problem(record);
+    if (problem.empty()) return {};
+    return {Breach::Start, "replay refused: the round does not begin as the game begins one: " + problem};
 }
 
 ReplayRules::Verdict ReplayRules::CheckPlayed(const game::RoundReport& report) const {

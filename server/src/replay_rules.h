@@ -38,12 +38,16 @@ public:
     double maxQuickKillPressShare = 0.20;
     int fewestKillPressesJudged = 30;
 
-    enum class Breach { None, FrameLength, Taps, KillPresses };
+    enum class Breach { None, FrameLength, Taps, KillPresses, Start };
     struct Verdict {
         Breach breach = Breach::None;
         std::string reason;  // for the refusal's answer
     };
     Verdict Check(const game::RoundRecord& record) const;
+    // Whether the round begins from a start the game makes from the record's choices (see
+    // game::RoundStart): anything the round before it could leave, or a choice the player has
+    // not earned, is refused before the round is played.
+    static Verdict CheckStart(const game::RoundRecord& record);
     // What only the playback shows: how soon the sharks were tapped dead.
     Verdict CheckPlayed(const game::RoundReport& report) const;
 

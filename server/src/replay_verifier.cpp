@@ -195,6 +195,9 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::bad_request, "replay refused: the record is " + game::RoundRecord::Problem(bytes));
     }
     const game::RoundRecord& record = *decoded;
+    if (const ReplayRules::Verdict verdict = ReplayRules::CheckStart(record); verdict.breach != ReplayRules::Breach::None) {
+        return Answer(http::status::bad_request, verdict.reason);
+    }
     if (const ReplayRules::Verdict verdict = rules_.Check(record); verdict.breach != ReplayRules::Breach::None) {
         return Answer(http::status::bad_request, verdict.reason);
     }
@@ -239,6 +242,7 @@ Reply ReplayVerifier::Check(const Request& request) {
     }
 
     std::optional<DailyDeal::Day> day;
+    bool playedOffline = false;
     if (!request.ticket.empty()) {
         const std::optional<TicketBook::ClaimResult> claimed = ClaimOnStore(request);
         if (!claimed) return Busy("Busy; try again shortly.");
@@ -276,6 +280,7 @@ Reply ReplayVerifier::Check(const Request& request) {
                                   std::to_string(limits_.dailyGrace.count()) + ")");
             }
         }
+        playedOffline = claimed->ticket.spare;
         const int pauses = OutsidePauses(record);
         const double latest = gameSeconds + static_cast<double>(pauses) * static_cast<double>(limits_.pauseAllowance.count()) +
                               static_cast<double>(limits_.wallSlack.count());
@@ -341,10 +346,12 @@ Reply ReplayVerifier::Check(const Request& request) {
         return Answer(http::status::ok, "OK");
     }
 
-    std::promise<AddOutcome> stored;
     const std::optional<std::int32_t> dayNumber =
         day ? std::optional<std::int32_t>(static_cast<std::int32_t>(day->time_since_epoch().count())) : std::nullopt;
-    writer_.Submit(Submission(request.name, played.score, request.roundId, request.bytes, fingerprint, dayNumber),
+    Submission submission(request.name, played.score, request.roundId, request.bytes, fingerprint, dayNumber);
+    if (playedOffline) submission.MarkPlayedOffline();
+    std::promise<AddOutcome> stored;
+    writer_.Submit(std::move(submission),
                    [&stored](AddOutcome outcome) { stored.set_value(outcome); });
     switch (stored.get_future().get()) {
     case AddOutcome::Stored:

@@ -25,7 +25,7 @@
 namespace chompstop::server {
 
 // Takes the replays of rounds sent to the board and verifies each by playing it: checks its
-// record (the game version, the frames, the taps), its ticket (which a verified board requires),
+// record (the game version, the start, the frames, the taps), its ticket (which a verified board requires),
 // and the sender's verification budget, then plays it in
 // the game's simulation on one of a bounded pool of worker threads, with a time limit per
 // replay, and stores the score the playback came to with the record. A replay that does not

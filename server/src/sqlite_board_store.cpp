@@ -74,6 +74,10 @@ constexpr const char* roundIndexSql =
 constexpr const char* hasReplaySql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'replay'";
 constexpr const char* addReplaySql =
     "ALTER TABLE submissions ADD COLUMN replay BLOB; ALTER TABLE submissions ADD COLUMN replay_fingerprint TEXT";
+// A round played offline on a spare ticket is marked; boards made before gain the column, their
+// rounds unmarked.
+constexpr const char* hasPlayedOfflineSql = "SELECT 1 FROM pragma_table_info('submissions') WHERE name = 'played_offline'";
+constexpr const char* addPlayedOfflineSql = "ALTER TABLE submissions ADD COLUMN played_offline INTEGER NOT NULL DEFAULT 0";
 constexpr const char* replayIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS submissions_by_replay ON submissions (replay_fingerprint)";
 // Daily rounds name their day (NULL: the main board), and so do the tickets they were dealt on;
@@ -118,8 +122,8 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
         insertSubmission_ = Prepare(
-            "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day) "
-            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, ''), ?6) ON CONFLICT DO NOTHING");
+            "INSERT INTO submissions (name, score, round_id, replay, replay_fingerprint, day, played_offline) "
+            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, NULLIF(?5, ''), ?6, ?7) ON CONFLICT DO NOTHING");
         upsertDailyBest_ = Prepare(
             "INSERT INTO daily_best_scores (day, name, score, submission_id) VALUES (?4, ?1, ?2, ?3) "
             "ON CONFLICT (day, name) DO UPDATE SET score = excluded.score, submission_id = excluded.submission_id "
@@ -133,13 +137,13 @@ SqliteBoardStore::SqliteBoardStore(const std::filesystem::path& file) {
         selectBest_ = Prepare(
             "SELECT best_scores.name, best_scores.score, "
             "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
-            "substr(submissions.replay, 1, 20) "
+            "substr(submissions.replay, 1, 20), coalesce(submissions.played_offline, 0) "
             "FROM best_scores LEFT JOIN submissions ON submissions.id = best_scores.submission_id "
             "ORDER BY best_scores.score DESC, best_scores.submission_id ASC LIMIT ?1");
         selectDailyBest_ = Prepare(
             "SELECT daily_best_scores.name, daily_best_scores.score, "
             "CASE WHEN submissions.replay IS NULL THEN '' ELSE submissions.round_id END, "
-            "substr(submissions.replay, 1, 20) "
+            "substr(submissions.replay, 1, 20), coalesce(submissions.played_offline, 0) "
             "FROM daily_best_scores LEFT JOIN submissions ON submissions.id = daily_best_scores.submission_id "
             "WHERE daily_best_scores.day = ?2 "
             "ORDER BY daily_best_scores.score DESC, daily_best_scores.submission_id ASC LIMIT ?1");
@@ -223,6 +227,10 @@ void SqliteBoardStore::Migrate() {
         Execute(replayIndexSql);
         AddColumnUnlessPresent(hasSubmissionDaySql, addSubmissionDaySql);
         AddColumnUnlessPresent(hasTicketDaySql, addTicketDaySql);
+        const Statement hasPlayedOffline = Prepare(hasPlayedOfflineSql);
+        const int offlineFound = sqlite3_step(hasPlayedOffline.get());
+        if (offlineFound != SQLITE_ROW && offlineFound != SQLITE_DONE) Fail("migrate");
+        if (offlineFound == SQLITE_DONE) Execute(addPlayedOfflineSql);
         Execute("COMMIT");
     } catch (...) {
         sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -267,6 +275,7 @@ void SqliteBoardStore::AddAll(const std::vector<Submission>& submissions) {
             } else {
                 sqlite3_bind_null(insertSubmission_.get(), 6);
             }
+            sqlite3_bind_int(insertSubmission_.get(), 7, submission.PlayedOffline() ? 1 : 0);
             StepDone(insertSubmission_.get());
             identifiers.push_back(sqlite3_changes(connection_) == 1 ? sqlite3_last_insert_rowid(connection_) : 0);
         }
@@ -320,6 +329,7 @@ std::vector<BoardEntry> SqliteBoardStore::ReadBoard(sqlite3_stmt* statement, std
         if (head && !entries.back().replayRoundId.empty())
             entries.back().replayVersion = game::RoundRecord::SimulationVersionInHead(
                 std::string_view(head, static_cast<std::size_t>(sqlite3_column_bytes(statement, 3))));
+        entries.back().playedOffline = !entries.back().replayRoundId.empty() && sqlite3_column_int(statement, 4) != 0;
     }
     sqlite3_reset(statement);
     if (result != SQLITE_DONE) Fail("select");

@@ -68,6 +68,10 @@ public:
     const std::string& ReplayFingerprint() const { return replayFingerprint_; }
     // The day whose board a daily round is on; nothing for the main board.
     const std::optional<std::int32_t>& Day() const { return day_; }
+    // A verified round played on a spare ticket, offline: its wall time bounds it from below only,
+    // and the board says so beside it.
+    bool PlayedOffline() const { return playedOffline_; }
+    void MarkPlayedOffline() { playedOffline_ = true; }
 
 private:
     std::string name_;
@@ -76,6 +80,7 @@ private:
     std::string replay_;
     std::string replayFingerprint_;
     std::optional<std::int32_t> day_;
+    bool playedOffline_ = false;
 };
 
 }  // namespace chompstop::server

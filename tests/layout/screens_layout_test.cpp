@@ -76,7 +76,8 @@ std::string FullBoard(bool withRounds) {
     std::string board;
     for (int place = 0; place < 9; ++place) {
         board += "WWW|" + std::to_string(999999 - place * 1111);
-        if (withRounds) board += place % 2 == 0 ? "|round-000000-" + std::to_string(place) : "|";
+        // Every other entry has a round, and every fourth one was played offline.
+        if (withRounds) board += place % 2 == 0 ? "|round-000000-" + std::to_string(place) + (place % 4 == 0 ? "|3|offline" : "|3") : "|";
         board += "\n";
     }
     return board;

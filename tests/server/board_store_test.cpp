@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "board_store.h"
+#include "rendered_board.h"
 #include "game/replay/round_record.h"
 #include "group_commit_writer.h"
 #include "settings.h"
@@ -109,8 +110,9 @@ TEST(BoardStoreTest, ARoundIdIsStoredOnceWithinAndAcrossBatches) {
 }
 
 // Rounds stored by an earlier version of the service keep their scores, their records and the
-// simulation version those were played by, whichever version plays new rounds.
-TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
+// simulation version those were played by, whichever version plays new rounds; a round played
+// offline keeps its mark, and the board's list of replays shows it after the version.
+TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedByAndWhetherItWasPlayedOffline) {
     TemporaryDirectory directory;
     TestDatabase database(directory.Path());
     const auto store = OpenStore(database);
@@ -120,13 +122,24 @@ TEST(BoardStoreTest, AStoredReplayKeepsTheVersionItWasPlayedBy) {
         return game::RoundRecord::Encode(record);
     };
     const std::string older = recordOf(1), current = recordOf(game::RoundRecord::SimulationVersion);
+    Submission offline("Dee", 20, "round-offline", current, "fingerprint-offline");
+    offline.MarkPlayedOffline();
     store->AddAll({Submission("Ann", 50, "round-older", older, "fingerprint-older"),
-                   Submission("Bob", 40, "round-current", current, "fingerprint-current"), Submission("Cy", 30)});
-    std::vector<BoardEntry> expected = {{"Ann", 50, "round-older"}, {"Bob", 40, "round-current"}, {"Cy", 30}};
+                   Submission("Bob", 40, "round-current", current, "fingerprint-current"), Submission("Cy", 30), offline});
+    std::vector<BoardEntry> expected = {
+        {"Ann", 50, "round-older"}, {"Bob", 40, "round-current"}, {"Cy", 30}, {"Dee", 20, "round-offline"}};
     expected[0].replayVersion = 1;
     expected[1].replayVersion = game::RoundRecord::SimulationVersion;
-    EXPECT_EQ(store->Best(10), expected);
+    expected[3].replayVersion = game::RoundRecord::SimulationVersion;
+    expected[3].playedOffline = true;
+    const std::vector<BoardEntry> best = store->Best(10);
+    EXPECT_EQ(best, expected);
     EXPECT_EQ(store->Replay("round-older", std::numeric_limits<std::int32_t>::max()), older);
+    const std::string version = std::to_string(game::RoundRecord::SimulationVersion);
+    const RenderedBoard board(best);
+    EXPECT_EQ(board.replaysBody, "Ann|50|round-older|1\nBob|40|round-current|" + version + "\nCy|30|\nDee|20|round-offline|" +
+                                     version + "|offline\n");
+    EXPECT_EQ(board.body, "Ann|50\nBob|40\nCy|30\nDee|20\n") << "the board itself is read by every older game";
 }
 
 // A daily round counts on its own day's board only, each name once with its best; its record

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/random.h"
+#include "game/replay/playback_world.h"
 #include "temporary_directory.h"
 
 namespace chompstop::server::testing {
@@ -40,6 +42,33 @@ std::vector<std::string> PlayRounds(std::size_t count, std::uint64_t seed) {
 }
 
 }  // namespace
+
+void Rehash(game::RoundRecord& record, const engine::InterfaceMotions& motions) {
+    game::PlaybackWorld playback(record, {.motions = &motions, .scratchParent = {}, .logEcho = engine::Log::Echo::Silent});
+    std::string error;
+    if (!playback.Begin(error)) {
+        ADD_FAILURE() << error;
+        return;
+    }
+    record.startHash = playback.Replayed().startHash;
+    playback.RunToEnd();
+    if (!playback.Ended()) return;
+    const game::RoundRecord& again = playback.Replayed();
+    record.endHash = again.endHash;
+    record.score = again.score;
+    record.frames = again.frames;
+    const std::uint32_t frames = again.FrameCount();
+    const auto after = [frames](const auto& input) { return input.frame >= frames; };
+    std::erase_if(record.presses, after);
+    std::erase_if(record.pauses, after);
+    std::erase_if(record.controlPresses, after);
+}
+
+std::uint64_t DealingSeed(const game::RoundRecord& record, std::uint64_t first, int tried) {
+    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(tried); ++seed)
+        if (engine::Random(seed).GetState() == record.random) return seed;
+    return 0;
+}
 
 std::string GameAssetsDirectory() { return std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets"; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/storage/binary_record.h"
 
+#include "engine/ui/interface_motion.h"
 #include "game/replay/round_record.h"
 
 namespace chompstop::server::testing {
@@ -27,6 +28,23 @@ std::string Edited(const std::string& bytes, Change change) {
     change(record);
     return game::RoundRecord::Encode(record);
 }
+
+// The record's hashes and score written again as its own playback comes to them, as a cheater's
+// tool writes them for a start it made up: the start hash of the state the playback begins from,
+// and, when the round ends, its end, its score and its frames up to that end.
+void Rehash(game::RoundRecord& record, const engine::InterfaceMotions& motions);
+
+template <class Change>
+std::string Forged(const std::string& bytes, const engine::InterfaceMotions& motions, Change change) {
+    game::RoundRecord record = *game::RoundRecord::Decode(bytes);
+    change(record);
+    Rehash(record, motions);
+    return game::RoundRecord::Encode(record);
+}
+
+// The seed that deals the record's random source, among the `tried` seeds from `first` on (the
+// autoplay deals each round from its session seed plus the rounds before it); 0 for none.
+std::uint64_t DealingSeed(const game::RoundRecord& record, std::uint64_t first, int tried = 64);
 
 // A record framed again, checksum and all, as format version `format`, its simulation version
 // (the payload's first number) replaced by the variable-length integer `version` when one is given.

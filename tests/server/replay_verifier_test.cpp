@@ -202,6 +202,10 @@ TEST_F(ReplayVerifierTest, ARankedRoundIsDealtFromItsTicketAndArrivesInTimeForIt
     ticket = issue(TicketBook::Kind::Spare);
     clock_.now += 72h;
     EXPECT_EQ(send("offline-round", ticket, RecordedRounds()[1]).body, "OK\n");
+    // The board says so: it cannot bound such a round by the time it took.
+    EXPECT_NE(cache_.Current()->replaysBody.find("|offline-round|" + std::to_string(game::RoundRecord::SimulationVersion) + "|offline\n"),
+              std::string::npos)
+        << cache_.Current()->replaysBody;
     // A ticket for the next round is not kept that long.
     seed = 13;
     ticket = issue(TicketBook::Kind::NextRound);

@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/flow/game_manager.h"
+#include "game/highscores/board_replays.h"
 #include "game/highscores/ui_board_watch.h"
 #include "game/highscores/ui_score_board_mode.h"
 #include "game/menus/ui_watch_notice.h"
@@ -242,8 +243,9 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     Session session;
     const game::RoundRecord round = session.PlayOneRound();
     session.http->Answer("/pipe/", 200, "AAA|500\nBBB|400\nCCC|300\n");
-    // As the board lists them: each stored round with the simulation version that played it.
-    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111|1\nBBB|400|\nCCC|300|round-cccc-3333|2\n");
+    // As the board lists them: each stored round with the simulation version that played it, and
+    // the mark of one played offline (a mark this game does not know is passed over).
+    session.http->Answer("/replays/", 200, "AAA|500|round-aaaa-1111|1|daily\nBBB|400|\nCCC|300|round-cccc-3333|2|offline\n");
     session.http->Answer("/replay/round-aaaa-1111", 404, "no replay");
     session.http->Answer("/replay/round-cccc-3333", 200, game::RoundRecord::Encode(round));
     const Files before = FilesIn(session.directory.Path());
@@ -259,6 +261,13 @@ TEST(RoundWatch, TheWorldTabOffersToWatchOnlyTheEntriesWithARoundAndComesBackToI
     EXPECT_EQ(session.Control("Watch 2"), nullptr) << "an entry without a round";
     EXPECT_NE(session.Control("Watch 3"), nullptr);
     EXPECT_EQ(session.Control("Watch 4"), nullptr) << "no fourth entry";
+    const auto* watch = session.test.world.FindFirst<game::UIBoardWatch>();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_FALSE(watch->MarkedOfflineAt(0));
+    EXPECT_TRUE(watch->MarkedOfflineAt(2)) << "the round played offline";
+    EXPECT_EQ(game::BoardReplays::Parse("AAA|5|round-aaaa-1111|3|offline\nBBB|4||3|offline\nCCC|3|round-cccc-3333\n").size(), 3u);
+    EXPECT_FALSE(game::BoardReplays::Parse("BBB|4||3|offline\n").front().playedOffline) << "no round, nothing to mark";
+    EXPECT_FALSE(game::BoardReplays::Parse("CCC|3|offline\n").front().playedOffline) << "a round id is no mark";
     // The controls stand in their entries' rows, two of the nine rows apart, in line order.
     const auto& first = *session.test.world.FindObject("Watch 1")->GetComponent<engine::RectTransform>();
     const auto& third = *session.test.world.FindObject("Watch 3")->GetComponent<engine::RectTransform>();
