@@ -536,7 +536,12 @@ Routine StartUp() {
     Presentation& presentation = *page.presentation;
     const std::string& assets = page.options.presentation.assetDirectory;
 
-    // The world's first step (the menu's scene made) in a task of its own, after main's.
+    // The game's set-up that the world's first step needs (its scenes, the menu's layout and
+    // scene), a task each, then that step in a task of its own.
+    for (const std::function<void()>& step : page.options.beforeFirstStep) {
+        co_await WaitFrame{};
+        step();
+    }
     co_await WaitFrame{};
     Step();
 

@@ -55,6 +55,21 @@ EM_JS(void, chompstop_pictures_setup, (), {
     pictures.next = function() {
         while (pictures.drawing < 1 && pictures.queue.length) pictures.start(pictures.queue.shift());
     };
+    // Pictures drawn early upload one a task of their own (a message the page posts to itself),
+    // not all in the task of the frame that first asks for them: at 4x CPU the first frame's
+    // pictures took 40 ms and more of uploads together.
+    pictures.uploads = [];
+    pictures.turns = new MessageChannel();
+    pictures.turns.port1.onmessage = function() {
+        var next = pictures.uploads.shift();
+        pictures.upload(next.texture, next.bitmap);
+        pictures.pending--;
+        if (pictures.uploads.length) pictures.turns.port2.postMessage(0);
+    };
+    pictures.uploadSoon = function(texture, bitmap) {
+        pictures.uploads.push({ texture: texture, bitmap: bitmap });
+        if (pictures.uploads.length === 1) pictures.turns.port2.postMessage(0);
+    };
 });
 
 EM_JS(void, chompstop_picture_draw_early, (const char* path), {
@@ -71,17 +86,16 @@ EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now),
     var pictures = Module.chompstopPictures;
     var request = { texture: texture, path: UTF8ToString(path) };
     pictures.pending++;
-    // Drawn early: only the upload is left, done here so that the frame asking for it has it
-    // (or once the early drawing is done).
+    // Drawn early: only the upload is left, in a task of its own (or once the early drawing is
+    // done); the frame that asked waits for it as for any picture still pending.
     var early = pictures.early[request.path];
     delete pictures.early[request.path];
     if (early && early.bitmap) {
-        pictures.upload(texture, early.bitmap);
-        pictures.pending--;
+        pictures.uploadSoon(texture, early.bitmap);
     } else if (early) {
         early.done.then(function() {
-            if (early.bitmap) pictures.upload(texture, early.bitmap);
-            pictures.pending--;
+            if (early.bitmap) pictures.uploadSoon(texture, early.bitmap);
+            else pictures.pending--;
         });
     } else if (now) {
         pictures.start(request);
