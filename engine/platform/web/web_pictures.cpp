@@ -72,14 +72,36 @@ EM_JS(void, chompstop_pictures_setup, (), {
     };
 });
 
+// Each early picture is handed to the browser in a task of its own: reading its file and making
+// its image took 30 to 40 ms for the menu's pictures together at 4x CPU, in the task of the frame
+// built to find them.
 EM_JS(void, chompstop_picture_draw_early, (const char* path), {
     var pictures = Module.chompstopPictures, name = UTF8ToString(path);
     if (pictures.early[name]) return;
     var early = pictures.early[name] = { bitmap: null };
     pictures.drawingEarly++;
-    early.done = pictures.draw(name).then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
-        console.warn("Picture " + name + " not drawn: " + error);
-    }).then(function() { pictures.drawingEarly--; });
+    var resolve;
+    early.done = new Promise(function(done) { resolve = done; });
+    if (!pictures.earlyQueue) {
+        pictures.earlyQueue = [];
+        pictures.earlyTurns = new MessageChannel();
+        pictures.earlyTurns.port1.onmessage = function() {
+            var next = pictures.earlyQueue.shift();
+            next();
+            if (pictures.earlyQueue.length) pictures.earlyTurns.port2.postMessage(0);
+        };
+    }
+    pictures.earlyQueue.push(function() {
+        var drawing;
+        try { drawing = pictures.draw(name); } catch (error) { drawing = Promise.reject(error); }
+        drawing.then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
+            console.warn("Picture " + name + " not drawn: " + error);
+        }).then(function() {
+            pictures.drawingEarly--;
+            resolve();
+        });
+    });
+    if (pictures.earlyQueue.length === 1) pictures.earlyTurns.port2.postMessage(0);
 });
 
 EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now), {
@@ -189,16 +211,19 @@ void DrawPicturesEarly(World& world, const std::string& artDirectory, InterfaceF
 
 bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
 
-std::vector<std::string> EveryPictureName(const std::string& artDirectory) {
-    std::vector<std::string> names;
+PictureFolder ListPictureFolder(const std::string& artDirectory, const std::string& folder) {
+    PictureFolder listed;
     constexpr std::string_view extension = ".svg";
-    for (std::string& file : FilesBelow(artDirectory)) {
-        if (file.size() <= extension.size() || !file.ends_with(extension)) continue;
-        file.resize(file.size() - extension.size());
-        names.push_back(std::move(file));
+    for (FolderEntry& entry : FolderEntries(folder.empty() ? artDirectory : artDirectory + "/" + folder)) {
+        std::string name = folder.empty() ? std::move(entry.name) : folder + "/" + entry.name;
+        if (entry.isFolder) {
+            listed.folders.push_back(std::move(name));
+        } else if (name.size() > extension.size() && name.ends_with(extension)) {
+            name.resize(name.size() - extension.size());
+            listed.pictures.push_back(std::move(name));
+        }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return listed;
 }
 
 void LoadPictureAhead(SpriteCatalog& catalog, const std::string& name) {
