@@ -3,21 +3,26 @@
 // the longest wait between frames and the game's longest step in the first 10 s, at each throttle,
 // with the trivial WebGL page's first visits beside them from the same run.
 //
-// usage: node bench/web/compare.js SERVER CONFIG SITE_DIR DATA_DIR RUNS BEFORE AFTER [THROTTLES]
+// usage: node bench/web/compare.js SERVER CONFIG SITE_DIR DATA_DIR RUNS BEFORE AFTER [THROTTLES [LIGHTHOUSE]]
 //   SITE_DIR holds both builds' dist folders as the subfolders BEFORE and AFTER (each with its own
 //   worker and cache, under its own scope), and bench/web/trivial.html and blank.html as
-//   bench-trivial.html and bench-blank.html. THROTTLES is a comma-separated list (1,4).
+//   bench-trivial.html and bench-blank.html. THROTTLES is a comma-separated list (1,4), or "none"
+//   for Lighthouse alone. LIGHTHOUSE is the lighthouse command (bench/web/run.sh installs it
+//   beside playwright-core): three rounds of its mobile run of the trivial page and both builds
+//   in turn, after the browser starts.
 // Benchmarks report; nothing here fails on a figure.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchPhone } = require('../../tests/web/browser');
+const { execFileSync } = require('child_process');
+const { launchPhone, arguments_ } = require('../../tests/web/browser');
 const { freePort, serve } = require('../../tests/web/service');
 
-const [server, config, dist, dataDir, runsText, before, after, throttlesText] = process.argv.slice(2);
+const [server, config, dist, dataDir, runsText, before, after, throttlesText, lighthouse] = process.argv.slice(2);
 const runs = Number(runsText || 5);
-const throttles = (throttlesText || '1,4').split(',').map(Number);
+const throttles = throttlesText === 'none' ? [] : (throttlesText || '1,4').split(',').map(Number);
+const lighthouseRounds = 3;
 const gapWindowMs = 10000;
 const gameReady = () => window.chompstop && window.chompstop.firstFrameMs;
 const trivialReady = () => window.firstFrameMs || null;
@@ -99,6 +104,20 @@ async function measureTrivial(base, throttle) {
   }
 }
 
+// One Lighthouse mobile run (its simulated 4× CPU and slow 4G) of a page, as bench/web/measure.js
+// runs it.
+function lighthouseRun(url) {
+  const flags = ['--headless=new'].concat(arguments_, process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
+  const output = execFileSync(lighthouse, [url, '--output=json', '--output-path=stdout', '--quiet',
+    '--only-categories=performance', '--chrome-flags=' + flags.join(' ')],
+  { env: { ...process.env, CHROME_PATH: process.env.CHROME_PATH || '/usr/bin/chromium' }, maxBuffer: 1 << 28 });
+  const report = JSON.parse(output.toString());
+  // An audit with nothing to count (no long task blocks the trivial page) has no figure: 0.
+  const value = (id) => (report.audits[id] && report.audits[id].numericValue) || 0;
+  return { tbt: value('total-blocking-time'), fid: value('max-potential-fid'), speedIndex: value('speed-index'),
+    fcp: value('first-contentful-paint'), mainThread: value('mainthread-work-breakdown') };
+}
+
 async function main() {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
@@ -133,6 +152,23 @@ async function main() {
       console.log(`| Longest game step, ${throttle}× | ${cell('before', 'step')} | ${cell('after', 'step')} | |`);
       console.log(`| Frames of the longest step, ${throttle}× | ${at.before.map((run) => run.stepFrame).join(', ')} | ` +
         `${at.after.map((run) => run.stepFrame).join(', ')} | |`);
+    }
+    if (lighthouse) {
+      const pages = { trivial: '/bench-trivial.html', before: `/${before}/index.html`, after: `/${after}/index.html` };
+      const figures = { trivial: [], before: [], after: [] };
+      for (let round = 0; round < lighthouseRounds; ++round)
+        for (const key of ['trivial', 'before', 'after']) figures[key].push(lighthouseRun(base + pages[key]));
+      console.log(`Lighthouse, ${lighthouseRounds} rounds in turn, load average ${load()} at their end; medians (range)`);
+      console.log('| Figure | Before | After | Trivial page |');
+      console.log('|---|---|---|---|');
+      for (const [name, figure] of [['Total Blocking Time', 'tbt'], ['Max Potential FID', 'fid'], ['Speed Index', 'speedIndex'],
+        ['First Contentful Paint', 'fcp'], ['Main-thread work', 'mainThread']]) {
+        const cell = (key) => {
+          const values = figures[key].map((run) => run[figure]);
+          return `${ms(median(values))} (${ms(Math.min(...values))} to ${ms(Math.max(...values))})`;
+        };
+        console.log(`| ${name} | ${cell('before')} | ${cell('after')} | ${cell('trivial')} |`);
+      }
     }
   } finally {
     await stop();
