@@ -5,8 +5,10 @@
 // the bot. What differs between platforms comes from platform_services.h, whose source each entry
 // is built with.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/platform/render/frame_captures.h"
@@ -19,13 +21,23 @@ namespace game {
 // The seed the world starts from, told in the log so that a game can be played again with --seed.
 unsigned long long StartSeed(const GameOptions& options, engine::Log& log);
 
+// The part of the set-up that a start may spread over tasks of its own (the page's, so that no
+// task of its start holds the browser up for long): the steps in order, each to run once before
+// the world's first frame, and the scenes' layouts, for reading the files the menu does not need
+// between its frames.
+struct LaterSetUp {
+    std::vector<std::function<void()>> steps;
+    std::shared_ptr<const SceneLayouts> layouts;
+};
+
 // Everything but the frame loop: the data directory, preferences, services, scenes, the bot. A
 // run that plays back a record (--replay) talks to no one and loads no scene (RoundPlayback::Begin
-// does). Returns an exit code on a failure. `layouts`, when given, receives the scenes' layouts,
-// for a start that reads the files the menu does not need between its frames.
+// does). Returns an exit code on a failure. With `later`, the advert screen (its layout read, then
+// its objects made), the scenes' registration (with the round recorder and the bot), the reading
+// of the menu's layout and the menu's load are handed back as its steps instead of run now; taken
+// in order, they make the same objects in the same order.
 std::optional<int> PrepareWorld(engine::World& world, const GameOptions& options,
                                 engine::platform::FrameCaptures* captures = nullptr,
-                                const engine::InterfaceMotions* motions = nullptr,
-                                std::shared_ptr<const SceneLayouts>* layouts = nullptr);
+                                const engine::InterfaceMotions* motions = nullptr, LaterSetUp* later = nullptr);
 
 }  // namespace game

@@ -64,8 +64,8 @@ int RunInPage() {
     world->SetDevice(std::make_unique<engine::platform::WebDevice>());
     // Like the world, the captures outlive main.
     auto* captures = options.autoplay && engine::platform::PageQueryValue("captures") == "1" ? new engine::platform::FrameCaptures : nullptr;
-    std::shared_ptr<const game::SceneLayouts> layouts;
-    if (const std::optional<int> failure = game::PrepareWorld(*world, options, captures, nullptr, &layouts)) {
+    game::LaterSetUp later;
+    if (const std::optional<int> failure = game::PrepareWorld(*world, options, captures, nullptr, &later)) {
         world->GetLog().ReleaseEcho();
         return *failure;
     }
@@ -73,16 +73,20 @@ int RunInPage() {
     const engine::ProgramIdentity identity = game::GameIdentity();
     web.displayFontFamily = identity.displayFontFamily;
     web.textFontFamily = identity.textFontFamily;
-    // ?replay=ID plays that board entry's round, then goes on to the menu.
-    if (const std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
-        if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay);
+    web.beforeFirstStep = std::move(later.steps);
+    // ?replay=ID plays that board entry's round, then goes on to the menu; asked for once the menu
+    // is loaded, as the other builds do.
+    if (std::string replay = engine::platform::PageQueryValue("replay"); !replay.empty())
+        web.beforeFirstStep.emplace_back([world, replay = std::move(replay)] {
+            if (auto* watch = world->FindFirst<game::RoundWatch>()) watch->WatchBoardRound(replay);
+        });
     // After the first frame: the start's log lines, then the layouts the menu does not draw, one a
     // frame, so that the first round does not read them in its own first frame.
     web.afterFirstFrame.emplace_back([world] {
         world->GetLog().ReleaseEcho();
         return false;
     });
-    web.afterFirstFrame.emplace_back([layouts] { return layouts->ReadNext(); });
+    web.afterFirstFrame.emplace_back([layouts = later.layouts] { return layouts->ReadNext(); });
     const int started = engine::platform::RunWeb(*world, web);
     if (started != 0) world->GetLog().ReleaseEcho();
     return started;

@@ -9,7 +9,7 @@
 namespace game {
 
 RoundWorldServices AddRoundWorldServices(engine::World& world, const SceneSettings& settings,
-                                         const engine::InterfaceMotions* motions) {
+                                         const engine::InterfaceMotions* motions, std::function<void()>* advertScreenLater) {
     engine::SceneObject& interface = world.CreateObject("Interface Input");
     interface.KeepAcrossScenes();
     interface.AddComponent<engine::InterfaceInput>().motions = motions;
@@ -21,7 +21,12 @@ RoundWorldServices AddRoundWorldServices(engine::World& world, const SceneSettin
     if (settings.adverts) adverts.fillRate = settings.adverts->fillRate;
     // The screen is built even where nothing is drawn: its objects are part of the world's state,
     // and while it shows, it takes the presses that would otherwise reach the round.
-    BuildAdvertScreen(world, adverts, settings.layouts->advert.Get());
+    auto buildScreen = [&world, &adverts, layouts = settings.layouts] { BuildAdvertScreen(world, adverts, layouts->advert.Get()); };
+    if (advertScreenLater) {
+        *advertScreenLater = buildScreen;
+    } else {
+        buildScreen();
+    }
     return {http, adverts};
 }
 

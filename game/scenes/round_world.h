@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "game/scenes/scene_settings.h"
 
 namespace engine {
@@ -26,8 +28,11 @@ struct RoundWorldServices {
 // itself, a run without one gives those it has read), then the platform's services
 // (an HTTP service with no client, which the caller gives one to when the world talks to the
 // network, and the built-in advert service at the settings' fill rate) with the advert service's
-// screen.
+// screen. With `advertScreenLater`, the screen (its layout read and its objects made, the longest
+// part) is handed back to be built there instead; nothing may be created in the world before it
+// runs, so that the objects come in the same order.
 RoundWorldServices AddRoundWorldServices(engine::World& world, const SceneSettings& settings,
-                                         const engine::InterfaceMotions* motions);
+                                         const engine::InterfaceMotions* motions,
+                                         std::function<void()>* advertScreenLater = nullptr);
 
 }  // namespace game

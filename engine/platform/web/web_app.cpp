@@ -417,6 +417,8 @@ void PageTask() {
 }
 
 bool Fail(const std::string& message) {
+    // The start's lines held for the first frame, which will not come, go out first.
+    if (state && state->world) state->world->GetLog().ReleaseEcho();
     std::fprintf(stderr, "%s\n", message.c_str());
     chompstop_show_message(message.c_str());
     return false;
@@ -479,17 +481,21 @@ Routine MakeSound() {
 // since asking for one reads its size from its file and makes its texture, and the browser's side
 // of a texture upload (the copy and its mipmaps) holds up the next frame. Four a frame made
 // waits of 70 to 110 ms between frames here; one a frame keeps them near 20 ms, and the 110
-// pictures are in within two seconds.
+// pictures are in within two seconds. The art's folders are listed one a frame as well.
 Routine LoadPicturesAhead() {
     WebState& page = *state;
-    // The list takes a frame of its own, after the one that starts the sound maker: reading the
-    // art's folders and sorting their names takes 5 to 8 ms (over 30 ms at 4× CPU).
+    // Not in the frame that starts the sound maker.
     co_await WaitFrame{};
-    co_await WaitFrame{};
-    const std::vector<std::string> names = EveryPictureName(page.options.presentation.assetDirectory + "/art");
-    for (const std::string& name : names) {
+    const std::string art = page.options.presentation.assetDirectory + "/art";
+    std::vector<std::string> folders{""};
+    for (std::size_t next = 0; next < folders.size(); ++next) {
         co_await WaitFrame{};
-        if (SpriteCatalog* catalog = page.presentation->Catalog()) LoadPictureAhead(*catalog, name);
+        PictureFolder listed = ListPictureFolder(art, folders[next]);
+        folders.insert(folders.end(), listed.folders.begin(), listed.folders.end());
+        for (const std::string& name : listed.pictures) {
+            co_await WaitFrame{};
+            if (SpriteCatalog* catalog = page.presentation->Catalog()) LoadPictureAhead(*catalog, name);
+        }
     }
 }
 
@@ -536,7 +542,23 @@ Routine StartUp() {
     Presentation& presentation = *page.presentation;
     const std::string& assets = page.options.presentation.assetDirectory;
 
-    // The world's first step (the menu's scene made) in a task of its own, after main's.
+    // The fonts' files opened (no size baked yet) and the interface motions read, in a task of
+    // their own after main's (30 ms and more at 4x CPU): a font that cannot be read ends the
+    // start here, with the message on the page.
+    co_await WaitFrame{};
+    if (std::string error; !presentation.Prepare(error)) {
+        Fail(error);
+        co_return;
+    }
+    chompstop_load_page_fonts(PresentationFonts::DisplayPath(assets).c_str(), page.options.displayFontFamily.c_str(),
+                              PresentationFonts::TextPath(assets).c_str(), page.options.textFontFamily.c_str());
+
+    // The game's set-up that the world's first step needs (its scenes, the menu's layout and
+    // scene), a task each, then that step in a task of its own.
+    for (const std::function<void()>& step : page.options.beforeFirstStep) {
+        co_await WaitFrame{};
+        step();
+    }
     co_await WaitFrame{};
     Step();
 
@@ -663,9 +685,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chompstop_page_task() { engine::platform::P
 
 namespace engine::platform {
 
-// What needs no time comes now, while main runs: the presentation over the world, the fonts'
-// files (no size baked yet) and the interface motions, so that a font that cannot be read ends
-// the start at once. The rest is the start-up routine's, in tasks of its own.
+// Only the presentation over the world is made while main runs; the rest is the start-up
+// routine's, in tasks of its own.
 int RunWeb(World& world, const WebOptions& options) {
     state = new WebState;
     state->world = &world;
@@ -674,15 +695,7 @@ int RunWeb(World& world, const WebOptions& options) {
     state->options.presentation.effectsAfterFirstFrame = true;
     state->presentation = std::make_unique<Presentation>(world, state->backend, state->options.presentation);
     state->nameField = std::make_unique<PageNameField>(*state->presentation, options.displayFontFamily, options.textFontFamily);
-    Presentation& presentation = *state->presentation;
-    presentation.FitSurface();
-    const std::string& assets = options.presentation.assetDirectory;
-    if (std::string error; !presentation.Prepare(error)) {
-        Fail(error);
-        return 1;
-    }
-    chompstop_load_page_fonts(PresentationFonts::DisplayPath(assets).c_str(), options.displayFontFamily.c_str(),
-                              PresentationFonts::TextPath(assets).c_str(), options.textFontFamily.c_str());
+    state->presentation->FitSurface();
     state->routines.Start("start-up", StartUp());
     chompstop_next_task();
     return 0;

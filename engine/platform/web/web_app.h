@@ -63,17 +63,20 @@ struct WebOptions {
     // The page's family names for the game's two fonts (ProgramIdentity), in which its name field
     // is set.
     std::string displayFontFamily, textFontFamily;
+    // The game's own set-up that its world's first step needs, in order, a task of the page's each
+    // before that step, so that none holds the browser up for long.
+    std::vector<std::function<void()>> beforeFirstStep;
     // The game's own set-up that its first frame does not need, in order, one call a frame once
     // that frame is on the screen; a step that returns true is called again the next frame.
     std::vector<std::function<bool()>> afterFirstFrame;
 };
 
-// Reads the fonts' files and the interface motions and starts the page's start-up, then returns;
-// the start-up goes on in tasks of the page's own (the world's first step, the first frame's
-// pictures drawn by the browser and its font sizes baked, the WebGL context) and then on the
-// page's animation frames. The world must outlive the page (it is never destroyed). Returns 1 on
-// a failure to read the fonts, with a message on standard error and on the page (as for no
-// WebGL, later).
+// Starts the page's start-up and returns; the start-up goes on in tasks of the page's own (the
+// fonts' files and the interface motions read, the game's steps before its first, the world's
+// first step, the first frame's pictures drawn by the browser and its font sizes baked, the WebGL
+// context) and then on the page's animation frames. The world must outlive the page (it is never
+// destroyed). Returns 0: a failure on the way (a font that cannot be read, no WebGL) ends the
+// start with a message on standard error and on the page.
 int RunWeb(World& world, const WebOptions& options);
 
 // The page's query value for `key` ("?autoplay=7" gives "7"), empty when it is absent.

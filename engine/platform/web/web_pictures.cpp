@@ -55,33 +55,69 @@ EM_JS(void, chompstop_pictures_setup, (), {
     pictures.next = function() {
         while (pictures.drawing < 1 && pictures.queue.length) pictures.start(pictures.queue.shift());
     };
+    // Pictures drawn early upload one a task of their own (a message the page posts to itself),
+    // not all in the task of the frame that first asks for them: at 4x CPU the first frame's
+    // pictures took 40 ms and more of uploads together.
+    pictures.uploads = [];
+    pictures.turns = new MessageChannel();
+    pictures.turns.port1.onmessage = function() {
+        var next = pictures.uploads.shift();
+        pictures.upload(next.texture, next.bitmap);
+        pictures.pending--;
+        if (pictures.uploads.length) pictures.turns.port2.postMessage(0);
+    };
+    pictures.uploadSoon = function(texture, bitmap) {
+        pictures.uploads.push({ texture: texture, bitmap: bitmap });
+        if (pictures.uploads.length === 1) pictures.turns.port2.postMessage(0);
+    };
 });
 
+// Each early picture is handed to the browser in a task of its own: reading its file and making
+// its image took 30 to 40 ms for the menu's pictures together at 4x CPU, in the task of the frame
+// built to find them.
 EM_JS(void, chompstop_picture_draw_early, (const char* path), {
     var pictures = Module.chompstopPictures, name = UTF8ToString(path);
     if (pictures.early[name]) return;
     var early = pictures.early[name] = { bitmap: null };
     pictures.drawingEarly++;
-    early.done = pictures.draw(name).then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
-        console.warn("Picture " + name + " not drawn: " + error);
-    }).then(function() { pictures.drawingEarly--; });
+    var resolve;
+    early.done = new Promise(function(done) { resolve = done; });
+    if (!pictures.earlyQueue) {
+        pictures.earlyQueue = [];
+        pictures.earlyTurns = new MessageChannel();
+        pictures.earlyTurns.port1.onmessage = function() {
+            var next = pictures.earlyQueue.shift();
+            next();
+            if (pictures.earlyQueue.length) pictures.earlyTurns.port2.postMessage(0);
+        };
+    }
+    pictures.earlyQueue.push(function() {
+        var drawing;
+        try { drawing = pictures.draw(name); } catch (error) { drawing = Promise.reject(error); }
+        drawing.then(function(bitmap) { early.bitmap = bitmap; }, function(error) {
+            console.warn("Picture " + name + " not drawn: " + error);
+        }).then(function() {
+            pictures.drawingEarly--;
+            resolve();
+        });
+    });
+    if (pictures.earlyQueue.length === 1) pictures.earlyTurns.port2.postMessage(0);
 });
 
 EM_JS(void, chompstop_picture_request, (int texture, const char* path, int now), {
     var pictures = Module.chompstopPictures;
     var request = { texture: texture, path: UTF8ToString(path) };
     pictures.pending++;
-    // Drawn early: only the upload is left, done here so that the frame asking for it has it
-    // (or once the early drawing is done).
+    // Drawn early: only the upload is left, in a task of its own (or once the early drawing is
+    // done); the frame that asked waits for it as for any picture still pending.
     var early = pictures.early[request.path];
     delete pictures.early[request.path];
     if (early && early.bitmap) {
-        pictures.upload(texture, early.bitmap);
-        pictures.pending--;
+        pictures.uploadSoon(texture, early.bitmap);
     } else if (early) {
         early.done.then(function() {
-            if (early.bitmap) pictures.upload(texture, early.bitmap);
-            pictures.pending--;
+            if (early.bitmap) pictures.uploadSoon(texture, early.bitmap);
+            else pictures.pending--;
         });
     } else if (now) {
         pictures.start(request);
@@ -175,16 +211,19 @@ void DrawPicturesEarly(World& world, const std::string& artDirectory, InterfaceF
 
 bool EarlyPicturesPending() { return chompstop_pictures_pending(1) > 0; }
 
-std::vector<std::string> EveryPictureName(const std::string& artDirectory) {
-    std::vector<std::string> names;
+PictureFolder ListPictureFolder(const std::string& artDirectory, const std::string& folder) {
+    PictureFolder listed;
     constexpr std::string_view extension = ".svg";
-    for (std::string& file : FilesBelow(artDirectory)) {
-        if (file.size() <= extension.size() || !file.ends_with(extension)) continue;
-        file.resize(file.size() - extension.size());
-        names.push_back(std::move(file));
+    for (FolderEntry& entry : FolderEntries(folder.empty() ? artDirectory : artDirectory + "/" + folder)) {
+        std::string name = folder.empty() ? std::move(entry.name) : folder + "/" + entry.name;
+        if (entry.isFolder) {
+            listed.folders.push_back(std::move(name));
+        } else if (name.size() > extension.size() && name.ends_with(extension)) {
+            name.resize(name.size() - extension.size());
+            listed.pictures.push_back(std::move(name));
+        }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return listed;
 }
 
 void LoadPictureAhead(SpriteCatalog& catalog, const std::string& name) {

@@ -32,10 +32,16 @@ ArtCatalog::PictureSource BrowserPictures();
 // Whether some picture asked for is not drawn into its texture yet.
 bool PicturesPending();
 
-// Every picture below the art folder, by name; asked for ahead of time (LoadPictureAhead, a few a
-// frame) so that none is missing when it first shows. The browser draws them one at a time,
-// after the pictures needed for drawing.
-std::vector<std::string> EveryPictureName(const std::string& artDirectory);
+// The pictures directly in one folder of the art (`folder` relative to the art folder, empty for
+// the art folder itself), by name ("shark/Body"), and its folders, both in name order. The art is
+// listed a folder at a time: listing it all at once held one frame for about 90 ms at 4x CPU.
+struct PictureFolder {
+    std::vector<std::string> pictures;
+    std::vector<std::string> folders;
+};
+PictureFolder ListPictureFolder(const std::string& artDirectory, const std::string& folder);
+// Asks for a picture ahead of time (one a frame) so that none is missing when it first shows. The
+// browser draws them one at a time, after the pictures needed for drawing.
 void LoadPictureAhead(SpriteCatalog& catalog, const std::string& name);
 
 }  // namespace engine::platform
