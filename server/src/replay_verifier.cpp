@@ -1,6 +1,5 @@
 #include "replay_verifier.h"
 
-#include <time.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "engine/core/random.h"
+#include "thread_cpu_time.h"
 
 namespace chompstop::server {
 namespace http = boost::beast::http;
@@ -40,13 +40,6 @@ std::string FingerprintOf(const game::RoundRecord& record) {
     char text[40];
     std::snprintf(text, sizeof text, "%016" PRIx64 "-%016" PRIx64, record.startHash, record.endHash);
     return text;
-}
-
-// The CPU time the calling thread has used, for what a playback cost.
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 int OutsidePauses(const game::RoundRecord& record) {
@@ -294,28 +287,25 @@ Reply ReplayVerifier::Check(const Request& request) {
         }
     }
 
-    // A playback gets no longer than the sender's budget holds: a record made to be costly is
-    // stopped when the address's share is spent, not at the time limit. The budget counts CPU
-    // time and the deadline wall time, which on a busy machine only stops it sooner.
+    // A playback gets no more CPU time than the sender's budget holds: a record made to be costly
+    // is stopped when the address's share is spent, not at the time limit. Both are measured as
+    // they are meant: the share in the CPU time the playback used, the limit in wall time. A busy
+    // machine then slows an honest round without ever spending its sender's share.
     const double budgetLeft = budget_.Remaining(request.address);
-    const double timeLimit = std::chrono::duration<double>(limits_.timeLimit).count();
-    const bool budgetBinds = budgetLeft < timeLimit;
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(budgetBinds ? std::max(0.0, budgetLeft) : timeLimit));
+    const auto deadline = std::chrono::steady_clock::now() + limits_.timeLimit;
     const double cpuBefore = ThreadCpuSeconds();
-    const RoundReplayer::Outcome played = replayer_.Play(record, deadline, &abandon_);
+    const RoundReplayer::Outcome played =
+        replayer_.Play(record, deadline, &abandon_, std::max(0.0, budgetLeft));
     budget_.Charge(request.address, ThreadCpuSeconds() - cpuBefore);
-    if (played.end == RoundReplayer::Outcome::End::TimedOut && budgetBinds) {
-        // Stopped for the budget, which may hold a crumb still (CPU time runs a little behind
-        // the wall clock): the sender waits for a bucket as full as this playback wanted.
+    switch (played.end) {
+    case RoundReplayer::Outcome::End::OutOfCpuAllowance: {
+        // Stopped for the budget, which may hold a crumb still (the allowance is looked at every
+        // few frames): the sender waits for a bucket as full as this playback wanted.
         budget_.Charge(request.address, std::max(0.0, budget_.Remaining(request.address)));
         const double perSecond = limits_.cpuSecondsPerSecond;
         return BudgetSpent(std::chrono::seconds(
             static_cast<long long>(std::ceil(std::max(limits_.cpuBurstSeconds, budgetLeft) / perSecond))));
     }
-    switch (played.end) {
     case RoundReplayer::Outcome::End::Abandoned:
         return Stopping();
     case RoundReplayer::Outcome::End::Failed:

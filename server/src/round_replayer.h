@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/ui/interface_motion.h"
@@ -20,8 +21,9 @@ class RoundReplayer {
 public:
     struct Outcome {
         // Abandoned: the caller gave up on it (the service is stopping). FramesAfterEnd: the round
-        // ended before the record's last frame (playback stops there).
-        enum class End { Finished, DidNotEnd, FramesAfterEnd, TimedOut, Abandoned, Failed };
+        // ended before the record's last frame (playback stops there). OutOfCpuAllowance: it used
+        // the CPU time it was allowed.
+        enum class End { Finished, DidNotEnd, FramesAfterEnd, TimedOut, OutOfCpuAllowance, Abandoned, Failed };
         End end = End::Failed;
         // What the playback itself came to.
         int score = 0;
@@ -38,9 +40,15 @@ public:
     RoundReplayer(const engine::InterfaceMotions& motions, std::filesystem::path scratchRoot)
         : motions_(motions), scratchRoot_(std::move(scratchRoot)) {}
 
-    // Stops before the first frame that would start past `deadline`, or once `abandon` is set.
+    // How many frames run between two looks at the thread's CPU time, which costs a system call:
+    // a playback overruns its allowance by at most these frames.
+    static constexpr std::uint32_t framesPerCpuLook = 8;
+
+    // Stops before the first frame that would start past `deadline` (wall time), once `abandon`
+    // is set, or once the playback has used `cpuAllowanceSeconds` of the thread's CPU time.
     Outcome Play(const game::RoundRecord& record, std::chrono::steady_clock::time_point deadline,
-                 const std::atomic<bool>* abandon = nullptr) const;
+                 const std::atomic<bool>* abandon = nullptr,
+                 double cpuAllowanceSeconds = std::numeric_limits<double>::infinity()) const;
 
 private:
     const engine::InterfaceMotions& motions_;

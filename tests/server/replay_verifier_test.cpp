@@ -349,6 +349,11 @@ TEST_F(ReplayVerifierTest, APlaybackRunsNoFramePastItsDeadlineNorOnceAbandoned) 
     const auto later = std::chrono::steady_clock::now() + 1h;
     EXPECT_EQ(replayer_.Play(cut, later).end, RoundReplayer::Outcome::End::DidNotEnd);
     EXPECT_EQ(replayer_.Play(cut, std::chrono::steady_clock::now() - 1ms).end, RoundReplayer::Outcome::End::TimedOut);
+    // The CPU allowance is counted in the thread's CPU time, apart from the wall deadline: an
+    // hour of wall time does not save a playback allowed none, and a generous allowance lets it
+    // play to its end however long the wall clock says it took.
+    EXPECT_EQ(replayer_.Play(cut, later, nullptr, 0.0).end, RoundReplayer::Outcome::End::OutOfCpuAllowance);
+    EXPECT_EQ(replayer_.Play(cut, later, nullptr, 3600.0).end, RoundReplayer::Outcome::End::DidNotEnd);
     const std::atomic<bool> abandoned = true;
     EXPECT_EQ(replayer_.Play(whole, later, &abandoned).end, RoundReplayer::Outcome::End::Abandoned);
     // Idle frames after the round's end are not played at all.
