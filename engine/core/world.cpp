@@ -99,7 +99,7 @@ void World::MakeTemplate(SceneObject& object) {
     for (auto& component : object.components_) {
         std::erase(components_, component.get());
         std::erase(awaitingFirstFrame_, component.get());
-        ForgetInIndexes(*component);
+        search_.Forget(*component);
     }
     for (SceneObject* child : object.children_) MakeTemplate(*child);
 }
@@ -240,7 +240,7 @@ void World::Compact() {
     std::erase_if(steppable_, gone);
     std::erase_if(newlySteppable_, gone);
     std::erase_if(steppableAfterWalk_, gone);
-    for (auto& index : searchIndexes_) std::erase_if(index->components, gone);
+    search_.ForgetDestroyed();
     std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
     physics_.ForgetDestroyed();
     for (auto& object : objects_) {
@@ -435,26 +435,6 @@ void World::WalkFrameSteps(bool paused) {
     walkingFrameSteps_ = false;
     newlySteppable_.insert(newlySteppable_.end(), steppableAfterWalk_.begin(), steppableAfterWalk_.end());
     steppableAfterWalk_.clear();
-}
-
-World::SearchIndex& World::IndexFor(const void* type, bool (*matches)(Component&)) const {
-    for (const auto& index : searchIndexes_)
-        if (index->type == type) return *index;
-    searchIndexes_.push_back(std::make_unique<SearchIndex>(SearchIndex{.type = type, .matches = matches, .examinedThrough = 0, .components = {}}));
-    return *searchIndexes_.back();
-}
-
-void World::CatchUp(SearchIndex& index) const {
-    // The components are in creation order: those made since the last search are at the end.
-    auto next = std::partition_point(components_.begin(), components_.end(),
-                                     [&index](const Component* component) { return component->creationOrder_ <= index.examinedThrough; });
-    for (; next != components_.end(); ++next)
-        if (!(*next)->destroyed_ && index.matches(**next)) index.components.push_back(*next);
-    index.examinedThrough = nextComponentOrder_;
-}
-
-void World::ForgetInIndexes(Component& component) {
-    for (auto& index : searchIndexes_) std::erase(index->components, &component);
 }
 
 void World::EndOfFrame() {

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/component.h"
+#include "engine/core/component_search.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
@@ -19,7 +19,6 @@
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/type_key.h"
 #include "engine/core/world_services.h"
 #include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
@@ -242,24 +241,10 @@ private:
         std::int64_t dueTicks;
     };
 
-    // Every live, non-template component of one searched-for type, in creation order, as far as
-    // the components made up to `examinedThrough` (a creation order) go.
-    struct SearchIndex {
-        const void* type;
-        bool (*matches)(Component&);
-        std::uint64_t examinedThrough = 0;
-        std::vector<Component*> components;
-    };
     template <class T>
     const std::vector<Component*>& SearchList() const {
-        static_assert(std::is_base_of_v<Component, T>);
-        SearchIndex& index = IndexFor(&TypeKey<T>, [](Component& component) { return dynamic_cast<T*>(&component) != nullptr; });
-        if (index.examinedThrough != nextComponentOrder_) CatchUp(index);
-        return index.components;
+        return search_.Candidates<T>(components_, nextComponentOrder_);
     }
-    SearchIndex& IndexFor(const void* type, bool (*matches)(Component&)) const;
-    void CatchUp(SearchIndex& index) const;
-    void ForgetInIndexes(Component& component);
 
     // Components that may need a frame step: those whose first frame is done and that may be
     // enabled on an active object.
@@ -309,7 +294,7 @@ private:
     std::vector<Component*> mergeBuffer_;
     bool walkingFrameSteps_ = false;
     std::size_t walkPosition_ = 0;
-    mutable std::vector<std::unique_ptr<SearchIndex>> searchIndexes_;
+    ComponentSearch search_;
     std::vector<Camera*> cameras_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
     bool paused_ = false;
