@@ -77,7 +77,7 @@ SceneObject& World::NewObject(std::string name) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& object = *objects_.back();
     object.creationOrder_ = ++nextObjectOrder_;
-    object.sceneIndex_ = activeScene_;
+    object.sceneIndex_ = scenes_.ActiveIndex();
     return object;
 }
 
@@ -257,38 +257,31 @@ SceneObject* World::FindObject(std::string_view name) const {
 }
 
 void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
-}
-
-const World::SceneDefinition* World::FindScene(int buildIndex) const {
-    for (const SceneDefinition& scene : scenes_)
-        if (scene.buildIndex == buildIndex) return &scene;
-    return nullptr;
+    scenes_.Register(buildIndex, std::move(name), std::move(builder));
 }
 
 bool World::LoadScene(int buildIndex) {
-    const SceneDefinition* scene = FindScene(buildIndex);
+    const SceneCatalog::Scene* scene = scenes_.Find(buildIndex);
     if (!scene) {
         log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
         return false;
     }
-    requestedScene_ = scene;
+    scenes_.Request(*scene);
     return true;
 }
 
 bool World::LoadScene(std::string_view name) {
-    for (const SceneDefinition& scene : scenes_) {
-        if (scene.name == name) {
-            requestedScene_ = &scene;
-            return true;
-        }
+    const SceneCatalog::Scene* scene = scenes_.Find(name);
+    if (!scene) {
+        log_.Error("Scene \"" + std::string(name) + "\" does not exist");
+        return false;
     }
-    log_.Error("Scene \"" + std::string(name) + "\" does not exist");
-    return false;
+    scenes_.Request(*scene);
+    return true;
 }
 
 bool World::LoadSceneNow(int buildIndex) {
-    const SceneDefinition* scene = FindScene(buildIndex);
+    const SceneCatalog::Scene* scene = scenes_.Find(buildIndex);
     if (!scene) {
         log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
         return false;
@@ -297,21 +290,21 @@ bool World::LoadSceneNow(int buildIndex) {
     return true;
 }
 
-void World::PerformSceneLoad(const SceneDefinition& scene) {
-    const int previous = activeScene_;
+void World::PerformSceneLoad(const SceneCatalog::Scene& scene) {
+    const int previous = scenes_.ActiveIndex();
     for (std::size_t index = 0; index < objects_.size(); ++index) {
         SceneObject& object = *objects_[index];
         if (!object.parent_ && !object.persistent_) DestroyNow(object);
     }
     Compact();
-    activeScene_ = scene.buildIndex;
-    SceneBuildStarting.Raise(previous, activeScene_);
+    scenes_.SetActiveIndex(scene.buildIndex);
+    SceneBuildStarting.Raise(previous, scene.buildIndex);
     const std::size_t first = objects_.size();
     ++deferDepth_;
     scene.builder(*this);
     --deferDepth_;
     ActivateDeferred(first);
-    ActiveSceneChanged.Raise(previous, activeScene_);
+    ActiveSceneChanged.Raise(previous, scenes_.ActiveIndex());
 }
 
 void World::SetPaused(bool paused) {
@@ -448,10 +441,7 @@ void World::EndOfFrame() {
         if (SceneObject* object = pendingDestroys_[index].Get()) DestroyNow(*object);
     pendingDestroys_.clear();
     Compact();
-    if (requestedScene_) {
-        const SceneDefinition* scene = std::exchange(requestedScene_, nullptr);
-        PerformSceneLoad(*scene);
-    }
+    if (const SceneCatalog::Scene* scene = scenes_.TakeRequest()) PerformSceneLoad(*scene);
 }
 
 std::uint64_t World::StateHash() const {
@@ -459,7 +449,7 @@ std::uint64_t World::StateHash() const {
     hasher.Add(clock_.NowTicks());
     hasher.Add(static_cast<std::uint64_t>(clock_.FrameIndex()));
     for (std::uint32_t word : random_.GetState()) hasher.Add(word);
-    hasher.Add(activeScene_);
+    hasher.Add(scenes_.ActiveIndex());
     for (const auto& object : objects_) {
         if (object->destroyed_ || object->template_ || object->IsExcludedFromStateHash()) continue;
         hasher.Add(object->activeInHierarchy_);

@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_catalog.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world_services.h"
 #include "engine/device/device_features.h"
@@ -110,15 +111,15 @@ public:
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // Scenes, by build index.
-    using SceneBuilder = std::function<void(World&)>;
+    using SceneBuilder = SceneCatalog::Builder;
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
     // Requests a load at the end of the frame. Returns false, with a log line, for an unknown scene.
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // Loads at once; for starting the game outside a frame.
     bool LoadSceneNow(int buildIndex);
-    int ActiveSceneIndex() const { return activeScene_; }
-    int SceneCount() const { return static_cast<int>(scenes_.size()); }
+    int ActiveSceneIndex() const { return scenes_.ActiveIndex(); }
+    int SceneCount() const { return scenes_.Count(); }
     // Raised after a loaded scene has been built, before its first frame: (previous, next) index.
     Event<int, int> ActiveSceneChanged;
     // Raised for every accepted press of any Button, after its own OnClick handlers: one place to
@@ -231,11 +232,6 @@ public:
     void MakeTemplate(SceneObject& object);
 
 private:
-    struct SceneDefinition {
-        int buildIndex;
-        std::string name;
-        SceneBuilder builder;
-    };
     struct DelayedDestroy {
         Handle<SceneObject> object;
         std::int64_t dueTicks;
@@ -261,8 +257,7 @@ private:
     void DestroyNow(SceneObject& object);
     void FinishDestroy(SceneObject& object);
     void Compact();
-    void PerformSceneLoad(const SceneDefinition& scene);
-    const SceneDefinition* FindScene(int buildIndex) const;
+    void PerformSceneLoad(const SceneCatalog::Scene& scene);
 
     void RunOrdinaryFrame(std::int64_t ticks);
     void RunPausedFrame();
@@ -305,9 +300,7 @@ private:
     // Whether anything awaiting its first-frame step may have become ready since the last walk.
     bool firstFrameWalkNeeded_ = false;
 
-    std::vector<SceneDefinition> scenes_;
-    int activeScene_ = -1;
-    const SceneDefinition* requestedScene_ = nullptr;
+    SceneCatalog scenes_;
     int deferDepth_ = 0;
     bool quitRequested_ = false;
 
