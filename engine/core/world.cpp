@@ -98,7 +98,7 @@ void World::MakeTemplate(SceneObject& object) {
     RefreshActivation(object);
     for (auto& component : object.components_) {
         std::erase(components_, component.get());
-        std::erase(awaitingFirstFrame_, component.get());
+        frameSteps_.Forget(*component);
         search_.Forget(*component);
     }
     for (SceneObject* child : object.children_) MakeTemplate(*child);
@@ -143,8 +143,7 @@ void World::RegisterComponent(Component& component) {
     SceneObject& object = *component.object_;
     if (object.template_) return;
     components_.push_back(&component);
-    awaitingFirstFrame_.push_back(&component);
-    firstFrameWalkNeeded_ = true;
+    frameSteps_.NoteMade(component);
     if (object.activeInHierarchy_) {
         component.created_ = true;
         component.OnCreate();
@@ -162,8 +161,8 @@ void World::RefreshActivation(SceneObject& object) {
     if (shouldBeActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = shouldBeActive;
     if (shouldBeActive) {
-        firstFrameWalkNeeded_ = true;
-        for (auto& component : object.components_) NoteMayStep(*component);
+        frameSteps_.NoteFirstFrameWalkNeeded();
+        for (auto& component : object.components_) frameSteps_.NoteMayStep(*component);
         for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
             Component& component = *object.components_[index];
             if (component.destroyed_) continue;
@@ -236,10 +235,7 @@ void World::Compact() {
     routines_.Collect();
     const auto gone = [](Component* component) { return component->destroyed_; };
     std::erase_if(components_, gone);
-    std::erase_if(awaitingFirstFrame_, gone);
-    std::erase_if(steppable_, gone);
-    std::erase_if(newlySteppable_, gone);
-    std::erase_if(steppableAfterWalk_, gone);
+    frameSteps_.ForgetDestroyed();
     search_.ForgetDestroyed();
     std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
     physics_.ForgetDestroyed();
@@ -335,8 +331,8 @@ void World::RunOrdinaryFrame(std::int64_t ticks) {
     input_.SnapPresses(screenWidth_, screenHeight_);
     clock_.AdvanceTicks(ticks);
     physics_.ReportTriggerContacts();
-    RunFirstFrameSteps();
-    RunFrameSteps();
+    frameSteps_.RunFirstFrameSteps();
+    frameSteps_.RunFrameSteps(false);
     routines_.ResumeDue();
     EndOfFrame();
 }
@@ -345,89 +341,10 @@ void World::RunPausedFrame() {
     input_.BeginFrame();
     // A paused round is recorded too: its presses (Resume, Menu) go on the same grid.
     input_.SnapPresses(screenWidth_, screenHeight_);
-    WalkFrameSteps(true);
+    frameSteps_.RunFrameSteps(true);
     // A resume pressed in this frame lets the waiting first frames run from the next one on;
     // a scene load asked for while paused still happens.
     EndOfFrame();
-}
-
-void World::RunFirstFrameSteps() {
-    // The walk is skipped while nothing has been activated, enabled or made since the last one:
-    // it would find nothing ready (pooled copies put away wait here for their first frame).
-    if (!firstFrameWalkNeeded_) return;
-    firstFrameWalkNeeded_ = false;
-    // Components created by a first-frame step get theirs in the same walk.
-    stillAwaiting_.clear();
-    for (std::size_t index = 0; index < awaitingFirstFrame_.size(); ++index) {
-        Component* component = awaitingFirstFrame_[index];
-        if (component->destroyed_ || component->firstFrameDone_) continue;
-        if (!component->IsActiveAndEnabled()) {
-            stillAwaiting_.push_back(component);
-            continue;
-        }
-        component->firstFrameDone_ = true;
-        NoteMayStep(*component);
-        component->OnFirstFrame();
-    }
-    std::swap(awaitingFirstFrame_, stillAwaiting_);
-}
-
-void World::RunFrameSteps() { WalkFrameSteps(false); }
-
-void World::NoteMayStep(Component& component) {
-    if (!component.firstFrameDone_ || component.steppable_ || component.destroyed_) return;
-    component.steppable_ = true;
-    if (!walkingFrameSteps_) {
-        newlySteppable_.push_back(&component);
-        return;
-    }
-    // During a walk the list is in use: a component behind the one being stepped has been passed
-    // (as a walk over every component would have passed it) and joins after the walk; one ahead
-    // of it is stepped in this walk if it is still enabled when its turn comes.
-    const std::uint64_t order = component.creationOrder_;
-    if (order <= steppable_[walkPosition_]->creationOrder_) {
-        steppableAfterWalk_.push_back(&component);
-        return;
-    }
-    const auto position = std::upper_bound(steppable_.begin() + static_cast<std::ptrdiff_t>(walkPosition_) + 1, steppable_.end(), order,
-                                           [](std::uint64_t wanted, const Component* each) { return wanted < each->creationOrder_; });
-    steppable_.insert(position, &component);
-}
-
-void World::MergeNewlySteppable() {
-    if (newlySteppable_.empty()) return;
-    const auto byCreation = [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; };
-    std::sort(newlySteppable_.begin(), newlySteppable_.end(), byCreation);
-    // Two buffers that take turns, so that once both have grown a merge allocates nothing.
-    mergeBuffer_.clear();
-    std::merge(steppable_.begin(), steppable_.end(), newlySteppable_.begin(), newlySteppable_.end(), std::back_inserter(mergeBuffer_),
-               byCreation);
-    std::swap(steppable_, mergeBuffer_);
-    newlySteppable_.clear();
-}
-
-void World::WalkFrameSteps(bool paused) {
-    MergeNewlySteppable();
-    // Components created during the walk have not had their first frame, so they wait a frame.
-    // Whether a component is stepped is decided when its turn comes, as steps before it may
-    // enable or disable it. One that is not enabled on an active object then leaves the list
-    // until it is again; the list closes up behind the walk.
-    walkingFrameSteps_ = true;
-    std::size_t kept = 0;
-    for (walkPosition_ = 0; walkPosition_ < steppable_.size(); ++walkPosition_) {
-        Component* component = steppable_[walkPosition_];
-        // Component::IsActiveAndEnabled, read here without a call: every listed component has an object.
-        if (!component->enabled_ || component->destroyed_ || !component->object_->activeInHierarchy_) {
-            component->steppable_ = false;
-            continue;
-        }
-        steppable_[kept++] = component;
-        if (!paused || component->RunsWhilePaused()) component->OnFrame();
-    }
-    steppable_.resize(kept);
-    walkingFrameSteps_ = false;
-    newlySteppable_.insert(newlySteppable_.end(), steppableAfterWalk_.begin(), steppableAfterWalk_.end());
-    steppableAfterWalk_.clear();
 }
 
 void World::EndOfFrame() {

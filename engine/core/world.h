@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_search.h"
 #include "engine/core/event.h"
+#include "engine/core/frame_step_list.h"
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -225,8 +226,8 @@ public:
     // A component may have become enabled on an active object: the next frame looks for
     // components due their first-frame step again, and its frame steps resume.
     void NoteComponentWoken(Component& component) {
-        firstFrameWalkNeeded_ = true;
-        NoteMayStep(component);
+        frameSteps_.NoteFirstFrameWalkNeeded();
+        frameSteps_.NoteMayStep(component);
     }
     void RefreshActivation(SceneObject& object);
     void MakeTemplate(SceneObject& object);
@@ -242,17 +243,9 @@ private:
         return search_.Candidates<T>(components_, nextComponentOrder_);
     }
 
-    // Components that may need a frame step: those whose first frame is done and that may be
-    // enabled on an active object.
-    void NoteMayStep(Component& component);
-    void MergeNewlySteppable();
-    void WalkFrameSteps(bool paused);
-
     SceneObject& NewObject(std::string name);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
     void ActivateDeferred(std::size_t firstObject);
-    void RunFirstFrameSteps();
-    void RunFrameSteps();
     void EndOfFrame();
     void DestroyNow(SceneObject& object);
     void FinishDestroy(SceneObject& object);
@@ -276,19 +269,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> awaitingFirstFrame_;
-    std::vector<Component*> stillAwaiting_;
-    // The frame steps walk this list rather than every component: in creation order, it holds every
-    // component whose first frame is done and that is enabled on an active object (and some that
-    // stopped being so, until the walk after). Pooled copies put away cost a frame nothing.
-    std::vector<Component*> steppable_;
-    // Noted outside a walk, merged in before the next one.
-    std::vector<Component*> newlySteppable_;
-    // Noted during a walk behind the component being stepped, so not due in this walk.
-    std::vector<Component*> steppableAfterWalk_;
-    std::vector<Component*> mergeBuffer_;
-    bool walkingFrameSteps_ = false;
-    std::size_t walkPosition_ = 0;
+    FrameStepList frameSteps_;
     ComponentSearch search_;
     std::vector<Camera*> cameras_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
@@ -297,8 +278,6 @@ private:
     bool inFrame_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
-    // Whether anything awaiting its first-frame step may have become ready since the last walk.
-    bool firstFrameWalkNeeded_ = false;
 
     SceneCatalog scenes_;
     int deferDepth_ = 0;
