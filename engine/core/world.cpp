@@ -1,11 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/audio/audio_output.h"
 #include "engine/core/state_hash.h"
-#include "engine/rendering/camera.h"
 #include "engine/storage/preferences.h"
 
 namespace engine {
@@ -13,8 +11,7 @@ namespace engine {
 World::World(WorldSettings settings)
     : random_(settings.seed),
       log_(settings.logEcho),
-      screenWidth_(settings.screenWidth),
-      screenHeight_(settings.screenHeight),
+      screen_(settings.screenWidth, settings.screenHeight),
       audio_(std::make_unique<RecordingAudioOutput>()),
       preferences_(std::make_unique<Preferences>(log_)),
       device_(std::make_unique<DeviceFeatures>()) {}
@@ -23,21 +20,6 @@ World::~World() {
     // Routines first: their frames may hold handles into objects, never the reverse.
     for (auto& object : objects_) object->destroyed_ = true;
     for (Component* component : components_) component->destroyed_ = true;
-}
-
-void World::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(width, 1);
-    screenHeight_ = std::max(height, 1);
-    SetSafeArea(safeArea_);
-}
-
-void World::SetSafeArea(SafeAreaInsets insets) {
-    // Insets never cross: whatever a platform reports, at least one pixel is left in each direction.
-    insets.left = std::clamp(insets.left, 0, screenWidth_ - 1);
-    insets.right = std::clamp(insets.right, 0, screenWidth_ - 1 - insets.left);
-    insets.bottom = std::clamp(insets.bottom, 0, screenHeight_ - 1);
-    insets.top = std::clamp(insets.top, 0, screenHeight_ - 1 - insets.bottom);
-    safeArea_ = insets;
 }
 
 void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {
@@ -237,7 +219,7 @@ void World::Compact() {
     std::erase_if(components_, gone);
     frameSteps_.ForgetDestroyed();
     search_.ForgetDestroyed();
-    std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
+    screen_.ForgetDestroyedCameras();
     physics_.ForgetDestroyed();
     for (auto& object : objects_) {
         if (!object->destroyed_) continue;
@@ -328,7 +310,7 @@ void World::RunFrameTicks(std::int64_t ticks) {
 
 void World::RunOrdinaryFrame(std::int64_t ticks) {
     input_.BeginFrame();
-    input_.SnapPresses(screenWidth_, screenHeight_);
+    input_.SnapPresses(screen_.Width(), screen_.Height());
     clock_.AdvanceTicks(ticks);
     physics_.ReportTriggerContacts();
     frameSteps_.RunFirstFrameSteps();
@@ -340,7 +322,7 @@ void World::RunOrdinaryFrame(std::int64_t ticks) {
 void World::RunPausedFrame() {
     input_.BeginFrame();
     // A paused round is recorded too: its presses (Resume, Menu) go on the same grid.
-    input_.SnapPresses(screenWidth_, screenHeight_);
+    input_.SnapPresses(screen_.Width(), screen_.Height());
     frameSteps_.RunFrameSteps(true);
     // A resume pressed in this frame lets the waiting first frames run from the next one on;
     // a scene load asked for while paused still happens.
@@ -386,22 +368,5 @@ std::uint64_t World::StateHash() const {
     routines_.AddToStateHash(hasher);
     return hasher.Value();
 }
-
-Camera* World::MainCamera() const {
-    for (Camera* camera : cameras_)
-        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
-    return nullptr;
-}
-
-void World::RegisterCamera(Camera& camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) {
-        auto position = std::lower_bound(cameras_.begin(), cameras_.end(), &camera, [](Camera* a, Camera* b) {
-            return a->CreationOrder() < b->CreationOrder();
-        });
-        cameras_.insert(position, &camera);
-    }
-}
-
-void World::UnregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_catalog.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world_services.h"
 #include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
@@ -30,19 +31,8 @@ namespace engine {
 
 class AudioOutput;
 class Button;
-class Camera;
 class Preferences;
 class TriggerObserver;
-
-// How far the screen's safe area (clear of notches, rounded corners and the home bar) lies inside
-// each edge of the screen, in pixels.
-struct SafeAreaInsets {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    constexpr bool operator==(const SafeAreaInsets&) const = default;
-};
 
 struct WorldSettings {
     int screenWidth = 1080;
@@ -186,16 +176,16 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     RoutineMemory& GetRoutineMemory() { return routineMemory_; }
 
-    int ScreenWidth() const { return screenWidth_; }
-    int ScreenHeight() const { return screenHeight_; }
-    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screen_.Width(); }
+    int ScreenHeight() const { return screen_.Height(); }
+    void SetScreenSize(int width, int height) { screen_.SetSize(width, height); }
     // The interface keeps its controls inside the safe area; the play field still fills the screen.
-    const SafeAreaInsets& SafeArea() const { return safeArea_; }
-    void SetSafeArea(SafeAreaInsets insets);
+    const SafeAreaInsets& SafeArea() const { return screen_.SafeArea(); }
+    void SetSafeArea(SafeAreaInsets insets) { screen_.SetSafeArea(insets); }
     // The first enabled main camera, kept up to date as cameras are enabled and disabled.
-    Camera* MainCamera() const;
-    void RegisterCamera(Camera& camera);
-    void UnregisterCamera(Camera& camera);
+    Camera* MainCamera() const { return screen_.MainCamera(); }
+    void RegisterCamera(Camera& camera) { screen_.AddCamera(camera); }
+    void UnregisterCamera(Camera& camera) { screen_.RemoveCamera(camera); }
 
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> audio);
@@ -271,7 +261,6 @@ private:
     std::vector<Component*> components_;
     FrameStepList frameSteps_;
     ComponentSearch search_;
-    std::vector<Camera*> cameras_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
     bool paused_ = false;
     bool pausable_ = false;
@@ -283,9 +272,7 @@ private:
     int deferDepth_ = 0;
     bool quitRequested_ = false;
 
-    int screenWidth_;
-    int screenHeight_;
-    SafeAreaInsets safeArea_;
+    Screen screen_;
     std::uint64_t nextObjectOrder_ = 0;
     std::uint64_t nextComponentOrder_ = 0;
 
