@@ -21,10 +21,7 @@ void FrameStepList::ForgetDestroyed() {
     std::erase_if(steppableAfterWalk_, gone);
 }
 
-void FrameStepList::RunFirstFrameSteps() {
-    // The walk is skipped while nothing has been activated, enabled or made since the last one:
-    // it would find nothing ready (pooled copies put away wait here for their first frame).
-    if (!firstFrameWalkNeeded_) return;
+void FrameStepList::WalkFirstFrames() {
     firstFrameWalkNeeded_ = false;
     // Components created by a first-frame step get theirs in the same walk.
     stillAwaiting_.clear();

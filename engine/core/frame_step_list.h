@@ -29,10 +29,15 @@ public:
 
     // The first-frame steps of those ready for them, then the frame steps of every enabled
     // component on an active object; while paused only those that run while paused.
-    void RunFirstFrameSteps();
+    void RunFirstFrameSteps() {
+        // The walk is skipped while nothing has been activated, enabled or made since the last one:
+        // it would find nothing ready (pooled copies put away wait here for their first frame).
+        if (firstFrameWalkNeeded_) WalkFirstFrames();
+    }
     void RunFrameSteps(bool paused);
 
 private:
+    void WalkFirstFrames();
     void MergeNewlySteppable();
 
     std::vector<Component*> awaitingFirstFrame_;
