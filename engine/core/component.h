@@ -82,6 +82,7 @@ private:
     friend class World;
     friend class RoutineScheduler;
     friend class PhysicsWorld;
+    friend class FrameStepList;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

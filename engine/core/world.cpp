@@ -1,11 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/audio/audio_output.h"
 #include "engine/core/state_hash.h"
-#include "engine/rendering/camera.h"
 #include "engine/storage/preferences.h"
 
 namespace engine {
@@ -13,8 +11,7 @@ namespace engine {
 World::World(WorldSettings settings)
     : random_(settings.seed),
       log_(settings.logEcho),
-      screenWidth_(settings.screenWidth),
-      screenHeight_(settings.screenHeight),
+      screen_(settings.screenWidth, settings.screenHeight),
       audio_(std::make_unique<RecordingAudioOutput>()),
       preferences_(std::make_unique<Preferences>(log_)),
       device_(std::make_unique<DeviceFeatures>()) {}
@@ -23,21 +20,6 @@ World::~World() {
     // Routines first: their frames may hold handles into objects, never the reverse.
     for (auto& object : objects_) object->destroyed_ = true;
     for (Component* component : components_) component->destroyed_ = true;
-}
-
-void World::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(width, 1);
-    screenHeight_ = std::max(height, 1);
-    SetSafeArea(safeArea_);
-}
-
-void World::SetSafeArea(SafeAreaInsets insets) {
-    // Insets never cross: whatever a platform reports, at least one pixel is left in each direction.
-    insets.left = std::clamp(insets.left, 0, screenWidth_ - 1);
-    insets.right = std::clamp(insets.right, 0, screenWidth_ - 1 - insets.left);
-    insets.bottom = std::clamp(insets.bottom, 0, screenHeight_ - 1);
-    insets.top = std::clamp(insets.top, 0, screenHeight_ - 1 - insets.bottom);
-    safeArea_ = insets;
 }
 
 void World::SetAudioOutput(std::unique_ptr<AudioOutput> audio) {
@@ -77,7 +59,7 @@ SceneObject& World::NewObject(std::string name) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& object = *objects_.back();
     object.creationOrder_ = ++nextObjectOrder_;
-    object.sceneIndex_ = activeScene_;
+    object.sceneIndex_ = scenes_.ActiveIndex();
     return object;
 }
 
@@ -98,8 +80,8 @@ void World::MakeTemplate(SceneObject& object) {
     RefreshActivation(object);
     for (auto& component : object.components_) {
         std::erase(components_, component.get());
-        std::erase(awaitingFirstFrame_, component.get());
-        ForgetInIndexes(*component);
+        frameSteps_.Forget(*component);
+        search_.Forget(*component);
     }
     for (SceneObject* child : object.children_) MakeTemplate(*child);
 }
@@ -143,8 +125,7 @@ void World::RegisterComponent(Component& component) {
     SceneObject& object = *component.object_;
     if (object.template_) return;
     components_.push_back(&component);
-    awaitingFirstFrame_.push_back(&component);
-    firstFrameWalkNeeded_ = true;
+    frameSteps_.NoteMade(component);
     if (object.activeInHierarchy_) {
         component.created_ = true;
         component.OnCreate();
@@ -162,8 +143,8 @@ void World::RefreshActivation(SceneObject& object) {
     if (shouldBeActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = shouldBeActive;
     if (shouldBeActive) {
-        firstFrameWalkNeeded_ = true;
-        for (auto& component : object.components_) NoteMayStep(*component);
+        frameSteps_.NoteFirstFrameWalkNeeded();
+        for (auto& component : object.components_) frameSteps_.NoteMayStep(*component);
         for (std::size_t index = 0; index < object.components_.size() && object.activeInHierarchy_; ++index) {
             Component& component = *object.components_[index];
             if (component.destroyed_) continue;
@@ -236,12 +217,9 @@ void World::Compact() {
     routines_.Collect();
     const auto gone = [](Component* component) { return component->destroyed_; };
     std::erase_if(components_, gone);
-    std::erase_if(awaitingFirstFrame_, gone);
-    std::erase_if(steppable_, gone);
-    std::erase_if(newlySteppable_, gone);
-    std::erase_if(steppableAfterWalk_, gone);
-    for (auto& index : searchIndexes_) std::erase_if(index->components, gone);
-    std::erase_if(cameras_, [](Camera* camera) { return camera->IsDestroyed(); });
+    frameSteps_.ForgetDestroyed();
+    search_.ForgetDestroyed();
+    screen_.ForgetDestroyedCameras();
     physics_.ForgetDestroyed();
     for (auto& object : objects_) {
         if (!object->destroyed_) continue;
@@ -257,38 +235,31 @@ SceneObject* World::FindObject(std::string_view name) const {
 }
 
 void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
-}
-
-const World::SceneDefinition* World::FindScene(int buildIndex) const {
-    for (const SceneDefinition& scene : scenes_)
-        if (scene.buildIndex == buildIndex) return &scene;
-    return nullptr;
+    scenes_.Register(buildIndex, std::move(name), std::move(builder));
 }
 
 bool World::LoadScene(int buildIndex) {
-    const SceneDefinition* scene = FindScene(buildIndex);
+    const SceneCatalog::Scene* scene = scenes_.Find(buildIndex);
     if (!scene) {
         log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
         return false;
     }
-    requestedScene_ = scene;
+    scenes_.Request(*scene);
     return true;
 }
 
 bool World::LoadScene(std::string_view name) {
-    for (const SceneDefinition& scene : scenes_) {
-        if (scene.name == name) {
-            requestedScene_ = &scene;
-            return true;
-        }
+    const SceneCatalog::Scene* scene = scenes_.Find(name);
+    if (!scene) {
+        log_.Error("Scene \"" + std::string(name) + "\" does not exist");
+        return false;
     }
-    log_.Error("Scene \"" + std::string(name) + "\" does not exist");
-    return false;
+    scenes_.Request(*scene);
+    return true;
 }
 
 bool World::LoadSceneNow(int buildIndex) {
-    const SceneDefinition* scene = FindScene(buildIndex);
+    const SceneCatalog::Scene* scene = scenes_.Find(buildIndex);
     if (!scene) {
         log_.Error("Scene with build index " + std::to_string(buildIndex) + " does not exist");
         return false;
@@ -297,21 +268,21 @@ bool World::LoadSceneNow(int buildIndex) {
     return true;
 }
 
-void World::PerformSceneLoad(const SceneDefinition& scene) {
-    const int previous = activeScene_;
+void World::PerformSceneLoad(const SceneCatalog::Scene& scene) {
+    const int previous = scenes_.ActiveIndex();
     for (std::size_t index = 0; index < objects_.size(); ++index) {
         SceneObject& object = *objects_[index];
         if (!object.parent_ && !object.persistent_) DestroyNow(object);
     }
     Compact();
-    activeScene_ = scene.buildIndex;
-    SceneBuildStarting.Raise(previous, activeScene_);
+    scenes_.SetActiveIndex(scene.buildIndex);
+    SceneBuildStarting.Raise(previous, scene.buildIndex);
     const std::size_t first = objects_.size();
     ++deferDepth_;
     scene.builder(*this);
     --deferDepth_;
     ActivateDeferred(first);
-    ActiveSceneChanged.Raise(previous, activeScene_);
+    ActiveSceneChanged.Raise(previous, scenes_.ActiveIndex());
 }
 
 void World::SetPaused(bool paused) {
@@ -339,11 +310,11 @@ void World::RunFrameTicks(std::int64_t ticks) {
 
 void World::RunOrdinaryFrame(std::int64_t ticks) {
     input_.BeginFrame();
-    input_.SnapPresses(screenWidth_, screenHeight_);
+    input_.SnapPresses(screen_.Width(), screen_.Height());
     clock_.AdvanceTicks(ticks);
     physics_.ReportTriggerContacts();
-    RunFirstFrameSteps();
-    RunFrameSteps();
+    frameSteps_.RunFirstFrameSteps();
+    frameSteps_.RunFrameSteps(false);
     routines_.ResumeDue();
     EndOfFrame();
 }
@@ -351,110 +322,11 @@ void World::RunOrdinaryFrame(std::int64_t ticks) {
 void World::RunPausedFrame() {
     input_.BeginFrame();
     // A paused round is recorded too: its presses (Resume, Menu) go on the same grid.
-    input_.SnapPresses(screenWidth_, screenHeight_);
-    WalkFrameSteps(true);
+    input_.SnapPresses(screen_.Width(), screen_.Height());
+    frameSteps_.RunFrameSteps(true);
     // A resume pressed in this frame lets the waiting first frames run from the next one on;
     // a scene load asked for while paused still happens.
     EndOfFrame();
-}
-
-void World::RunFirstFrameSteps() {
-    // The walk is skipped while nothing has been activated, enabled or made since the last one:
-    // it would find nothing ready (pooled copies put away wait here for their first frame).
-    if (!firstFrameWalkNeeded_) return;
-    firstFrameWalkNeeded_ = false;
-    // Components created by a first-frame step get theirs in the same walk.
-    stillAwaiting_.clear();
-    for (std::size_t index = 0; index < awaitingFirstFrame_.size(); ++index) {
-        Component* component = awaitingFirstFrame_[index];
-        if (component->destroyed_ || component->firstFrameDone_) continue;
-        if (!component->IsActiveAndEnabled()) {
-            stillAwaiting_.push_back(component);
-            continue;
-        }
-        component->firstFrameDone_ = true;
-        NoteMayStep(*component);
-        component->OnFirstFrame();
-    }
-    std::swap(awaitingFirstFrame_, stillAwaiting_);
-}
-
-void World::RunFrameSteps() { WalkFrameSteps(false); }
-
-void World::NoteMayStep(Component& component) {
-    if (!component.firstFrameDone_ || component.steppable_ || component.destroyed_) return;
-    component.steppable_ = true;
-    if (!walkingFrameSteps_) {
-        newlySteppable_.push_back(&component);
-        return;
-    }
-    // During a walk the list is in use: a component behind the one being stepped has been passed
-    // (as a walk over every component would have passed it) and joins after the walk; one ahead
-    // of it is stepped in this walk if it is still enabled when its turn comes.
-    const std::uint64_t order = component.creationOrder_;
-    if (order <= steppable_[walkPosition_]->creationOrder_) {
-        steppableAfterWalk_.push_back(&component);
-        return;
-    }
-    const auto position = std::upper_bound(steppable_.begin() + static_cast<std::ptrdiff_t>(walkPosition_) + 1, steppable_.end(), order,
-                                           [](std::uint64_t wanted, const Component* each) { return wanted < each->creationOrder_; });
-    steppable_.insert(position, &component);
-}
-
-void World::MergeNewlySteppable() {
-    if (newlySteppable_.empty()) return;
-    const auto byCreation = [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; };
-    std::sort(newlySteppable_.begin(), newlySteppable_.end(), byCreation);
-    // Two buffers that take turns, so that once both have grown a merge allocates nothing.
-    mergeBuffer_.clear();
-    std::merge(steppable_.begin(), steppable_.end(), newlySteppable_.begin(), newlySteppable_.end(), std::back_inserter(mergeBuffer_),
-               byCreation);
-    std::swap(steppable_, mergeBuffer_);
-    newlySteppable_.clear();
-}
-
-void World::WalkFrameSteps(bool paused) {
-    MergeNewlySteppable();
-    // Components created during the walk have not had their first frame, so they wait a frame.
-    // Whether a component is stepped is decided when its turn comes, as steps before it may
-    // enable or disable it. One that is not enabled on an active object then leaves the list
-    // until it is again; the list closes up behind the walk.
-    walkingFrameSteps_ = true;
-    std::size_t kept = 0;
-    for (walkPosition_ = 0; walkPosition_ < steppable_.size(); ++walkPosition_) {
-        Component* component = steppable_[walkPosition_];
-        // Component::IsActiveAndEnabled, read here without a call: every listed component has an object.
-        if (!component->enabled_ || component->destroyed_ || !component->object_->activeInHierarchy_) {
-            component->steppable_ = false;
-            continue;
-        }
-        steppable_[kept++] = component;
-        if (!paused || component->RunsWhilePaused()) component->OnFrame();
-    }
-    steppable_.resize(kept);
-    walkingFrameSteps_ = false;
-    newlySteppable_.insert(newlySteppable_.end(), steppableAfterWalk_.begin(), steppableAfterWalk_.end());
-    steppableAfterWalk_.clear();
-}
-
-World::SearchIndex& World::IndexFor(const void* type, bool (*matches)(Component&)) const {
-    for (const auto& index : searchIndexes_)
-        if (index->type == type) return *index;
-    searchIndexes_.push_back(std::make_unique<SearchIndex>(SearchIndex{.type = type, .matches = matches, .examinedThrough = 0, .components = {}}));
-    return *searchIndexes_.back();
-}
-
-void World::CatchUp(SearchIndex& index) const {
-    // The components are in creation order: those made since the last search are at the end.
-    auto next = std::partition_point(components_.begin(), components_.end(),
-                                     [&index](const Component* component) { return component->creationOrder_ <= index.examinedThrough; });
-    for (; next != components_.end(); ++next)
-        if (!(*next)->destroyed_ && index.matches(**next)) index.components.push_back(*next);
-    index.examinedThrough = nextComponentOrder_;
-}
-
-void World::ForgetInIndexes(Component& component) {
-    for (auto& index : searchIndexes_) std::erase(index->components, &component);
 }
 
 void World::EndOfFrame() {
@@ -468,10 +340,7 @@ void World::EndOfFrame() {
         if (SceneObject* object = pendingDestroys_[index].Get()) DestroyNow(*object);
     pendingDestroys_.clear();
     Compact();
-    if (requestedScene_) {
-        const SceneDefinition* scene = std::exchange(requestedScene_, nullptr);
-        PerformSceneLoad(*scene);
-    }
+    if (const SceneCatalog::Scene* scene = scenes_.TakeRequest()) PerformSceneLoad(*scene);
 }
 
 std::uint64_t World::StateHash() const {
@@ -479,7 +348,7 @@ std::uint64_t World::StateHash() const {
     hasher.Add(clock_.NowTicks());
     hasher.Add(static_cast<std::uint64_t>(clock_.FrameIndex()));
     for (std::uint32_t word : random_.GetState()) hasher.Add(word);
-    hasher.Add(activeScene_);
+    hasher.Add(scenes_.ActiveIndex());
     for (const auto& object : objects_) {
         if (object->destroyed_ || object->template_ || object->IsExcludedFromStateHash()) continue;
         hasher.Add(object->activeInHierarchy_);
@@ -499,22 +368,5 @@ std::uint64_t World::StateHash() const {
     routines_.AddToStateHash(hasher);
     return hasher.Value();
 }
-
-Camera* World::MainCamera() const {
-    for (Camera* camera : cameras_)
-        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
-    return nullptr;
-}
-
-void World::RegisterCamera(Camera& camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) {
-        auto position = std::lower_bound(cameras_.begin(), cameras_.end(), &camera, [](Camera* a, Camera* b) {
-            return a->CreationOrder() < b->CreationOrder();
-        });
-        cameras_.insert(position, &camera);
-    }
-}
-
-void World::UnregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
 
 }  // namespace engine

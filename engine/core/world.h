@@ -6,20 +6,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/component.h"
+#include "engine/core/component_search.h"
 #include "engine/core/event.h"
+#include "engine/core/frame_step_list.h"
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_memory.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_catalog.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/type_key.h"
+#include "engine/core/screen.h"
 #include "engine/core/world_services.h"
 #include "engine/device/device_features.h"
 #include "engine/input/pointer_input.h"
@@ -29,19 +31,8 @@ namespace engine {
 
 class AudioOutput;
 class Button;
-class Camera;
 class Preferences;
 class TriggerObserver;
-
-// How far the screen's safe area (clear of notches, rounded corners and the home bar) lies inside
-// each edge of the screen, in pixels.
-struct SafeAreaInsets {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    constexpr bool operator==(const SafeAreaInsets&) const = default;
-};
 
 struct WorldSettings {
     int screenWidth = 1080;
@@ -111,15 +102,15 @@ public:
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // Scenes, by build index.
-    using SceneBuilder = std::function<void(World&)>;
+    using SceneBuilder = SceneCatalog::Builder;
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
     // Requests a load at the end of the frame. Returns false, with a log line, for an unknown scene.
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // Loads at once; for starting the game outside a frame.
     bool LoadSceneNow(int buildIndex);
-    int ActiveSceneIndex() const { return activeScene_; }
-    int SceneCount() const { return static_cast<int>(scenes_.size()); }
+    int ActiveSceneIndex() const { return scenes_.ActiveIndex(); }
+    int SceneCount() const { return scenes_.Count(); }
     // Raised after a loaded scene has been built, before its first frame: (previous, next) index.
     Event<int, int> ActiveSceneChanged;
     // Raised for every accepted press of any Button, after its own OnClick handlers: one place to
@@ -185,16 +176,16 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     RoutineMemory& GetRoutineMemory() { return routineMemory_; }
 
-    int ScreenWidth() const { return screenWidth_; }
-    int ScreenHeight() const { return screenHeight_; }
-    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screen_.Width(); }
+    int ScreenHeight() const { return screen_.Height(); }
+    void SetScreenSize(int width, int height) { screen_.SetSize(width, height); }
     // The interface keeps its controls inside the safe area; the play field still fills the screen.
-    const SafeAreaInsets& SafeArea() const { return safeArea_; }
-    void SetSafeArea(SafeAreaInsets insets);
+    const SafeAreaInsets& SafeArea() const { return screen_.SafeArea(); }
+    void SetSafeArea(SafeAreaInsets insets) { screen_.SetSafeArea(insets); }
     // The first enabled main camera, kept up to date as cameras are enabled and disabled.
-    Camera* MainCamera() const;
-    void RegisterCamera(Camera& camera);
-    void UnregisterCamera(Camera& camera);
+    Camera* MainCamera() const { return screen_.MainCamera(); }
+    void RegisterCamera(Camera& camera) { screen_.AddCamera(camera); }
+    void UnregisterCamera(Camera& camera) { screen_.RemoveCamera(camera); }
 
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> audio);
@@ -225,59 +216,31 @@ public:
     // A component may have become enabled on an active object: the next frame looks for
     // components due their first-frame step again, and its frame steps resume.
     void NoteComponentWoken(Component& component) {
-        firstFrameWalkNeeded_ = true;
-        NoteMayStep(component);
+        frameSteps_.NoteFirstFrameWalkNeeded();
+        frameSteps_.NoteMayStep(component);
     }
     void RefreshActivation(SceneObject& object);
     void MakeTemplate(SceneObject& object);
 
 private:
-    struct SceneDefinition {
-        int buildIndex;
-        std::string name;
-        SceneBuilder builder;
-    };
     struct DelayedDestroy {
         Handle<SceneObject> object;
         std::int64_t dueTicks;
     };
 
-    // Every live, non-template component of one searched-for type, in creation order, as far as
-    // the components made up to `examinedThrough` (a creation order) go.
-    struct SearchIndex {
-        const void* type;
-        bool (*matches)(Component&);
-        std::uint64_t examinedThrough = 0;
-        std::vector<Component*> components;
-    };
     template <class T>
     const std::vector<Component*>& SearchList() const {
-        static_assert(std::is_base_of_v<Component, T>);
-        SearchIndex& index = IndexFor(&TypeKey<T>, [](Component& component) { return dynamic_cast<T*>(&component) != nullptr; });
-        if (index.examinedThrough != nextComponentOrder_) CatchUp(index);
-        return index.components;
+        return search_.Candidates<T>(components_, nextComponentOrder_);
     }
-    SearchIndex& IndexFor(const void* type, bool (*matches)(Component&)) const;
-    void CatchUp(SearchIndex& index) const;
-    void ForgetInIndexes(Component& component);
-
-    // Components that may need a frame step: those whose first frame is done and that may be
-    // enabled on an active object.
-    void NoteMayStep(Component& component);
-    void MergeNewlySteppable();
-    void WalkFrameSteps(bool paused);
 
     SceneObject& NewObject(std::string name);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent);
     void ActivateDeferred(std::size_t firstObject);
-    void RunFirstFrameSteps();
-    void RunFrameSteps();
     void EndOfFrame();
     void DestroyNow(SceneObject& object);
     void FinishDestroy(SceneObject& object);
     void Compact();
-    void PerformSceneLoad(const SceneDefinition& scene);
-    const SceneDefinition* FindScene(int buildIndex) const;
+    void PerformSceneLoad(const SceneCatalog::Scene& scene);
 
     void RunOrdinaryFrame(std::int64_t ticks);
     void RunPausedFrame();
@@ -296,39 +259,20 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> awaitingFirstFrame_;
-    std::vector<Component*> stillAwaiting_;
-    // The frame steps walk this list rather than every component: in creation order, it holds every
-    // component whose first frame is done and that is enabled on an active object (and some that
-    // stopped being so, until the walk after). Pooled copies put away cost a frame nothing.
-    std::vector<Component*> steppable_;
-    // Noted outside a walk, merged in before the next one.
-    std::vector<Component*> newlySteppable_;
-    // Noted during a walk behind the component being stepped, so not due in this walk.
-    std::vector<Component*> steppableAfterWalk_;
-    std::vector<Component*> mergeBuffer_;
-    bool walkingFrameSteps_ = false;
-    std::size_t walkPosition_ = 0;
-    mutable std::vector<std::unique_ptr<SearchIndex>> searchIndexes_;
-    std::vector<Camera*> cameras_;
+    FrameStepList frameSteps_;
+    ComponentSearch search_;
     std::vector<Handle<SceneObject>> pendingDestroys_;
     bool paused_ = false;
     bool pausable_ = false;
     bool inFrame_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool hasDestroyed_ = false;
-    // Whether anything awaiting its first-frame step may have become ready since the last walk.
-    bool firstFrameWalkNeeded_ = false;
 
-    std::vector<SceneDefinition> scenes_;
-    int activeScene_ = -1;
-    const SceneDefinition* requestedScene_ = nullptr;
+    SceneCatalog scenes_;
     int deferDepth_ = 0;
     bool quitRequested_ = false;
 
-    int screenWidth_;
-    int screenHeight_;
-    SafeAreaInsets safeArea_;
+    Screen screen_;
     std::uint64_t nextObjectOrder_ = 0;
     std::uint64_t nextComponentOrder_ = 0;
 
