@@ -78,18 +78,6 @@ constexpr const char* withdrawSql =
 constexpr const char* forgetStaleSql =
     "DELETE FROM verification_jobs WHERE expires_at < now() - interval '10 minutes'";
 
-Reply Answer(http::status status, std::string text) {
-    Reply reply = Reply::Text(status, std::move(text) + "\n");
-    reply.headers.emplace_back(http::field::cache_control, "no-store");
-    return reply;
-}
-
-Reply Busy(std::string text) {
-    Reply reply = Answer(http::status::service_unavailable, std::move(text));
-    reply.headers.emplace_back(http::field::retry_after, "1");
-    return reply;
-}
-
 std::string ErrorText(PGconn* connection) {
     std::string text = PQerrorMessage(connection);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -206,12 +194,12 @@ PostgresVerificationJobs::~PostgresVerificationJobs() {
 
 void PostgresVerificationJobs::AnswerBusy(Deliver& deliver, std::string text) {
     pending_.fetch_sub(1);
-    deliver(Busy(std::move(text)));
+    deliver(Reply::Busy(std::move(text)));
 }
 
 void PostgresVerificationJobs::Submit(VerificationRequest request, Deliver deliver) {
     if (stopping_ || !limits_.takesRounds) {
-        deliver(Busy("The service is stopping; send the round again shortly."));
+        deliver(Reply::Busy("The service is stopping; send the round again shortly."));
         return;
     }
     if (pending_.fetch_add(1) >= limits_.maxWaiting) {

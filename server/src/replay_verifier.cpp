@@ -15,17 +15,9 @@ namespace http = boost::beast::http;
 
 namespace {
 
-Reply Answer(http::status status, std::string text) {
-    Reply reply = Reply::Text(status, std::move(text) + "\n");
-    reply.headers.emplace_back(http::field::cache_control, "no-store");
-    return reply;
-}
+Reply Answer(http::status status, std::string text) { return Reply::Verdict(status, std::move(text)); }
 
-Reply Busy(std::string text) {
-    Reply reply = Answer(http::status::service_unavailable, std::move(text));
-    reply.headers.emplace_back(http::field::retry_after, "1");
-    return reply;
-}
+Reply Busy(std::string text) { return Reply::Busy(std::move(text)); }
 
 Reply Stopping() { return Busy("The service is stopping; send the round again shortly."); }
 

@@ -29,6 +29,19 @@ struct Reply {
         reply.body = std::move(body);
         return reply;
     }
+    // A verifier's answer to a round: one line, never kept by a cache, since the same request
+    // sent again may be answered otherwise.
+    static Reply Verdict(boost::beast::http::status status, std::string line) {
+        Reply reply = Text(status, std::move(line) + "\n");
+        reply.headers.emplace_back(boost::beast::http::field::cache_control, "no-store");
+        return reply;
+    }
+    // The same when the round could not be looked at now: send it again in a second.
+    static Reply Busy(std::string line) {
+        Reply reply = Verdict(boost::beast::http::status::service_unavailable, std::move(line));
+        reply.headers.emplace_back(boost::beast::http::field::retry_after, "1");
+        return reply;
+    }
 };
 
 }  // namespace chompstop::server
