@@ -16,7 +16,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { launchPhone, arguments_ } = require('../../tests/web/browser');
+const { arguments_ } = require('../../tests/web/browser');
+const { gameReady, trivialReady, median, start, visit, waitForKeptBuild } = require('./page_timing');
 const { freePort, serve } = require('../../tests/web/service');
 
 const [server, config, dist, dataDir, runsText, before, after, throttlesText, lighthouse] = process.argv.slice(2);
@@ -24,44 +25,6 @@ const runs = Number(runsText || 5);
 const throttles = throttlesText === 'none' ? [] : (throttlesText || '1,4').split(',').map(Number);
 const lighthouseRounds = 3;
 const gapWindowMs = 10000;
-const gameReady = () => window.chompstop && window.chompstop.firstFrameMs;
-const trivialReady = () => window.firstFrameMs || null;
-
-function median(values) {
-  const sorted = values.filter((value) => typeof value === 'number' && !Number.isNaN(value)).sort((a, b) => a - b);
-  if (!sorted.length) return NaN;
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-// The throttle is set on a blank page of the same site, as bench/web/measure.js does (set on the
-// browser's first empty tab, it stays with a renderer the page does not load into).
-async function start(base, profile, throttle) {
-  const browser = await launchPhone({ profile });
-  const tab = browser.context.pages()[0] || await browser.context.newPage();
-  await tab.goto(base + '/bench-blank.html');
-  const session = await browser.context.newCDPSession(tab);
-  await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  return { ...browser, tab };
-}
-
-async function visit(tab, url, ready) {
-  await tab.goto(url);
-  await tab.waitForFunction(ready, null, { timeout: 60000, polling: 10 });
-  return tab.evaluate(ready);
-}
-
-async function waitForKeptBuild(tab) {
-  const end = Date.now() + 30000;
-  while (!(await tab.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return Boolean(registration && registration.active) && (await caches.keys()).some((key) => key.startsWith('chompstop-'));
-  }))) {
-    if (Date.now() > end) throw new Error('the worker kept no build');
-    await tab.waitForTimeout(50);
-  }
-}
-
 async function measureGame(base, folder, throttle) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chompstop-chromium-'));
   try {
