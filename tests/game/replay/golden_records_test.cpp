@@ -31,6 +31,7 @@
 #include "game/scenes/scene_settings.h"
 #include "game/scenes/scenes.h"
 #include "support/temporary_data_directory.h"
+#include "support/source_interface_motions.h"
 
 namespace {
 
@@ -46,19 +47,7 @@ bool Making() {
     return make && std::string(make) == "1";
 }
 
-// The interface's motions, read as every build that plays rounds reads them: they move controls,
-// and so where a press lands.
-const engine::InterfaceMotions& Motions() {
-    static const engine::InterfaceMotions motions = [] {
-        engine::InterfaceMotions read;
-        std::string error;
-        if (!engine::LoadInterfaceMotions(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
-                                          read, error))
-            ADD_FAILURE() << "the interface's motions: " << error;
-        return read;
-    }();
-    return motions;
-}
+const engine::InterfaceMotions& Motions() { return testing_support::SourceInterfaceMotions(); }
 
 // A world set up as the game and the board set one up for a round: the preferences in memory, the
 // objects every scene keeps, the scenes, the recorder.

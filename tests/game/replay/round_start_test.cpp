@@ -27,23 +27,14 @@
 #include "game/scenes/scene_settings.h"
 #include "game/scenes/scenes.h"
 #include "support/temporary_data_directory.h"
+#include "support/source_interface_motions.h"
 
 namespace {
 
 using game::RoundRecord;
 using game::RoundStart;
 
-const engine::InterfaceMotions& Motions() {
-    static const engine::InterfaceMotions motions = [] {
-        engine::InterfaceMotions read;
-        std::string error;
-        if (!engine::LoadInterfaceMotions(std::string(CHOMPSTOP_SOURCE_DIRECTORY) + "/assets/animation/interface_motion.json",
-                                          read, error))
-            ADD_FAILURE() << "the interface's motions: " << error;
-        return read;
-    }();
-    return motions;
-}
+const engine::InterfaceMotions& Motions() { return testing_support::SourceInterfaceMotions(); }
 
 struct Session {
     int width = 720, height = 1560;
