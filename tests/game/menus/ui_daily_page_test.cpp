@@ -30,7 +30,9 @@ constexpr std::uint64_t dailySeed = 13382015312909276442ull;
 // clock that keeps pace with the game's and the program's round recorder.
 class Menu {
 public:
-    explicit Menu(std::shared_ptr<testing_support::ScriptedHttpClient> client) : http(std::move(client)) {
+    // With `daysRoundBot`, a bot that plays the day's round from the menu.
+    explicit Menu(std::shared_ptr<testing_support::ScriptedHttpClient> client, bool daysRoundBot = false)
+        : http(std::move(client)) {
         engine::World& world = test.world;
         world.SetScreenSize(720, 1560);
         world.SetDataDirectory(directory.Path());
@@ -46,6 +48,12 @@ public:
         recorder->onRoundFinished = [this](const game::RoundReport&, const game::RoundRecord& record) {
             finished.push_back(record);
         };
+        if (daysRoundBot) {
+            auto& player = world.CreateObject("Autoplay").AddComponent<game::AutoplayPlayer>();
+            player.roundsToPlay = 1;
+            player.seed = 99;
+            player.playsTheDaysRound = true;
+        }
         world.LoadSceneNow(game::GameManager::MenuScene);
         test.RunFrames(2);
     }
@@ -143,6 +151,21 @@ TEST(DailyPage, WithoutTheBoardTodaysRoundIsUnavailableInWordsAndComesBackWithIt
         EXPECT_EQ(menu.Text("Daily Date"), "3 January 2027");
         // The day's board not answering leaves the round playable.
         EXPECT_EQ(menu.Text("Daily Names"), "Today's board can't be read");
+    }
+}
+
+// The bot asked for the day's round plays it from the page when the board deals it, and the main
+// board's round when the page offers none.
+TEST(DailyPage, TheBotPlaysTheDaysRoundWhenItIsOfferedAndTheMainOneWhenNot) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "offered" : "unavailable");
+        auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+        http->Answer("daily=1", offered ? 200 : 503, dailyTicket + "|" + std::to_string(dailySeed) + "|2027-01-03\n");
+        Menu menu(http, true);
+        for (int frame = 0; frame < 200'000 && menu.finished.empty(); ++frame) menu.test.RunFrames(1);
+        ASSERT_EQ(menu.finished.size(), 1u);
+        EXPECT_EQ(menu.recorder->RoundDay(), offered ? "2027-01-03" : "");
+        EXPECT_EQ(menu.finished[0].random == engine::Random(dailySeed).GetState(), offered);
     }
 }
 
