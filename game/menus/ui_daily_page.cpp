@@ -126,10 +126,9 @@ void UIDailyPage::ShowAsking() {
     SetText(dateLabel, day_.empty() ? std::string() : DateCaption(day_, captions));
     SetText(bestLabel, "");
     SetText(streakLabel, "");
-    if (day_.empty()) {
-        SetText(names, "");
-        SetText(scores, "");
-    }
+    // The message takes the board's place; the board is read again with the next ticket.
+    SetText(names, "");
+    SetText(scores, "");
 }
 
 void UIDailyPage::ShowUnavailable() {
