@@ -127,6 +127,7 @@ void UIDailyPage::ShowAsking() {
     SetText(bestLabel, "");
     SetText(streakLabel, "");
     // The message takes the board's place; the board is read again with the next ticket.
+    SetText(ranks, "");
     SetText(names, "");
     SetText(scores, "");
 }
@@ -157,26 +158,26 @@ void UIDailyPage::ShowDay() {
 }
 
 void UIDailyPage::ShowBoard(std::optional<std::string_view> answer) {
-    if (!answer) {
-        SetText(names, captions.boardUnread);
-        SetText(scores, "");
-        return;
-    }
-    const std::vector<Highscore> board = GlobalHighscores::ParseBoard(*answer);
+    const std::vector<Highscore> board = answer ? GlobalHighscores::ParseBoard(*answer) : std::vector<Highscore>{};
     if (board.empty()) {
-        SetText(names, captions.boardEmpty);
+        SetText(ranks, "");
+        SetText(names, answer ? captions.boardEmpty : captions.boardUnread);
         SetText(scores, "");
         return;
     }
-    std::string nameLines, scoreLines;
+    // Three columns, so that a long name never pushes its rank onto a line of its own.
+    std::string rankLines, nameLines, scoreLines;
     for (std::size_t index = 0; index < board.size() && index < TopCount; ++index) {
         if (index > 0) {
+            rankLines += '\n';
             nameLines += '\n';
             scoreLines += '\n';
         }
-        nameLines += std::to_string(index + 1) + ". " + board[index].username;
+        rankLines += std::to_string(index + 1) + ".";
+        nameLines += board[index].username;
         scoreLines += std::to_string(board[index].score);
     }
+    SetText(ranks, std::move(rankLines));
     SetText(names, std::move(nameLines));
     SetText(scores, std::move(scoreLines));
 }

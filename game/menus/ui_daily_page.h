@@ -52,6 +52,7 @@ public:
     engine::Label* dateLabel = nullptr;
     engine::Label* bestLabel = nullptr;
     engine::Label* streakLabel = nullptr;
+    engine::Label* ranks = nullptr;
     engine::Label* names = nullptr;
     engine::Label* scores = nullptr;
     engine::Label* message = nullptr;

@@ -235,6 +235,7 @@ void DailyPage(const SceneLayout& data, const LayoutObjects& layout, const Scene
     page.dateLabel = &layout.Get<engine::Label>("Daily Date");
     page.bestLabel = &layout.Get<engine::Label>("Daily Best");
     page.streakLabel = &layout.Get<engine::Label>("Daily Streak");
+    page.ranks = &layout.Get<engine::Label>("Daily Ranks");
     page.names = &layout.Get<engine::Label>("Daily Names");
     page.scores = &layout.Get<engine::Label>("Daily Scores");
     page.message = &layout.Get<engine::Label>("Daily Message");

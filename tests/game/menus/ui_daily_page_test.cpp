@@ -91,7 +91,8 @@ TEST(DailyPage, ShowsTheDayAndItsTopFiveAndPlaysTheDaysRoundOnItsTicket) {
     EXPECT_EQ(menu.Text("Daily Date"), "3 January 2027");
     EXPECT_EQ(menu.Text("Daily Best"), "Not played yet today");
     EXPECT_EQ(menu.Text("Daily Streak"), "1 day in a row");
-    EXPECT_EQ(menu.Text("Daily Names"), "1. Ann\n2. Bob\n3. Cy\n4. Dee\n5. Ed");
+    EXPECT_EQ(menu.Text("Daily Ranks"), "1.\n2.\n3.\n4.\n5.");
+    EXPECT_EQ(menu.Text("Daily Names"), "Ann\nBob\nCy\nDee\nEd");
     EXPECT_EQ(menu.Text("Daily Scores"), "2776\n2500\n900\n800\n700");
     EXPECT_TRUE(menu.Shown("Daily Play"));
     EXPECT_FALSE(menu.Shown("Daily Message"));

@@ -199,7 +199,8 @@ TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
             test.world.FindObject("Daily Best")->GetComponent<engine::Label>()->text = "Your best today: 999999";
             test.world.FindObject("Daily Streak")->GetComponent<engine::Label>()->text = "365 days in a row";
             test.world.FindObject("Daily Names")->GetComponent<engine::Label>()->text =
-                "1. WWWWWWWWWWWW\n2. WWWWWWWWWWWW\n3. WWWWWWWWWWWW\n4. WWWWWWWWWWWW\n5. WWWWWWWWWWWW";
+                "WWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW";
+            test.world.FindObject("Daily Ranks")->GetComponent<engine::Label>()->text = "1.\n2.\n3.\n4.\n5.";
             test.world.FindObject("Daily Scores")->GetComponent<engine::Label>()->text = "999999\n999999\n999999\n999999\n999999";
             test.RunFrames(1);
             for (std::string& fault : Faults("today with the day's round offered")) faults.push_back(fault);
