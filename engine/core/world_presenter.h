@@ -36,6 +36,11 @@ public:
     virtual bool Show(ShownWorld& shown) = 0;
     // Stops showing `shown` at once without telling it (it is going away).
     virtual void Withdraw(ShownWorld& shown) = 0;
+    // While held, the world's own screen size and safe area stay as the world set them, whatever
+    // the surface measures (a round that must play alike on every device is played on one
+    // screen), and that screen is fitted into the surface with its shape kept, presses mapped
+    // into it. Released, the world is fitted to the surface again at once.
+    virtual void HoldScreen(bool held) = 0;
 };
 
 }  // namespace engine

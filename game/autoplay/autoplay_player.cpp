@@ -116,6 +116,11 @@ void AutoplayPlayer::OnFrame() {
 
 engine::Routine AutoplayPlayer::PlayMenu() {
     co_await Hesitation(0.6f, 1.2f);
+    if (playsTheDaysRound && !daysRoundTried_) {
+        daysRoundTried_ = true;
+        StartRoutine("PlayTheDaysRound", PlayTheDaysRound());
+        co_return;
+    }
     // A tap that finds nothing to press is tried again at the next frame, and Play is pressed
     // again if the menu is still there a while later.
     for (;;) {
@@ -125,6 +130,26 @@ engine::Routine AutoplayPlayer::PlayMenu() {
             co_await engine::WaitFrame{};
         }
     }
+}
+
+engine::Routine AutoplayPlayer::PlayTheDaysRound() {
+    engine::World& world = GetWorld();
+    while (!TapButtonNamed("Today")) co_await engine::WaitFrame{};
+    // The page is read before its Play is pressed, long enough for its picture to be taken.
+    StartRoutine("Moment", MarkAfter("daily-page", settleSeconds));
+    co_await engine::WaitSeconds{readingSeconds};
+    const double openedAt = world.Time();
+    while (world.Time() - openedAt < DailyPatienceSeconds) {
+        if (TapButtonNamed("Daily Play")) {
+            co_await Hesitation(2, 3);
+        } else {
+            co_await engine::WaitFrame{};
+        }
+    }
+    world.GetLog().Info("Today's round is not offered; the bot plays the main board's");
+    while (!TapButtonNamed("Daily Page Back")) co_await engine::WaitFrame{};
+    co_await Hesitation(0.6f, 1.2f);
+    StartRoutine("PlayMenu", PlayMenu());
 }
 
 engine::Routine AutoplayPlayer::PlayRound() {

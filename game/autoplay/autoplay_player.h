@@ -58,6 +58,12 @@ public:
     // does not exist, so that a slip in a name is told rather than paraded as the player's own.
     static std::optional<std::vector<std::string>> ParseSkins(std::string_view text);
 
+    // The first round is the day's: the bot opens the menu's Today's sharks and plays from there
+    // once the board has dealt the day (the rounds after it are the main board's). A page that
+    // offers no Play for DailyPatienceSeconds is left for the main Play.
+    bool playsTheDaysRound = false;
+    static constexpr double DailyPatienceSeconds = 30;
+
     // A round that runs this long is played no further, so that it ends by itself. Shorter for
     // a test that needs a round played at the clock's pace and cannot wait for a long one.
     double giveUpAfterSeconds = 300;
@@ -74,6 +80,7 @@ private:
 
     // The scenes, one routine each.
     engine::Routine PlayMenu();
+    engine::Routine PlayTheDaysRound();
     engine::Routine PlayRound();
     engine::Routine PlayPostRound();
     // Beside the play: the moments' pictures and the parade of skins.
@@ -105,6 +112,7 @@ private:
     bool TapButtonNamed(std::string_view objectName);
 
     void Mark(std::string_view moment);
+    bool daysRoundTried_ = false;
     void ShowNextSkin();
     void PutBackSkin();
 

@@ -48,6 +48,7 @@ void AddRecorderAndBot(engine::World& world, const GameOptions& options, unsigne
     player.roundsToPlay = options.rounds;
     player.seed = seed;
     player.skins = options.skins;
+    player.playsTheDaysRound = options.daily;
     if (options.giveUpAfterSeconds) player.giveUpAfterSeconds = *options.giveUpAfterSeconds;
     player.onMoment = [&world, captures](std::string_view moment) {
         world.GetLog().Info("Autoplay moment: " + std::string(moment));

@@ -164,6 +164,10 @@ std::vector<OptionEntry> Table(bool window) {
              targets.game.giveUpAfterSeconds = static_cast<double>(*seconds);
              return std::nullopt;
          }},
+        {"daily", nullptr,
+         "the bot's first round is the day's, from the menu's Today's sharks (needs a board that deals it; without "
+         "one the bot plays the main board's)",
+         Section::Autoplay, Switch(&GameOptions::daily)},
         {"keep-rounds", "DIR", "also writes every round's record to DIR/round-N.replay", Section::Autoplay,
          Text("keep-rounds", "a folder", &GameOptions::keepRoundsDirectory)},
 

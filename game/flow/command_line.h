@@ -37,6 +37,8 @@ struct GameOptions {
     // The bot stops tapping this far into a round (its own default otherwise), so that it soon ends.
     std::optional<double> giveUpAfterSeconds;
     std::vector<std::string> skins;
+    // The bot's first round is the day's, from the menu's Today's sharks.
+    bool daily = false;
     // The share of adverts the built-in service serves, for this run (settings file otherwise).
     std::optional<double> advertFill;
     std::string replayPath;

@@ -12,6 +12,7 @@
 #include "game/cards/experience_card.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/fade_panel.h"
+#include "game/highscores/daily_progress.h"
 #include "game/highscores/global_highscores.h"
 #include "game/highscores/save_score.h"
 #include "game/highscores/score_panele.h"
@@ -114,6 +115,9 @@ void GameManager::EnterPostRound() {
     } else {
         world.GetLog().Error("The post-round scene has no GlobalHighscores");
     }
+    // The day's round counts towards this phone's best of the day and its run of days.
+    if (recorder && !recorder->PlayingBack() && !recorder->RoundDay().empty())
+        DailyProgress::RoundPlayed(world, recorder->RoundDay(), localScore);
     SetGameoverScore(localScore);
     SaveScore::SaveGame(world, localScore, storedName);
     const int experience = RoundHalfToEven(scoreMult * static_cast<float>(localScore));

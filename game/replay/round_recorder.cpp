@@ -7,6 +7,7 @@
 #include "engine/adverts/local_advert_service.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/core/world_presenter.h"
 #include "engine/input/reference_units.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/preferences.h"
@@ -44,6 +45,31 @@ bool RoundRecorder::WantsTicket() const { return !seedGiven && (!ticket_ || !tic
 
 void RoundRecorder::TakeTicket(RoundTicket ticket) { ticket_ = std::move(ticket); }
 
+void RoundRecorder::TakeDailyTicket(DailyTicket ticket) { dailyTicket_ = std::move(ticket); }
+
+void RoundRecorder::PinDailyScreen() {
+    engine::World& world = GetWorld();
+    if (!screenPinned_) {
+        deviceScreenWidth_ = world.ScreenWidth();
+        deviceScreenHeight_ = world.ScreenHeight();
+        deviceSafeArea_ = world.SafeArea();
+    }
+    screenPinned_ = true;
+    if (auto* presenter = world.Services().Provider<engine::WorldPresenter>()) presenter->HoldScreen(true);
+    world.SetScreenSize(DailyRound::ScreenWidth, DailyRound::ScreenHeight);
+    world.SetSafeArea({});
+}
+
+void RoundRecorder::UnpinDailyScreen() {
+    if (!screenPinned_) return;
+    screenPinned_ = false;
+    engine::World& world = GetWorld();
+    // Headless there is no presenter to fit the world again: the device's screen is put back.
+    world.SetScreenSize(deviceScreenWidth_, deviceScreenHeight_);
+    world.SetSafeArea(deviceSafeArea_);
+    if (auto* presenter = world.Services().Provider<engine::WorldPresenter>()) presenter->HoldScreen(false);
+}
+
 SpareTickets& RoundRecorder::Spares() {
     if (!sparesLoaded_) {
         spares_.Load(GetWorld().DataDirectory());
@@ -79,6 +105,7 @@ void RoundRecorder::SceneBuildStarting(int, int next) {
 void RoundRecorder::BeginRound() {
     engine::World& world = GetWorld();
     roundTicketId_.clear();
+    roundDay_.clear();
     // A record given to PlayBack starts one round only: the round after it is the player's own.
     const std::optional<RoundRecord> start = std::exchange(playBack_, std::nullopt);
     const bool playedBackBefore = playingBack_;
@@ -89,7 +116,16 @@ void RoundRecorder::BeginRound() {
         // The round after a played-back one is the player's own: its adverts are the service's.
         if (engine::LocalAdvertService* adverts = AdvertService(world)) adverts->DrawFills();
     }
-    if (!start && ticket_ && !seedGiven) {
+    std::optional<DailyTicket> daily = std::exchange(dailyTicket_, std::nullopt);
+    if (!start && daily && !seedGiven && daily->ticket.FreshAt(wallClock())) {
+        // The day's round: its seed is every player's today, and so is its screen.
+        world.GetRandom().Seed(daily->ticket.seed);
+        roundTicketId_ = daily->ticket.id;
+        roundTicketReceived_ = daily->ticket.received;
+        roundDay_ = std::move(daily->day);
+        PinDailyScreen();
+    }
+    if (!start && roundDay_.empty() && ticket_ && !seedGiven) {
         // Nothing of the round has drawn from the random source yet: the record's state below is
         // the ticket's seed's own. A ticket is used once, and an old one not at all.
         if (ticket_->FreshAt(wallClock())) {
@@ -273,6 +309,8 @@ void RoundRecorder::EndRound() {
     report_.seconds = playStarted_ ? world.Time() - playStartedAt_ : 0;
     record_.score = report_.score;
     record_.endHash = world.StateHash();
+    // The end is hashed on the day's screen; what follows the round is drawn on the device's.
+    UnpinDailyScreen();
     // A change after the last frame (a round ended from outside a frame) holds for nothing of it.
     const std::uint32_t frames = record_.FrameCount();
     std::erase_if(record_.pauses, [frames](const RoundRecord::PauseChange& change) { return change.frame >= frames; });

@@ -7,6 +7,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/world.h"
+#include "game/replay/daily_round.h"
 #include "game/replay/round_record.h"
 #include "game/replay/round_report.h"
 #include "game/replay/round_ticket.h"
@@ -66,6 +68,15 @@ public:
     bool WantsTicket() const;
     // Keeps a ticket for the next round, in place of any held before.
     void TakeTicket(RoundTicket ticket);
+    // Keeps a ticket for the day's round: the next round begun while it is fresh is the day's,
+    // dealt from it and played on the day's screen (DailyRound), and the ticket for the next
+    // round held meanwhile is kept for the round after. A round played back or begun when it is
+    // no longer fresh drops it.
+    void TakeDailyTicket(DailyTicket ticket);
+    bool HoldsDailyTicket() const { return dailyTicket_.has_value(); }
+    // The day ("YYYY-MM-DD") of the round being recorded (or the last one) when it was the day's
+    // round; empty otherwise.
+    const std::string& RoundDay() const { return roundDay_; }
     // Spare tickets (SpareTickets), for rounds begun without a fresh ticket for the next one.
     bool WantsSpareTicket();
     void TakeSpareTicket(RoundTicket ticket);
@@ -100,6 +111,9 @@ private:
     void SceneBuildStarting(int previous, int next);
     void PauseHeard(bool paused);
     void BeginRound();
+    // The day's screen for the round, in place of the device's, until the round ends.
+    void PinDailyScreen();
+    void UnpinDailyScreen();
     void RestoreStart(const RoundRecord& start);
     void EndRound();
     void KeepFiles();
@@ -108,6 +122,12 @@ private:
 
     std::optional<RoundRecord> playBack_;
     std::optional<RoundTicket> ticket_;
+    std::optional<DailyTicket> dailyTicket_;
+    std::string roundDay_;
+    // The device's screen while the day's round is played on its own.
+    bool screenPinned_ = false;
+    int deviceScreenWidth_ = 0, deviceScreenHeight_ = 0;
+    engine::SafeAreaInsets deviceSafeArea_;
     SpareTickets spares_;
     bool sparesLoaded_ = false;
     SpareTickets& Spares();

@@ -13,6 +13,7 @@
 #include "game/attacks/powerup_manager.h"
 #include "game/effects/audio_manager.h"
 #include "game/effects/fade_panel.h"
+#include "game/menus/ui_daily_page.h"
 #include "game/menus/ui_load_scene.h"
 #include "game/menus/ui_menu_sharks.h"
 #include "game/menus/ui_set_active_thing.h"
@@ -212,6 +213,39 @@ void ScoresPage(engine::World& world, const SceneLayout& data, const LayoutObjec
     nameObject.AddComponent<PlayerName>().problemLabel = &layout.Get<engine::Label>("Player Name Problem");
 }
 
+// The day's round: its page says what the board says of today, and its Play takes the day's
+// ticket before it fades into the round.
+void DailyPage(const SceneLayout& data, const LayoutObjects& layout, const SceneSettings& settings) {
+    engine::SceneObject& pageObject = layout.Object("Daily Page");
+    auto& page = pageObject.AddComponent<UIDailyPage>();
+    if (settings.leaderboard) page.ApplySettings(*settings.leaderboard);
+    UIDailyPage::Captions& captions = page.captions;
+    const std::pair<const char*, std::string*> named[] = {
+        {"asking", &captions.asking},         {"unavailable", &captions.unavailable}, {"date", &captions.date},
+        {"best", &captions.best},             {"notPlayed", &captions.notPlayed},     {"streakOne", &captions.streakOne},
+        {"streakMany", &captions.streakMany}, {"streakNone", &captions.streakNone},   {"boardEmpty", &captions.boardEmpty},
+        {"boardUnread", &captions.boardUnread}};
+    for (const SceneLayout::Row& row : data.Table("dailyCaptions"))
+        for (const auto& [key, caption] : named)
+            if (row.at("key") == key) *caption = row.at("text");
+    const std::vector<SceneLayout::Row>& months = data.Table("months");
+    if (months.size() != captions.months.size())
+        throw LayoutError(data.FileName() + ": \"months\" must name the twelve months");
+    for (std::size_t month = 0; month < months.size(); ++month) captions.months[month] = months[month].at("text");
+    page.dateLabel = &layout.Get<engine::Label>("Daily Date");
+    page.bestLabel = &layout.Get<engine::Label>("Daily Best");
+    page.streakLabel = &layout.Get<engine::Label>("Daily Streak");
+    page.ranks = &layout.Get<engine::Label>("Daily Ranks");
+    page.names = &layout.Get<engine::Label>("Daily Names");
+    page.scores = &layout.Get<engine::Label>("Daily Scores");
+    page.message = &layout.Get<engine::Label>("Daily Message");
+    page.play = &layout.Object("Daily Play");
+    auto& play = page.play->AddComponent<UIPlayDaily>();
+    play.page = &page;
+    play.sceneToLoadIndex = GameManager::RoundScene;
+    play.simpleAudioEvent = settings.sounds->Event(SoundBank::SceneChange);
+}
+
 void SettingsPage(const LayoutObjects& layout) {
     auto& page = layout.Object("Settings Page").AddComponent<UISettingsPage>();
     page.soundSwitch = &layout.Get<engine::Image>("Sound Switch");
@@ -254,6 +288,8 @@ void BuildMenuScene(engine::World& world, const SceneSettings& settings) {
     PageWiring(layout, "Backgrounds", "Background Page");
     ScoresPage(world, data, layout, settings);
     PageWiring(layout, "Scores", "Scores Page");
+    DailyPage(data, layout, settings);
+    PageWiring(layout, "Today", "Daily Page");
     scene_parts::TicketRequest(world, settings);
     SettingsPage(layout);
     PageWiring(layout, "Settings", "Settings Page");

@@ -1,6 +1,5 @@
 #include "replay_verifier.h"
 
-
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/random.h"
+#include "game/replay/daily_round.h"
 #include "thread_cpu_time.h"
 
 namespace chompstop::server {
@@ -254,6 +254,20 @@ Reply ReplayVerifier::Check(const Request& request) {
                                   "); a round for the main board is sent with a ticket for the next round");
             }
             return Answer(http::status::bad_request, "replay refused: the round was not dealt from its ticket's seed");
+        }
+        if (day && !game::DailyRound::OnItsScreen(record)) {
+            const game::RoundRecord::SafeArea& safe = record.safeArea;
+            return Answer(http::status::bad_request,
+                          "replay refused: the daily round of " + DailyDeal::DateOf(*day) + " is played on a screen of " +
+                              std::to_string(game::DailyRound::ScreenWidth) + " x " +
+                              std::to_string(game::DailyRound::ScreenHeight) +
+                              " with no safe area, the same for every player, and this one was played on " +
+                              std::to_string(record.screenWidth) + " x " + std::to_string(record.screenHeight) +
+                              (safe == game::RoundRecord::SafeArea{} ? std::string()
+                                                                       : " with a safe area of " + std::to_string(safe.left) + ", " +
+                                                                             std::to_string(safe.bottom) + ", " +
+                                                                             std::to_string(safe.right) + ", " +
+                                                                             std::to_string(safe.top)));
         }
         if (day) {
             const TicketBook::Clock::time_point closed =

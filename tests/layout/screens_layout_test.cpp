@@ -225,6 +225,27 @@ std::vector<Screen> Screens() {
              s.test.RunFor(0.5);
              return true;
          }},
+        {"today's sharks, unavailable",
+         [](Session& s, std::string& why) {
+             s.board->Answer("daily=1", 0, "");
+             if (!Pressed(s, "Back", why) || !Pressed(s, "Today", why)) return false;
+             s.test.RunFor(0.5);
+             return true;
+         }},
+        {"today's sharks, with the day's board",
+         [](Session& s, std::string& why) {
+             s.board->ClearAnswers();
+             s.board->Answer("daily=1", 200, "0123456789abcdef0123456789abcdef|42|2027-09-30\n");
+             s.board->Answer("/daily/", 200, FullBoard(false));
+             s.board->Answer("/pipe/", 200, FullBoard(false));
+             s.board->Answer("/replays/", 200, FullBoard(true));
+             if (!Pressed(s, "Back", why) || !Pressed(s, "Today", why)) return false;
+             s.test.RunFor(0.5);
+             const engine::SceneObject* play = s.test.world.FindObject("Daily Play");
+             if (play && play->IsActiveInHierarchy()) return true;
+             why = "the day's round is not offered";
+             return false;
+         }},
         {"card hand",
          [](Session& s, std::string&) {
              s.test.world.LoadScene(game::GameManager::RoundScene);

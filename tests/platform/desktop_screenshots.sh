@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the desktop build under a virtual display and checks its frames: the menu, the card hand
-# after a tap on the play button, the stand-in advert over the hand, and a round in play after a
-# card was picked; then the attract mode plays a round with a parade of skins and keeps its
+# after a tap on the play button, the stand-in advert over the hand, a round in play after a
+# card was picked, and Today's sharks without a board; then the attract mode plays a round with a parade of skins and keeps its
 # moments (the hand, a busy round, the gun, the revive offer, the drain after the round). The
 # screenshots stay in OUT_DIR (the moments in OUT_DIR/autoplay) for people to look at.
 #
@@ -29,7 +29,7 @@ read -r display_number <&"$display_fd" || { echo "Xvfb did not start:" >&2; cat 
 export DISPLAY=":$display_number"
 
 # Presses are in reference pixels of the 1080 x 1920 screen, origin at the bottom left: the play
-# button sits at (540, 1030); the first dealt card at (190, 1030).
+# button sits at (540, 1150); the first dealt card at (190, 1030).
 run() {  # FRAMES SCREENSHOT PRESSES...
     local frames=$1 shot=$2
     shift 2
@@ -40,15 +40,18 @@ run() {  # FRAMES SCREENSHOT PRESSES...
 }
 
 run 90 menu.png
-run 240 cards.png --press 30:540,1030
+run 240 cards.png --press 30:540,1150
 # "New cards?" at (540, 360) once the hand is dealt: the stand-in advert over the hand.
-run 360 advert.png --press 30:540,1030 --press 330:540,360
-run 900 round.png --press 30:540,1030 --press 420:190,1030
+run 360 advert.png --press 30:540,1150 --press 330:540,360
+run 900 round.png --press 30:540,1150 --press 420:190,1030
+# Today's sharks at (540, 555): with no board to deal the day, the page says so in words.
+run 150 today.png --press 40:540,555
 
 "$check" "$out/menu.png"
 "$check" "$out/cards.png" "$out/menu.png"
 "$check" "$out/advert.png" "$out/cards.png"
 "$check" "$out/round.png" "$out/cards.png"
+"$check" "$out/today.png" "$out/menu.png"
 
 # Seed 3 takes the gun and is offered the revive in its first round; 8 steps per frame keep the
 # run to seconds.

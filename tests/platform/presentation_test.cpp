@@ -173,6 +173,61 @@ TEST_F(PresentationTest, ARecordedRoundKeepsTheScreenItWasPlayedOn) {
     EXPECT_EQ(presentation.GetViewport(), (Viewport{555, 0, 810, 1080}));
 }
 
+// A round every device plays alike holds the world's screen: the surface no longer resizes it,
+// the screen is drawn fitted into the strip, and a press at a place of the picture lands at the
+// same place of that screen on every surface.
+TEST_F(PresentationTest, AHeldScreenStaysAsTheWorldSetItAndPressesLandAtTheSamePlaceOfItOnEverySurface) {
+    struct Case {
+        const char* shape;
+        SurfaceMetrics surface;
+        Viewport drawnIn;  // in framebuffer pixels
+    };
+    const Case cases[] = {
+        // 1170 × 2080 in the middle of 1170 × 2532, bordered above and below.
+        {"tall phone with a notch", {1170, 2532, 390, 844, {0, 141, 0, 102}}, {0, 226, 1170, 2080}},
+        // 1152 × 2048 in the middle of 1536 × 2048, bordered left and right.
+        {"tablet", {1536, 2048, 768, 1024, {}}, {192, 0, 1152, 2048}},
+        {"the reference screen", {1080, 1920, 540, 960, {}}, {0, 0, 1080, 1920}},
+    };
+    Presentation& presentation = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        backend.surface = c.surface;
+        presentation.FitSurface();
+        presentation.HoldScreen(true);
+        world.SetScreenSize(1080, 1920);
+        world.SetSafeArea({});
+        presentation.FitSurface();
+        EXPECT_EQ(world.ScreenWidth(), 1080);
+        EXPECT_EQ(world.ScreenHeight(), 1920);
+        EXPECT_EQ(world.SafeArea(), SafeAreaInsets{});
+        EXPECT_EQ(engine::platform::FitScreenInto(presentation.GetViewport(), 1080, 1920), c.drawnIn);
+        // A quarter across and a quarter down the picture, in the window's points.
+        const double toPoints = c.surface.pointerWidth / c.surface.framebufferWidth;
+        const double pointX = (c.drawnIn.x + c.drawnIn.width * 0.25) * toPoints;
+        const double pointY = (c.surface.framebufferHeight - c.drawnIn.y - c.drawnIn.height * 0.75) * toPoints;
+        EXPECT_TRUE(presentation.Press(pointX, pointY, PointerRole::Other));
+        std::span<const engine::Vector3> presses = PressesOfNextFrame();
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_NEAR(presses[0].x, 270, 0.125f);
+        EXPECT_NEAR(presses[0].y, 1440, 0.125f);
+        // The border beside the picture is no part of it.
+        if (c.drawnIn.x > 0) {
+            EXPECT_FALSE(presentation.Press((c.drawnIn.x - 2) * toPoints, pointY, PointerRole::Other));
+        }
+        if (c.drawnIn.y > 0) {
+            EXPECT_FALSE(presentation.Press(pointX, (c.surface.framebufferHeight - c.drawnIn.y + 2) * toPoints,
+                                            PointerRole::Other));
+        }
+        EXPECT_TRUE(PressesOfNextFrame().empty());
+        // Released, the world takes the surface's strip and safe area again at once.
+        presentation.HoldScreen(false);
+        EXPECT_EQ(world.ScreenWidth(), presentation.GetViewport().width);
+        EXPECT_EQ(world.ScreenHeight(), presentation.GetViewport().height);
+        EXPECT_EQ(world.SafeArea(), c.surface.insets);
+    }
+}
+
 TEST_F(PresentationTest, PointerEventsLandInGamePixelsFromTheBottomLeftOfTheStrip) {
     Presentation& presentation = Make();
     presentation.FitSurface();

@@ -257,6 +257,20 @@ TEST_F(ReplayVerifierTest, ADailyRoundRanksOnItsDaysBoardOnlyOnItsDailyTicketWit
               "replay refused: the round was not dealt from its daily ticket's seed (the daily round of " + date +
                   "); a round for the main board is sent with a ticket for the next round\n");
 
+    // The day's round played on a screen of the device's own shape meets other sharks than
+    // everyone else's: however sound its record, the day's board does not take it.
+    game::RoundRecord elsewhere = *game::RoundRecord::Decode(daily);
+    elsewhere.screenWidth = 720;
+    elsewhere.screenHeight = 1560;
+    elsewhere.safeArea = {0, 40, 0, 60};
+    Rehash(elsewhere, motions_);
+    ticket = issue(TicketBook::Kind::Daily);
+    clock_.now += lasted(daily);
+    EXPECT_EQ(send(closing, "own-screen-round", ticket, game::RoundRecord::Encode(elsewhere)),
+              "replay refused: the daily round of " + date +
+                  " is played on a screen of 1080 x 1920 with no safe area, the same for every player, and this one "
+                  "was played on 720 x 1560 with a safe area of 0, 40, 0, 60\n");
+
     // Begun a second before midnight and sent when it ended.
     const auto midnight = DailyDeal::StartOf(day + std::chrono::days(1));
     clock_.now = midnight - 1s;

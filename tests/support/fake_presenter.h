@@ -38,6 +38,10 @@ public:
         shown_ = nullptr;
     }
 
+    // A stand-in has no surface to fit the world to: it only notes the hold.
+    void HoldScreen(bool held) override { screenHeld_ = held; }
+    bool ScreenHeld() const { return screenHeld_; }
+
     // One frame of the shown world; false, running nothing, when none is shown (or it has just
     // ended and the game's own world takes this frame).
     bool StepShown() {
@@ -84,6 +88,7 @@ private:
     engine::World& own_;
     engine::ShownWorld* shown_ = nullptr;
     bool held_ = false;
+    bool screenHeld_ = false;
     int shows_ = 0;
 };
 

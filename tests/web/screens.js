@@ -114,6 +114,19 @@ async function walkShape(baseUrl, shotDir, shape) {
     await tap('Settings');
     await keep('settings', 'Sound Switch');
     await tap('Settings Page Back');
+    // Today's sharks: the day the service deals, with a full top five of long names; then the
+    // same page with the board not answering, which says so in words and offers no Play.
+    await page.route('**/lb/*/daily/*/', (route) => route.fulfill({ status: 200, contentType: 'text/plain',
+      body: 'WWWWWWWWWWWW|999999\nMAX|88888\nREE|7777\nN/A|666\nANN|55\nBOB|4\n' }));
+    await tap('Today', 1000);
+    await keep('today', 'Daily Play', 500);
+    await tap('Daily Page Back');
+    const dailyTicket = (url) => url.pathname.endsWith('/ticket/') && url.searchParams.get('daily') === '1';
+    await page.route(dailyTicket, (route) => route.fulfill({ status: 503, contentType: 'text/plain', body: 'Busy\n' }));
+    await tap('Today', 1000);
+    await keep('today-unavailable', 'Daily Message', 500);
+    await tap('Daily Page Back');
+    await page.unroute(dailyTicket);
 
     await tap('Play', 1000);
     // The cards are dealt one after another.

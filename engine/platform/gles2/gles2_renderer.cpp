@@ -268,19 +268,11 @@ void Gles2Renderer::DrawList(const engine::platform::DrawList& list, int x, int 
 }
 
 void Gles2Renderer::Draw(const FrameDrawing& frame, const Viewport& viewport) {
-    int x = viewport.x, y = viewport.y, width = viewport.width, height = viewport.height;
     // The frame's own screen, fitted into the viewport when it is another size.
-    const int screenWidth = frame.screenWidth > 0 ? frame.screenWidth : width;
-    const int screenHeight = frame.screenHeight > 0 ? frame.screenHeight : height;
-    if (screenWidth != width || screenHeight != height) {
-        const double scale = std::min(static_cast<double>(width) / screenWidth, static_cast<double>(height) / screenHeight);
-        const int fittedWidth = std::max(1, static_cast<int>(screenWidth * scale));
-        const int fittedHeight = std::max(1, static_cast<int>(screenHeight * scale));
-        x += (width - fittedWidth) / 2;
-        y += (height - fittedHeight) / 2;
-        width = fittedWidth;
-        height = fittedHeight;
-    }
+    const int screenWidth = frame.screenWidth > 0 ? frame.screenWidth : viewport.width;
+    const int screenHeight = frame.screenHeight > 0 ? frame.screenHeight : viewport.height;
+    const Viewport fitted = FitScreenInto(viewport, screenWidth, screenHeight);
+    const int x = fitted.x, y = fitted.y, width = fitted.width, height = fitted.height;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

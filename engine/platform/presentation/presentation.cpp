@@ -58,7 +58,7 @@ void Presentation::DropGraphics() {
 void Presentation::FitSurface() {
     surface_ = backend_.MeasureSurface();
     viewport_ = PortraitViewport(surface_.framebufferWidth, surface_.framebufferHeight);
-    if (options_.playback) return;
+    if (options_.playback || screenHeld_) return;
     if (viewport_.width != world_.ScreenWidth() || viewport_.height != world_.ScreenHeight())
         world_.SetScreenSize(viewport_.width, viewport_.height);
     world_.SetSafeArea(SafeAreaOfViewport(viewport_, surface_.framebufferWidth, surface_.insets));
@@ -66,7 +66,13 @@ void Presentation::FitSurface() {
 
 bool Presentation::ToGame(double pointerX, double pointerY, float& x, float& y) const {
     const PointerSpace space{surface_.pointerWidth, surface_.pointerHeight, surface_.framebufferWidth, surface_.framebufferHeight};
-    return PointerToGame(space, viewport_, pointerX, pointerY, x, y);
+    return PointerToScreen(space, viewport_, world_.ScreenWidth(), world_.ScreenHeight(), pointerX, pointerY, x, y);
+}
+
+void Presentation::HoldScreen(bool held) {
+    if (held == screenHeld_) return;
+    screenHeld_ = held;
+    if (!held) FitSurface();
 }
 
 void Presentation::MovePointer(double pointerX, double pointerY) {

@@ -94,7 +94,8 @@ public:
 
     // Measures the surface and fits the world to it: its screen size is the portrait viewport's
     // and its safe area the surface's insets there. A recorded round keeps the size it was played
-    // at (the picture is then cut or bordered).
+    // at, and so does a world whose screen is held (HoldScreen): that screen is drawn fitted into
+    // the viewport, bordered.
     void FitSurface();
     const SurfaceMetrics& Surface() const { return surface_; }
     const Viewport& GetViewport() const { return viewport_; }
@@ -126,6 +127,8 @@ public:
 
     bool Show(ShownWorld& shown) override;
     void Withdraw(ShownWorld& shown) override;
+    void HoldScreen(bool held) override;
+    bool ScreenHeld() const { return screenHeld_; }
     bool Showing() const { return shown_ != nullptr; }
     // The world on the screen: a shown one, else the game's own.
     World& OnScreen() { return shown_ ? shown_->Shown() : world_; }
@@ -177,6 +180,7 @@ private:
     // A viewer's pause of a recorded round: its frames wait, and the world is neither stepped nor
     // paused (a paused world would take the record's frames and part from it).
     bool held_ = false;
+    bool screenHeld_ = false;
     ShownWorld* shown_ = nullptr;
     PresentationFonts fonts_;
     InterfaceMotions motions_;

@@ -35,6 +35,19 @@ Viewport PortraitViewport(int framebufferWidth, int framebufferHeight) {
     return viewport;
 }
 
+Viewport FitScreenInto(const Viewport& viewport, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0 || (screenWidth == viewport.width && screenHeight == viewport.height))
+        return viewport;
+    const double scale = std::min(static_cast<double>(viewport.width) / screenWidth,
+                                  static_cast<double>(viewport.height) / screenHeight);
+    Viewport fitted = viewport;
+    fitted.width = std::max(1, static_cast<int>(screenWidth * scale));
+    fitted.height = std::max(1, static_cast<int>(screenHeight * scale));
+    fitted.x += (viewport.width - fitted.width) / 2;
+    fitted.y += (viewport.height - fitted.height) / 2;
+    return fitted;
+}
+
 SafeAreaInsets SafeAreaOfViewport(const Viewport& viewport, int framebufferWidth, const SafeAreaInsets& framebufferInsets) {
     const int rightOfStrip = framebufferWidth - viewport.x - viewport.width;
     return {std::max(0, framebufferInsets.left - viewport.x), framebufferInsets.top,
@@ -48,6 +61,18 @@ bool PointerToGame(const PointerSpace& space, const Viewport& viewport, double p
     x = static_cast<float>(pixelX - viewport.x);
     y = static_cast<float>(pixelY - viewport.y);
     return x >= 0 && y >= 0 && x <= static_cast<float>(viewport.width) && y <= static_cast<float>(viewport.height);
+}
+
+bool PointerToScreen(const PointerSpace& space, const Viewport& viewport, int screenWidth, int screenHeight,
+                     double pointerX, double pointerY, float& x, float& y) {
+    const Viewport fitted = FitScreenInto(viewport, screenWidth, screenHeight);
+    if (fitted == viewport) return PointerToGame(space, viewport, pointerX, pointerY, x, y);
+    float onFitted = 0, upFitted = 0;
+    if (space.width <= 0 || space.height <= 0) return false;
+    const bool inside = PointerToGame(space, fitted, pointerX, pointerY, onFitted, upFitted);
+    x = static_cast<float>(static_cast<double>(onFitted) * screenWidth / fitted.width);
+    y = static_cast<float>(static_cast<double>(upFitted) * screenHeight / fitted.height);
+    return inside;
 }
 
 }  // namespace engine::platform

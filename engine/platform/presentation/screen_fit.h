@@ -15,6 +15,10 @@ struct Viewport {
 // Always one of the shapes of engine::ScreenShape, even for a window smaller than it.
 Viewport PortraitViewport(int framebufferWidth, int framebufferHeight);
 
+// The part of `viewport` a screen of another size is drawn in: scaled to fit, its shape kept,
+// centred. All of the viewport for a screen of its own size.
+Viewport FitScreenInto(const Viewport& viewport, int screenWidth, int screenHeight);
+
 // The framebuffer's safe-area insets (notches, rounded corners, the home bar; pixels from each
 // edge) as insets of the viewport: the part of an inset that falls on the letterbox beside the
 // strip is none of the game's.
@@ -31,5 +35,10 @@ struct PointerSpace {
 // lies on the viewport; a point beside it is still mapped. An empty space maps nothing and leaves
 // `x` and `y` as they are.
 bool PointerToGame(const PointerSpace& space, const Viewport& viewport, double pointerX, double pointerY, float& x, float& y);
+// The same onto a screen of `screenWidth` × `screenHeight` game pixels drawn fitted into the
+// viewport (FitScreenInto): a point is mapped to where it lies on that screen, and true when it
+// lies on it.
+bool PointerToScreen(const PointerSpace& space, const Viewport& viewport, int screenWidth, int screenHeight,
+                     double pointerX, double pointerY, float& x, float& y);
 
 }  // namespace engine::platform

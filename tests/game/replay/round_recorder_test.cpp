@@ -19,6 +19,7 @@
 #include "game/scenes/round_world.h"
 #include "game/scenes/scenes.h"
 #include "game/sharks/pool.h"
+#include "support/fake_presenter.h"
 #include "support/scripted_http_client.h"
 #include "support/temporary_data_directory.h"
 #include "support/test_world.h"
@@ -291,6 +292,70 @@ TEST(RoundTickets, WithoutATicketForTheNextRoundTheRoundIsDealtFromASpareOne) {
     game::SpareTickets kept;
     kept.Load(session.test.world.DataDirectory());
     EXPECT_EQ(kept.Count(), game::SpareTickets::Kept);
+}
+
+// The day's round is every player's: dealt from the day's ticket and played on the day's screen
+// whatever the device's, it meets the same sharks at the same places, so the same player's
+// presses on a phone and on a tablet kill the same sharks and end in the same state. The device's
+// screen comes back once it ends.
+TEST(DailyRound, TheDaysRoundPlaysAlikeOnEveryScreenOnTheDaysScreen) {
+    const std::string dailyTicket = "0123456789abcdef0123456789abcdef";
+    const std::string nextTicket = "fedcba9876543210fedcba9876543210";
+    struct Device {
+        const char* shape;
+        int width, height;
+        engine::SafeAreaInsets safeArea;
+    };
+    const Device devices[] = {{"tall phone with a notch", 1170, 2532, {0, 141, 0, 102}}, {"tablet", 1536, 2048, {}}};
+    std::vector<FinishedRound> rounds;
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.shape);
+        Session session(5);
+        engine::World& world = session.test.world;
+        world.SetScreenSize(device.width, device.height);
+        world.SetSafeArea(device.safeArea);
+        testing_support::FakePresenter presenter(world);
+        const game::RoundTicket::Clock::time_point start{std::chrono::hours(1000)};
+        session.recorder->wallClock = [start, &world] {
+            using namespace std::chrono;
+            return start + duration_cast<game::RoundTicket::Clock::duration>(duration<double>(world.Time()));
+        };
+        session.recorder->TakeTicket({nextTicket, 78, start});
+        session.recorder->TakeDailyTicket({{dailyTicket, 4711, start}, "2027-01-03"});
+        bool heldInRound = false;
+        session.recorder->onRoundFinished = [&](const game::RoundReport& report, const game::RoundRecord& record) {
+            heldInRound = presenter.ScreenHeld() || heldInRound;
+            session.finished.push_back({report.ToJson(), record});
+        };
+        session.StartAutoplay(1);
+        ASSERT_TRUE(session.RunUntil([&] {
+            heldInRound = heldInRound || (session.recorder->InRound() && presenter.ScreenHeld());
+            return !session.finished.empty();
+        }));
+        const game::RoundRecord& record = session.finished[0].record;
+        EXPECT_EQ(record.random, engine::Random(4711).GetState());
+        EXPECT_TRUE(game::DailyRound::OnItsScreen(record));
+        EXPECT_EQ(session.recorder->RoundDay(), "2027-01-03");
+        EXPECT_EQ(session.recorder->RoundTicketId(), dailyTicket);
+        EXPECT_TRUE(heldInRound) << "the presentation was not asked to hold the day's screen";
+        EXPECT_FALSE(presenter.ScreenHeld());
+        EXPECT_EQ(world.ScreenWidth(), device.width);
+        EXPECT_EQ(world.ScreenHeight(), device.height);
+        EXPECT_EQ(world.SafeArea(), device.safeArea);
+        rounds.push_back(session.finished[0]);
+    }
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].line, rounds[1].line);
+    EXPECT_GT(rounds[0].record.presses.size(), 3u);
+    EXPECT_EQ(rounds[0].record.presses, rounds[1].record.presses);
+    EXPECT_EQ(rounds[0].record.score, rounds[1].record.score);
+    EXPECT_EQ(rounds[0].record.endHash, rounds[1].record.endHash);
+    // And it plays back to its end on a screen of any shape.
+    Session playback(1);
+    playback.test.world.SetScreenSize(720, 1560);
+    playback.PlayBack(rounds[0].record);
+    ASSERT_EQ(playback.finished.size(), 1u);
+    EXPECT_EQ(playback.finished[0].record.endHash, rounds[0].record.endHash);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/replay/daily_round.h"
+
 namespace {
 
 using game::RoundTicket;
@@ -49,6 +51,36 @@ TEST(RoundTicket, IsFreshForLessThanHalfAMinuteFromItsArrival) {
     EXPECT_TRUE(ticket.FreshAt(ticket.received + 29s + 999ms));
     EXPECT_FALSE(ticket.FreshAt(ticket.received + 30s));
     EXPECT_FALSE(ticket.FreshAt(ticket.received - 1s)) << "a clock set back makes the age unknown";
+}
+
+// A daily ticket is a ticket for the next round and the real day it deals; a main-board ticket,
+// or one naming no real day, is not one.
+TEST(DailyTicket, ReadsATicketAndARealDayWrittenInFull) {
+    const RoundTicket::Clock::time_point now{1000h};
+    struct Case {
+        std::string answer;
+        const char* day;  // nothing for a refusal
+    };
+    const Case cases[] = {
+        {id + "|42|2027-01-03\n", "2027-01-03"},
+        {id + "|42|2028-02-29", "2028-02-29"},
+        {id + "|42\n", nullptr},
+        {id + "|42|2027-02-29\n", nullptr},
+        {id + "|42|2027-13-01\n", nullptr},
+        {id + "|42|2027-1-03\n", nullptr},
+        {id + "|42|2027-01-03|x\n", nullptr},
+        {id + "|-1|2027-01-03\n", nullptr},
+        {"|2027-01-03\n", nullptr},
+    };
+    for (const Case& testCase : cases) {
+        const std::optional<game::DailyTicket> ticket = game::DailyTicket::Parse(testCase.answer, now);
+        ASSERT_EQ(ticket.has_value(), testCase.day != nullptr) << testCase.answer;
+        if (!ticket) continue;
+        EXPECT_EQ(ticket->day, testCase.day);
+        EXPECT_EQ(ticket->ticket.id, id);
+        EXPECT_EQ(ticket->ticket.seed, 42u);
+        EXPECT_EQ(ticket->ticket.received, now);
+    }
 }
 
 }  // namespace

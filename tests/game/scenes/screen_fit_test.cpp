@@ -180,7 +180,7 @@ protected:
 
 TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
     std::vector<std::string> faults = Faults("menu");
-    for (const char* page : {"Skins", "Backgrounds", "Scores", "Settings"}) {
+    for (const char* page : {"Skins", "Backgrounds", "Scores", "Settings", "Today"}) {
         Press(page);
         const std::string pageName = page;
         for (std::string& fault : Faults(pageName)) faults.push_back(fault);
@@ -191,7 +191,24 @@ TEST_P(ScreenFitTest, TheMenuAndItsPagesFit) {
             for (std::string& fault : Faults("scores with the board message")) faults.push_back(fault);
             test.world.FindObject("Board Message")->SetActive(false);
         }
-        Press(pageName == "Skins" ? "Skin Page Back" : pageName == "Backgrounds" ? "Background Page Back" : pageName + " Page Back");
+        if (pageName == "Today") {
+            // The day's round offered, with five long names on its board.
+            test.world.FindObject("Daily Message")->SetActive(false);
+            test.world.FindObject("Daily Play")->SetActive(true);
+            test.world.FindObject("Daily Date")->GetComponent<engine::Label>()->text = "30 September 2027";
+            test.world.FindObject("Daily Best")->GetComponent<engine::Label>()->text = "Your best today: 999999";
+            test.world.FindObject("Daily Streak")->GetComponent<engine::Label>()->text = "365 days in a row";
+            test.world.FindObject("Daily Names")->GetComponent<engine::Label>()->text =
+                "WWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW\nWWWWWWWWWWWW";
+            test.world.FindObject("Daily Ranks")->GetComponent<engine::Label>()->text = "1.\n2.\n3.\n4.\n5.";
+            test.world.FindObject("Daily Scores")->GetComponent<engine::Label>()->text = "999999\n999999\n999999\n999999\n999999";
+            test.RunFrames(1);
+            for (std::string& fault : Faults("today with the day's round offered")) faults.push_back(fault);
+        }
+        Press(pageName == "Skins"         ? "Skin Page Back"
+              : pageName == "Backgrounds" ? "Background Page Back"
+              : pageName == "Today"       ? "Daily Page Back"
+                                          : pageName + " Page Back");
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
