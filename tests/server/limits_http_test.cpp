@@ -55,7 +55,13 @@ TEST_F(LimitsHttpTest, AFullTableMakesRoomByClosingAWaitingConnection) {
     }
     // A newcomer is served, and one of the two waiting connections is closed for it; the other
     // is still served. (Which one depends on when each one's answer was seen sent: both wait.)
-    EXPECT_EQ(ReadBoard().status, 200u);
+    // The client may read an answer before the service has counted that connection as waiting
+    // again (a moment on a busy machine): a newcomer in that moment is turned away, which changes
+    // nothing, so it comes again until the service has seen both wait.
+    const auto servedBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    unsigned newcomer = ReadBoard().status;
+    while (newcomer == 503u && std::chrono::steady_clock::now() < servedBy) newcomer = ReadBoard().status;
+    EXPECT_EQ(newcomer, 200u);
     int closed = 0, answered = 0;
     for (auto* socket : {&oldest, &served}) {
         boost::asio::write(*socket, boost::asio::buffer(read), error);
