@@ -113,6 +113,14 @@ TEST_F(LimitsHttpTest, AFullTableMakesRoomByClosingAWaitingConnection) {
         turnedAway = refusedAsNoise == 2;
     }
     EXPECT_TRUE(turnedAway);
+    // The operator is told, in a line at most once a second, written as connections come: a
+    // newcomer turned away above may have had this second's line.
+    const auto toldBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server_->Log().find("to admit newcomers past max_connections") == std::string::npos &&
+           std::chrono::steady_clock::now() < toldBy) {
+        ReadBoard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_NE(server_->Log().find("to admit newcomers past max_connections"), std::string::npos) << server_->Log();
 }
 
