@@ -43,10 +43,8 @@ struct HonestRound {
 };
 
 std::chrono::milliseconds Lasted(const game::RoundRecord& record) {
-    std::int64_t ticks = 0;
-    for (const auto& run : record.frames) ticks += run.ticks * run.count;
     return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+        std::chrono::duration<double>(engine::Clock::TicksToSeconds(record.GameTicks())));
 }
 
 std::int64_t Milliseconds(TicketBook::Clock::time_point time) {

@@ -305,6 +305,12 @@ std::uint32_t RoundRecord::FrameCount() const {
     return static_cast<std::uint32_t>(total);
 }
 
+std::int64_t RoundRecord::GameTicks() const {
+    std::int64_t total = 0;
+    for (const FrameRun& run : frames) total += run.ticks * run.count;
+    return total;
+}
+
 void RoundRecord::AddFrame(std::int64_t ticks) {
     if (!frames.empty() && frames.back().ticks == ticks) {
         ++frames.back().count;

@@ -124,6 +124,8 @@ struct RoundRecord {
     std::uint64_t endHash = 0;
 
     std::uint32_t FrameCount() const;
+    // The game time the recorded frames cover, in clock ticks.
+    std::int64_t GameTicks() const;
     // Appends one frame of `ticks` (extending the last run when it is the same length).
     void AddFrame(std::int64_t ticks);
 

@@ -21,12 +21,6 @@ Reply Busy(std::string text) { return Reply::Busy(std::move(text)); }
 
 Reply Stopping() { return Busy("The service is stopping; send the round again shortly."); }
 
-std::int64_t GameTicks(const game::RoundRecord& record) {
-    std::int64_t total = 0;
-    for (const game::RoundRecord::FrameRun& run : record.frames) total += run.ticks * run.count;
-    return total;
-}
-
 // The same round's record, whatever id it is sent under: its start and its end state.
 std::string FingerprintOf(const game::RoundRecord& record) {
     char text[40];
@@ -240,7 +234,7 @@ Reply ReplayVerifier::Check(const Request& request) {
         day = claimed->ticket.day;
         if (!day && dealtAsDaily) return dailyRefusal(*dealtAsDaily);
         const double wallSeconds = std::chrono::duration<double>(tickets_.Now() - claimed->ticket.issuedAt).count();
-        const double gameSeconds = engine::Clock::TicksToSeconds(GameTicks(record));
+        const double gameSeconds = engine::Clock::TicksToSeconds(record.GameTicks());
         if (wallSeconds < gameSeconds) {
             return Answer(http::status::bad_request, "replay refused: the round lasted " + Seconds(gameSeconds) +
                                                          " of game time, but its ticket was issued only " +

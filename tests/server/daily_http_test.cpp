@@ -62,10 +62,8 @@ protected:
     // day `day` when one is given, else for the main board, with the seed the round was dealt from.
     std::string PlantedTicket(const std::string& bytes, std::optional<DailyDeal::Day> day) const {
         const game::RoundRecord record = *game::RoundRecord::Decode(bytes);
-        std::int64_t ticks = 0;
-        for (const auto& run : record.frames) ticks += run.ticks * run.count;
         const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+            std::chrono::duration<double>(engine::Clock::TicksToSeconds(record.GameTicks())));
         const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();

@@ -45,10 +45,8 @@ protected:
         settings.Apply(arguments[0] == "--db" ? "db" : "data_dir", arguments[1]);
         const std::unique_ptr<BoardStore> store = BoardStore::Open(settings);
         const game::RoundRecord record = *game::RoundRecord::Decode(RecordedRounds()[round]);
-        std::int64_t ticks = 0;
-        for (const auto& run : record.frames) ticks += run.ticks * run.count;
         const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+            std::chrono::duration<double>(engine::Clock::TicksToSeconds(record.GameTicks())));
         const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();

@@ -154,10 +154,8 @@ TEST_F(ReplayVerifierTest, ARankedRoundIsDealtFromItsTicketAndArrivesInTimeForIt
     };
     const auto lasted = [](const std::string& bytes) {
         const game::RoundRecord record = *game::RoundRecord::Decode(bytes);
-        std::int64_t ticks = 0;
-        for (const auto& run : record.frames) ticks += run.ticks * run.count;
         return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks)));
+            std::chrono::duration<double>(engine::Clock::TicksToSeconds(record.GameTicks())));
     };
     const std::string& first = RecordedRounds()[0];
     const auto send = [&](const std::string& round, const std::string& ticket, const std::string& bytes) {
@@ -226,10 +224,8 @@ TEST_F(ReplayVerifierTest, ADailyRoundRanksOnItsDaysBoardOnlyOnItsDailyTicketWit
     ASSERT_FALSE(daily.empty());
     const auto lasted = [](const std::string& bytes) {
         const game::RoundRecord record = *game::RoundRecord::Decode(bytes);
-        std::int64_t ticks = 0;
-        for (const auto& run : record.frames) ticks += run.ticks * run.count;
         return std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks))) + 1s;
+                   std::chrono::duration<double>(engine::Clock::TicksToSeconds(record.GameTicks()))) + 1s;
     };
     // An open board (a round without a ticket is taken), whose daily boards close at midnight,
     // and one whose daily boards take rounds for a while after it.

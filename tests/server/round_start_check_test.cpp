@@ -43,10 +43,8 @@ protected:
         writer_.RunOnStore([&](BoardStore* store) { code.set_value(tickets_.Issue(*store, "192.0.2.1").code); });
         const std::string ticket = code.get_future().get();
         if (const std::optional<game::RoundRecord> record = game::RoundRecord::Decode(bytes)) {
-            std::int64_t ticks = 0;
-            for (const auto& run : record->frames) ticks += run.ticks * run.count;
             now_ += std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::duration<double>(engine::Clock::TicksToSeconds(ticks))) + 2s;
+                        std::chrono::duration<double>(engine::Clock::TicksToSeconds(record->GameTicks()))) + 2s;
         }
         return verifier_.Verify({name, roundId, ticket, bytes, "192.0.2.1"});
     }
